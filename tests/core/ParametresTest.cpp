@@ -1,0 +1,116 @@
+#include "core/SorvettaProcessor.h"
+#include "core/TexteDecibels.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct ParametreAttendu
+{
+    const char* id;
+    int versionHint;
+    const char* nom;
+    const char* texte;
+    const char* label;
+    bool automatisable;
+    float pas; // step of the float range; number of states for choices and bools
+};
+
+const ParametreAttendu attendus[] = {
+    { "grain",    1, "Bias",              "30",     "%",  true,  1.0f },
+    { "vitesse",  1, "Speed (1.1)",       "15 ips", "",   true,  2 },
+    { "pleurage", 1, "Wow & Flutter",     "0",      "%",  true,  1.0f },
+    { "souffle",  1, "Souffle (retir\xc3\xa9)", "0", "%", false, 1.0f },
+    { "sortie",   1, "Output (1.1)",      "0.0",    "dB", true,  0.1f },
+    { "drive",    2, "Input",             "0.0",    "dB", true,  0.1f },
+    { "output",   3, "Output",            "0.0",    "dB", true,  0.1f },
+    { "bande",    3, "Tape",              "456",    "",   true,  4 },
+    { "cal",      3, "Cal Level",         "+6 dB",  "",   true,  4 },
+    { "ips",      3, "IPS",               "15 ips", "",   true,  4 },
+    { "ecoute",   3, "Mode",              "Repro",  "",   true,  4 },
+    { "lien",     3, "Link",              "On",     "",   true,  2 },
+    { "bruit",    3, "Noise",             "Off",    "",   true,  2 },
+};
+} // namespace
+
+TEST (Parametres, HostOrderNamesDefaultsAndFlags)
+{
+    SorvettaProcessor processeur;
+    const auto& liste = processeur.getParameters();
+    ASSERT_EQ (liste.size(), (int) std::size (attendus));
+
+    for (int i = 0; i < liste.size(); ++i)
+    {
+        const auto& a = attendus[i];
+        auto* p = dynamic_cast<juce::RangedAudioParameter*> (liste[i]);
+        ASSERT_NE (p, nullptr);
+        SCOPED_TRACE (a.id);
+        EXPECT_EQ (p->getParameterID(), a.id);
+        EXPECT_EQ (p->getVersionHint(), a.versionHint);
+        EXPECT_EQ (p->getName (100), juce::String::fromUTF8 (a.nom));
+        EXPECT_EQ (p->getCurrentValueAsText(), juce::String::fromUTF8 (a.texte));
+        EXPECT_EQ (p->getLabel(), a.label);
+        EXPECT_EQ (p->isAutomatable(), a.automatisable);
+        if (dynamic_cast<juce::AudioParameterFloat*> (p) != nullptr)
+            EXPECT_EQ (p->getNormalisableRange().interval, a.pas);
+        else
+            EXPECT_EQ ((float) p->getNumSteps(), a.pas);
+        EXPECT_EQ (p->getValue(), p->getDefaultValue());
+    }
+}
+
+TEST (Parametres, DecibelTexts)
+{
+    const std::pair<float, const char*> cas[] = {
+        { 0.1f, "+0.1" }, { -0.1f, "-0.1" }, { 0.0f, "0.0" }, { 3.0f, "+3.0" },
+        { -2.5f, "-2.5" }, { 24.0f, "+24.0" }, { 0.04f, "0.0" }, { 0.05f, "+0.1" },
+    };
+    for (auto [valeur, texte] : cas)
+        EXPECT_EQ (texteDb (valeur, 2), texte) << valeur;
+
+    SorvettaProcessor processeur;
+    auto* drive = processeur.parametres.getParameter ("drive");
+    EXPECT_FLOAT_EQ (drive->convertFrom0to1 (drive->convertTo0to1 (3.04f)), 3.0f); // snaps to 0.1
+}
+
+TEST (Processeur, FreshInstance)
+{
+    SorvettaProcessor processeur;
+    EXPECT_EQ ((int) processeur.parametres.state.getProperty ("moteur"), 2);
+    EXPECT_EQ (processeur.moteur.load(), 2);
+    EXPECT_EQ (processeur.getTotalNumInputChannels(), 2);
+    EXPECT_EQ (processeur.getTotalNumOutputChannels(), 2);
+    EXPECT_EQ (processeur.getBus (true, 0)->getName(), "Entree");
+    EXPECT_EQ (processeur.getBus (false, 0)->getName(), "Sortie");
+    EXPECT_EQ (processeur.getTailLengthSeconds(), 0.0);
+    EXPECT_FALSE (processeur.acceptsMidi());
+    EXPECT_FALSE (processeur.producesMidi());
+    EXPECT_EQ (processeur.getNumPrograms(), 1);
+    EXPECT_EQ (processeur.getProgramName (0), "");
+    EXPECT_EQ (processeur.getName(), KORVANE_NOM);
+    for (auto* p : { processeur.valeursBrutes.grain, processeur.valeursBrutes.bruit, processeur.valeursBrutes.drive })
+        EXPECT_NE (p, nullptr);
+}
+
+TEST (Processeur, BusLayouts)
+{
+    using Set = juce::AudioChannelSet;
+    SorvettaProcessor processeur;
+    const std::tuple<Set, Set, bool> cas[] = {
+        { Set::mono(), Set::mono(), true },
+        { Set::stereo(), Set::stereo(), true },
+        { Set::mono(), Set::stereo(), false },
+        { Set::stereo(), Set::mono(), false },
+        { Set::disabled(), Set::disabled(), false },
+        { Set::disabled(), Set::stereo(), false },
+        { Set::create5point1(), Set::create5point1(), false },
+    };
+    for (const auto& [entree, sortie, accepte] : cas)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (entree);
+        layout.outputBuses.add (sortie);
+        EXPECT_EQ (processeur.checkBusesLayoutSupported (layout), accepte)
+            << entree.getDescription() << " -> " << sortie.getDescription();
+    }
+}
