@@ -54,6 +54,8 @@ public:
     int longueurAnneauPleurage() const noexcept { return longueurAnneau; }
 
 private:
+    friend struct AccesEssaisMagnetophone11; // the wow stage on its own, for the tests
+
     void traiterTranche (float* const* channels, int nch, int n, const Reglages& settings,
                          float* squash) noexcept;
     void pleurageEtSortie (float* const* channels, int nch, int n, const Reglages& settings) noexcept;
