@@ -293,6 +293,19 @@ TEST_F (Controleur, AMonoBlockFillsBothChannelsOfAStereoCapture)
     }
 }
 
+TEST_F (Controleur, ChannelsBeyondTheProcessedOnesAreNotHeard)
+{
+    preparer();
+    cliquer();
+    juce::AudioBuffer<float> bloc (3, blocEssai);
+    juce::MidiBuffer midi;
+    bloc.clear();
+    bloc.setSample (0, 5, 0.0005f);
+    bloc.setSample (2, 5, 0.5f); // cleared by the processor before the capture
+    processeur->processBlock (bloc, midi);
+    EXPECT_EQ (reglage().position.load(), 0);
+}
+
 TEST_F (Controleur, AMonoProcessorCapturesOneChannel)
 {
     preparer (frequenceEssai, 1);
