@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 namespace
 {
@@ -27,22 +28,32 @@ juce::AudioBuffer<float> capture()
     return b;
 }
 
+/** CPU time of this thread, ms: tells a loaded machine from a slow analysis. */
+double tempsProcesseurMs()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
+}
+
 template <typename Analyse>
 void mesurer (const char* nom, Analyse&& analyse)
 {
     constexpr int repetitions = 3;
-    double total = 0.0, meilleur = 1e300;
+    double total = 0.0, meilleur = 1e300, processeur = 0.0;
     juce::String texte;
     for (int k = 0; k < repetitions; ++k)
     {
         const double debut = juce::Time::getMillisecondCounterHiRes();
+        const double debutProcesseur = tempsProcesseurMs();
         texte = analyse().texte;
         const double duree = juce::Time::getMillisecondCounterHiRes() - debut;
+        processeur += tempsProcesseurMs() - debutProcesseur;
         total += duree;
         meilleur = std::min (meilleur, duree);
     }
-    std::printf ("%s: best %.0f ms, mean %.0f ms over %d runs\n  %s\n", nom, meilleur, total / repetitions,
-                 repetitions, texte.toRawUTF8());
+    std::printf ("%s: wall best %.0f ms, mean %.0f ms; CPU mean %.0f ms (%d runs)\n  %s\n", nom, meilleur,
+                 total / repetitions, processeur / repetitions, repetitions, texte.toRawUTF8());
 }
 } // namespace
 
