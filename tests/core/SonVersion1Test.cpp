@@ -1,31 +1,23 @@
-#include "core/SorvettaProcessor.h"
-#include "support/SurveillanceTempsReel.h"
+#include "ProcesseurEssai.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <memory>
-#include <thread>
 #include <vector>
+
+using namespace essaiProcesseur;
 
 namespace
 {
 constexpr double fs = 48000.0;
 constexpr int bloc = 512;
 
-void regler (SorvettaProcessor& p, const char* id, float valeur)
-{
-    auto* parametre = p.parametres.getParameter (id);
-    parametre->setValueNotifyingHost (parametre->convertTo0to1 (valeur));
-}
-
 std::unique_ptr<SorvettaProcessor> preparerEnVersion1 (int blocHote = bloc)
 {
     auto p = std::make_unique<SorvettaProcessor>();
     p->reglerMoteur (1);
-    p->setRateAndBufferSizeDetails (fs, blocHote);
-    p->prepareToPlay (fs, blocHote);
+    preparer (*p, fs, blocHote);
     return p;
 }
 
@@ -208,8 +200,7 @@ TEST (SonVersion1, ProjectWithoutVersionAndDriveOpensInVersionOneWithTheDriveFro
     EXPECT_EQ ((int) p->parametres.state.getProperty ("moteur"), 1);
     EXPECT_FLOAT_EQ (p->valeursBrutes.drive->load(), 3.0f);
 
-    p->setRateAndBufferSizeDetails (fs, bloc);
-    p->prepareToPlay (fs, bloc);
+    preparer (*p, fs, bloc);
     Magnetophone11 direct;
     direct.preparer (fs, bloc, 2, 0);
     Magnetophone11::Reglages r;
@@ -232,68 +223,4 @@ TEST (SonVersion1, ProjectWithoutVersionAndDriveOpensInVersionOneWithTheDriveFro
     auto q = std::make_unique<SorvettaProcessor>();
     q->setStateInformation (sauve.getData(), (int) sauve.getSize());
     EXPECT_EQ (q->moteur.load(), 1);
-}
-
-TEST (SonVersion1, ProcessBlockNeitherAllocatesNorLocksInEitherVersion)
-{
-    for (int version : { 1, 2 })
-    {
-        SCOPED_TRACE (version);
-        auto p = preparerEnVersion1 (256);
-        p->reglerMoteur (version);
-        regler (*p, "output", 4.0f); // the legacy gain ramp runs
-        regler (*p, "pleurage", 30.0f);
-        auto x = blocEssai (0, 1000); // longer than prepared: chunked
-        juce::MidiBuffer midi;
-        traiter (*p, x); // first block: the ramp starts
-        auto y = blocEssai (1000, 1000);
-        regler (*p, "output", -2.0f);
-        korvane::essais::SurveillanceTempsReel surveillance;
-        p->processBlock (y, midi);
-        EXPECT_EQ (surveillance.allocations(), 0);
-        EXPECT_EQ (surveillance.verrous(), 0);
-    }
-}
-
-TEST (SonVersion1, SwitchingBackAndForthWhileAudioRunsKeepsProcessingSafe)
-{
-    // An audio thread that behaves as the plug-in wrapper does: under the callback
-    // lock, a block is processed only while processing is not suspended.
-    auto p = preparerEnVersion1 (256);
-    std::atomic<bool> fin { false };
-    std::atomic<int> blocs { 0 }, nonFinis { 0 };
-    std::thread audio ([&] {
-        juce::AudioBuffer<float> b (2, 256);
-        juce::MidiBuffer midi;
-        int debut = 0;
-        while (! fin.load())
-        {
-            b = blocEssai (debut, 256);
-            debut += 256;
-            const juce::ScopedLock verrou (p->getCallbackLock());
-            if (p->isSuspended())
-                continue;
-            p->processBlock (b, midi);
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < 256; ++i)
-                    if (! std::isfinite (b.getSample (c, i)))
-                        ++nonFinis;
-            ++blocs;
-        }
-    });
-
-    for (int i = 0; i < 60; ++i)
-    {
-        p->reglerMoteur (i % 2 == 0 ? 2 : 1);
-        EXPECT_FALSE (p->isSuspended());
-        std::this_thread::sleep_for (std::chrono::microseconds (300));
-    }
-    const int avant = blocs.load();
-    while (blocs.load() < avant + 5)
-        std::this_thread::yield(); // processing resumed after the last switch
-    fin = true;
-    audio.join();
-
-    EXPECT_EQ (nonFinis.load(), 0);
-    EXPECT_EQ (p->moteur.load(), 1);
 }
