@@ -2,6 +2,7 @@
 #include "engine/EtageSaturation.h"
 #include "engine/Hysteresis.h"
 #include "engine/TablesBande.h"
+#include "tests/engine/HysteresisLitteral.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,9 +35,10 @@ std::vector<double> bruitBlanc (double amplitude)
     return x;
 }
 
+template <class Modele = Hysteresis>
 void mesurerPas (benchmark::State& etat, const std::vector<double>& entree)
 {
-    Hysteresis h;
+    Modele h;
     h.k = 0.6;
     h.c = 0.881;
     h.kc = 0.005 / ((1.0 - h.c) * h.k);
@@ -44,6 +46,45 @@ void mesurerPas (benchmark::State& etat, const std::vector<double>& entree)
         for (double x : entree)
             benchmark::DoNotOptimize (h.traiter (x));
     etat.SetItemsProcessed (etat.iterations() * (int64_t) entree.size());
+}
+
+/** Two channels, both models stepped in the same sample loop. */
+template <class Modele = Hysteresis>
+void mesurerDeuxCanaux (benchmark::State& etat, const std::vector<double>& entree)
+{
+    Modele g, d;
+    for (Modele* h : { &g, &d })
+    {
+        h->c = 0.881;
+        h->kc = 0.005 / ((1.0 - h->c) * h->k);
+    }
+    for (auto _ : etat)
+        for (double x : entree)
+        {
+            benchmark::DoNotOptimize (g.traiter (x));
+            benchmark::DoNotOptimize (d.traiter (-0.9 * x));
+        }
+    etat.SetItemsProcessed (etat.iterations() * 2 * (int64_t) entree.size());
+}
+
+/** Two channels through Hysteresis::traiterDeux. */
+void mesurerPaire (benchmark::State& etat, const std::vector<double>& entree)
+{
+    Hysteresis g, d;
+    for (Hysteresis* h : { &g, &d })
+    {
+        h->c = 0.881;
+        h->kc = 0.005 / ((1.0 - h->c) * h->k);
+    }
+    double yg = 0.0, yd = 0.0;
+    for (auto _ : etat)
+        for (double x : entree)
+        {
+            Hysteresis::traiterDeux (g, x, yg, d, -0.9 * x, yd);
+            benchmark::DoNotOptimize (yg);
+            benchmark::DoNotOptimize (yd);
+        }
+    etat.SetItemsProcessed (etat.iterations() * 2 * (int64_t) entree.size());
 }
 
 // A 0 VU 1 kHz sine on "456" at +6 dB: the calibrated amplitude, one step per sample.
@@ -62,6 +103,52 @@ void BM_HysteresisTraiterFort (benchmark::State& etat)
 void BM_HysteresisTraiterBruitPlein (benchmark::State& etat)
 {
     mesurerPas (etat, bruitBlanc (8.8));
+}
+
+void BM_HysteresisDeuxCanauxTypique (benchmark::State& etat)
+{
+    mesurerDeuxCanaux (etat, sinus (0.73, 1000.0, 0.0082));
+}
+
+void BM_HysteresisDeuxCanauxFort (benchmark::State& etat)
+{
+    mesurerDeuxCanaux (etat, sinus (8.8, 5000.0, 0.0082));
+}
+
+void BM_HysteresisPaireTypique (benchmark::State& etat)
+{
+    mesurerPaire (etat, sinus (0.73, 1000.0, 0.0082));
+}
+
+void BM_HysteresisPaireFort (benchmark::State& etat)
+{
+    mesurerPaire (etat, sinus (8.8, 5000.0, 0.0082));
+}
+
+void BM_HysteresisPaireBruitPlein (benchmark::State& etat)
+{
+    mesurerPaire (etat, bruitBlanc (8.8));
+}
+
+// The same steps through the model as first written, for comparison.
+void BM_LitteralTraiterTypique (benchmark::State& etat)
+{
+    mesurerPas<litteral::Hysteresis> (etat, sinus (0.73, 1000.0, 0.0082));
+}
+
+void BM_LitteralTraiterFort (benchmark::State& etat)
+{
+    mesurerPas<litteral::Hysteresis> (etat, sinus (8.8, 5000.0, 0.0082));
+}
+
+void BM_LitteralDeuxCanauxTypique (benchmark::State& etat)
+{
+    mesurerDeuxCanaux<litteral::Hysteresis> (etat, sinus (0.73, 1000.0, 0.0082));
+}
+
+void BM_LitteralDeuxCanauxFort (benchmark::State& etat)
+{
+    mesurerDeuxCanaux<litteral::Hysteresis> (etat, sinus (8.8, 5000.0, 0.0082));
 }
 
 void BM_LimiteurDoux (benchmark::State& etat)
@@ -99,6 +186,15 @@ BENCHMARK (BM_ConstruireTablesFormulesAppelsSuivants);
 BENCHMARK (BM_HysteresisTraiterTypique);
 BENCHMARK (BM_HysteresisTraiterFort);
 BENCHMARK (BM_HysteresisTraiterBruitPlein);
+BENCHMARK (BM_HysteresisDeuxCanauxTypique);
+BENCHMARK (BM_HysteresisDeuxCanauxFort);
+BENCHMARK (BM_HysteresisPaireTypique);
+BENCHMARK (BM_HysteresisPaireFort);
+BENCHMARK (BM_HysteresisPaireBruitPlein);
+BENCHMARK (BM_LitteralTraiterTypique);
+BENCHMARK (BM_LitteralTraiterFort);
+BENCHMARK (BM_LitteralDeuxCanauxTypique);
+BENCHMARK (BM_LitteralDeuxCanauxFort);
 BENCHMARK (BM_LimiteurDoux);
 
 BENCHMARK_MAIN();

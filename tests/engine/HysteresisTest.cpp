@@ -2,10 +2,14 @@
 #include "engine/EtageSaturation.h"
 #include "engine/Hysteresis.h"
 
+#include "HysteresisLitteral.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace
@@ -206,4 +210,49 @@ TEST (EtageSaturation, SoftLimiterTendsTo12AndAddsAnEvenTerm)
     EXPECT_DOUBLE_EQ (coefficientPair (0.3), 0.0082);
     EXPECT_EQ (preformagePair (0.0, 0.018), 0.0);
     EXPECT_GT (preformagePair (-1.0, 0.018), -1.0);
+}
+
+TEST (Hysteresis, StepAndPairedStepMatchTheLiteralModelBitForBit)
+{
+    // Small, calibrated and overdriven sines at two rates, noise with large jumps,
+    // plateaus and bad samples; the material changes halfway.
+    std::vector<double> entree;
+    for (double amplitude : { 0.02, 0.39, 0.73, 3.0, 8.8, 40.0 })
+        for (double periode : { 37.3, 411.0 })
+            for (int n = 0; n < 600; ++n)
+                entree.push_back (amplitude * std::sin (6.283185307179586 * n / periode));
+    std::mt19937 generateur (3);
+    std::uniform_real_distribution<double> loi (-12.0, 12.0);
+    for (int n = 0; n < 3000; ++n)
+        entree.push_back (n % 97 == 0 ? std::numeric_limits<double>::quiet_NaN()
+                                      : n % 50 < 5 ? 0.5 : loi (generateur));
+
+    // One model alone, and two stepped together on different signals (the second
+    // channel's input is the first one's reversed, so their step counts differ).
+    Hysteresis h, gauche, droite;
+    litteral::Hysteresis reference, referenceDroite;
+    const auto identiques = [] (double a, double b) { return std::memcmp (&a, &b, sizeof a) == 0; };
+    for (size_t i = 0; i < entree.size(); ++i)
+    {
+        if (i == entree.size() / 2)
+            for (auto* modele : { &h, &gauche, &droite })
+            {
+                modele->k = reference.k = referenceDroite.k = 0.45;
+                modele->c = reference.c = referenceDroite.c = 0.72;
+                modele->kc = reference.kc = referenceDroite.kc = 0.005 / ((1.0 - 0.72) * 0.45);
+            }
+        const double x = entree[i], xDroite = entree[entree.size() - 1 - i];
+        const double attendu = reference.traiter (x), attenduDroite = referenceDroite.traiter (xDroite);
+        const double y = h.traiter (x);
+        double yGauche = 0.0, yDroite = 0.0;
+        Hysteresis::traiterDeux (gauche, x, yGauche, droite, xDroite, yDroite);
+        ASSERT_TRUE (identiques (y, attendu)) << "sample " << i << ": " << y << " vs " << attendu;
+        ASSERT_TRUE (identiques (yGauche, attendu)) << "sample " << i;
+        ASSERT_TRUE (identiques (yDroite, attenduDroite)) << "sample " << i;
+    }
+
+    for (double x : { -30.0, -20.0, -3.0, -0.4, -0.1, 0.0, 0.2, 0.4, 5.0, 20.0, 20.5 })
+        for (double m : { -1.0, 0.0, 0.3 })
+            for (double sens : { 1.0, -1.0 })
+                ASSERT_EQ (h.pente (m, x, sens), reference.pente (m, x, sens)) << x << " " << m;
 }
