@@ -351,6 +351,25 @@ TEST_F (Controleur, CaptureAllocatesNothingAndLocksNothing)
     EXPECT_EQ (reglage().position.load(), reglage().capture.getNumSamples());
 }
 
+TEST_F (Controleur, ProcessingWhileListeningAllocatesNothingAndLocksNothing)
+{
+    preparer();
+    cliquer();
+    juce::AudioBuffer<float> bloc (2, blocEssai);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < blocEssai; ++i)
+        for (int c = 0; c < 2; ++c)
+            bloc.setSample (c, i, 0.2f * (float) std::sin (0.03 * i));
+    processeur->processBlock (bloc, midi); // first block after preparation
+
+    korvane::essais::SurveillanceTempsReel surveillance;
+    for (int i = 0; i < 20; ++i)
+        processeur->processBlock (bloc, midi);
+    EXPECT_EQ (surveillance.allocations(), 0);
+    EXPECT_EQ (surveillance.verrous(), 0);
+    EXPECT_EQ (reglage().position.load(), 21 * blocEssai);
+}
+
 TEST_F (Controleur, AClickWhileListeningStops)
 {
     preparer();
