@@ -31,8 +31,9 @@ inline Langevin langevin (double x) noexcept
 }
 
 //==============================================================================
-/** Pinning constant k held in the record, set per tape formula. A fixed-k model
-    supplies its own policy with the same member: surK (v) returns v/k. */
+/** Pinning constant k held in the record, set per tape formula. A model with k fixed
+    supplies its own empty policy with the same member, e.g. one whose surK (v)
+    returns v·1.6666666666666667; its record is then {c, kc, M, x3, x2, x1}. */
 struct AncrageReglable
 {
     double k = 0.6; ///< pinning constant: width of the loop

@@ -281,3 +281,26 @@ TEST (Hysteresis, PerSampleStepsNeitherAllocateNorLock)
     EXPECT_EQ (surveillance.allocations(), 0);
     EXPECT_EQ (surveillance.verrous(), 0);
 }
+
+namespace
+{
+struct AncrageFixe
+{
+    double surK (double v) const noexcept { return v / 0.6; }
+};
+} // namespace
+
+TEST (Hysteresis, AFixedPinningPolicyGivesTheSameModelWithoutTheKField)
+{
+    using ModeleFixe = ModeleHysteresis<AncrageFixe>;
+    static_assert (sizeof (ModeleFixe) == 6 * sizeof (double));
+    static_assert (sizeof (Hysteresis) == 7 * sizeof (double));
+
+    ModeleFixe fixe;
+    Hysteresis reglable;
+    for (int n = 0; n < 500; ++n)
+    {
+        const double x = 3.0 * std::sin (n * 0.11) + (n % 40 == 0 ? 4.0 : 0.0);
+        ASSERT_EQ (fixe.traiter (x), reglable.traiter (x)) << n;
+    }
+}
