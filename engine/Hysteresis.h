@@ -76,9 +76,8 @@ struct ModeleHysteresis : Ancrage
         if (! p.ouvrir (de, vers))
             return;
         double m = M;
-        do
+        for (int i = 0; i < p.restants; ++i)
             m = pas (m, p);
-        while (--p.restants > 0);
         M = std::isfinite (m) ? m : 0.0;
     }
 
@@ -86,8 +85,9 @@ struct ModeleHysteresis : Ancrage
     double traiter (double x) noexcept
     {
         const Trajet t = avancerEntrees (x);
-        for (int i = 0; i + 1 < t.nombre; ++i)
-            integrer (t.points[i], t.points[i + 1]);
+        integrer (t.points[0], t.points[1]);
+        if (t.nombre == 3)
+            integrer (t.points[1], t.points[2]);
         return M;
     }
 
