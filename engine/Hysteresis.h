@@ -78,7 +78,7 @@ struct ModeleHysteresis : Ancrage
         double m = M;
         for (int i = 0; i < p.restants; ++i)
             m = pas (m, p);
-        M = std::isfinite (m) ? m : 0.0;
+        M = finiOuZero (m);
     }
 
     /** One input sample in, the magnetisation at the previous input out. */
@@ -112,12 +112,26 @@ struct ModeleHysteresis : Ancrage
                                  double (&sorties)[N]) noexcept
     {
         Curseur curseurs[N];
-        bool actifs[N];
+        bool actifs[N], courts = true;
         for (std::size_t i = 0; i < N; ++i)
         {
             curseurs[i].modele = modeles[i];
             curseurs[i].trajet = modeles[i]->avancerEntrees (entrees[i]);
             actifs[i] = curseurs[i].segmentSuivant();
+            courts = courts && curseurs[i].trajet.nombre == 2 && curseurs[i].parcours.restants <= 1;
+        }
+
+        // One step each at most (the usual case): the processor overlaps these short
+        // chains by itself, without the bookkeeping below.
+        if (courts)
+        {
+            for (std::size_t i = 0; i < N; ++i)
+            {
+                if (actifs[i])
+                    modeles[i]->M = finiOuZero (modeles[i]->pas (curseurs[i].m, curseurs[i].parcours));
+                sorties[i] = modeles[i]->M;
+            }
+            return;
         }
 
         for (bool encore = true; encore;)
@@ -137,6 +151,8 @@ struct ModeleHysteresis : Ancrage
     }
 
 private:
+    static double finiOuZero (double m) noexcept { return std::isfinite (m) ? m : 0.0; }
+
     /** The field of one sample: one segment, or two meeting at the turning point. */
     struct Trajet
     {
@@ -199,7 +215,7 @@ private:
         {
             if (--parcours.restants > 0)
                 return true;
-            modele->M = std::isfinite (m) ? m : 0.0;
+            modele->M = finiOuZero (m);
             return segmentSuivant();
         }
     };
