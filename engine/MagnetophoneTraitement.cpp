@@ -296,24 +296,46 @@ void Magnetophone::cheminBande (int c, int n, const Cibles& t) noexcept
         return preformagePair (lim * creteZeroVu * echelle, w);
     };
 
-    for (int j = 0, r = 0; j < n; ++j)
+    if (c == 2)
     {
-        const double echelle = (double) echelleModele[(size_t) j], comp = (double) compensation[(size_t) j];
-        for (int f = 0; f < F; ++f, ++r)
+        // The soft limiter and pre-shaper do not depend on the model: both channels go
+        // through them first, two lanes at a time, and the models then run on the result.
+        double* champ0 = champs.data();
+        double* champ1 = champ0 + (size_t) (tailleBloc * F);
+        Paire lf = Paire::de (canaux[0].graveBande, canaux[1].graveBande);
+        const Paire a = Paire::les2 (coefGrave), crete = Paire::les2 (creteZeroVu);
+        double wr = w;
+        for (int j = 0, r = 0; j < n; ++j)
         {
-            if (! stable)
+            const Paire echelle = Paire::les2 ((double) echelleModele[(size_t) j]);
+            for (int f = 0; f < F; ++f, ++r)
             {
-                lisser (k, t.k, coef);
-                lisser (cc, t.c, coef);
-                lisser (w, t.pair, coef);
-                for (int ch = 0; ch < c; ++ch)
-                    reglerModele (canaux[ch].hysteresis, k, cc);
+                if (! stable)
+                    lisser (wr, t.pair, coef);
+                const Paire x = Paire::de ((double) s[0][r], (double) s[1][r]) / crete;
+                const Paire v = limiteurEtPreformage (x, lf, a, crete, echelle, Paire::les2 (wr));
+                champ0[r] = v.gauche();
+                champ1[r] = v.droite();
             }
-            if (c == 2)
+        }
+        canaux[0].graveBande = lf.gauche();
+        canaux[1].graveBande = lf.droite();
+        w = wr;
+
+        for (int j = 0, r = 0; j < n; ++j)
+        {
+            const double comp = (double) compensation[(size_t) j];
+            for (int f = 0; f < F; ++f, ++r)
             {
+                if (! stable)
+                {
+                    lisser (k, t.k, coef);
+                    lisser (cc, t.c, coef);
+                    reglerModele (canaux[0].hysteresis, k, cc);
+                    reglerModele (canaux[1].hysteresis, k, cc);
+                }
                 double m0, m1;
-                Hysteresis::traiterDeux (canaux[0].hysteresis, champ (0, r, echelle), m0,
-                                         canaux[1].hysteresis, champ (1, r, echelle), m1);
+                Hysteresis::traiterDeux (canaux[0].hysteresis, champ0[r], m0, canaux[1].hysteresis, champ1[r], m1);
                 m0 *= comp;
                 m1 *= comp;
                 if (F > 1)
@@ -322,6 +344,8 @@ void Magnetophone::cheminBande (int c, int n, const Cibles& t) noexcept
                     s[1][r] = anneau[1][position];
                     anneau[0][position] = (float) m0;
                     anneau[1][position] = (float) m1;
+                    if (++position == F - 1)
+                        position = 0;
                 }
                 else
                 {
@@ -329,19 +353,33 @@ void Magnetophone::cheminBande (int c, int n, const Cibles& t) noexcept
                     s[1][r] = (float) m1;
                 }
             }
-            else
+        }
+    }
+    else
+    {
+        for (int j = 0, r = 0; j < n; ++j)
+        {
+            const double echelle = (double) echelleModele[(size_t) j], comp = (double) compensation[(size_t) j];
+            for (int f = 0; f < F; ++f, ++r)
             {
+                if (! stable)
+                {
+                    lisser (k, t.k, coef);
+                    lisser (cc, t.c, coef);
+                    lisser (w, t.pair, coef);
+                    reglerModele (canaux[0].hysteresis, k, cc);
+                }
                 const double m0 = canaux[0].hysteresis.traiter (champ (0, r, echelle)) * comp;
                 if (F > 1)
                 {
                     s[0][r] = anneau[0][position];
                     anneau[0][position] = (float) m0;
+                    if (++position == F - 1)
+                        position = 0;
                 }
                 else
                     s[0][r] = (float) m0;
             }
-            if (F > 1 && ++position == F - 1)
-                position = 0;
         }
     }
     lisseK = k;

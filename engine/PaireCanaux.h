@@ -3,6 +3,8 @@
 #include "engine/Biquad.h"
 #include "engine/PremierOrdre.h"
 
+#include <cmath>
+
 #if defined(__SSE2__) || defined(_M_X64)
  #include <emmintrin.h>
  #define KORVANE_PAIRE_SSE2 1
@@ -24,6 +26,8 @@ struct Paire
     friend Paire operator+ (Paire a, Paire b) noexcept { return { _mm_add_pd (a.v, b.v) }; }
     friend Paire operator- (Paire a, Paire b) noexcept { return { _mm_sub_pd (a.v, b.v) }; }
     friend Paire operator* (Paire a, Paire b) noexcept { return { _mm_mul_pd (a.v, b.v) }; }
+    friend Paire operator/ (Paire a, Paire b) noexcept { return { _mm_div_pd (a.v, b.v) }; }
+    friend Paire racine (Paire a) noexcept { return { _mm_sqrt_pd (a.v) }; }
 #else
     double g, d;
 
@@ -35,6 +39,8 @@ struct Paire
     friend Paire operator+ (Paire a, Paire b) noexcept { return { a.g + b.g, a.d + b.d }; }
     friend Paire operator- (Paire a, Paire b) noexcept { return { a.g - b.g, a.d - b.d }; }
     friend Paire operator* (Paire a, Paire b) noexcept { return { a.g * b.g, a.d * b.d }; }
+    friend Paire operator/ (Paire a, Paire b) noexcept { return { a.g / b.g, a.d / b.d }; }
+    friend Paire racine (Paire a) noexcept { return { std::sqrt (a.g), std::sqrt (a.d) }; }
 #endif
     Paire& operator+= (Paire b) noexcept { return *this = *this + b; }
 };
@@ -91,3 +97,19 @@ struct PremierOrdrePaire
         return y;
     }
 };
+
+/** limiteurDoux (x, lf, a) · crete · echelle, then preformagePair (…, w), for both channels, with the same operations in
+    the same order as those scalar functions. */
+inline Paire limiteurEtPreformage (Paire x, Paire& lf, Paire a, Paire crete, Paire echelle, Paire w) noexcept
+{
+    const Paire un = Paire::les2 (1.0);
+    lf = lf + (x - lf) * a;
+    const Paire lf2 = lf * lf;
+    const Paire y = x - Paire::les2 (0.0015) * (lf2 * lf) / (Paire::les2 (0.02) * lf2 + un);
+    const Paire r = y / Paire::les2 (12.0);
+    const Paire r2 = r * r;
+    const Paire q = racine (racine (un + r2 * r2));
+    const Paire limite = y / q + Paire::les2 (0.0008) * (y * y) / (q * q);
+    const Paire d = limite * crete * echelle;
+    return d + w * (d * d) / (Paire::les2 (0.25) * (d * d) + un);
+}
