@@ -82,7 +82,7 @@ bool finie (const juce::AudioBuffer<float>& a)
     return true;
 }
 
-const Verification son11 (70, "sound of version 1.1", [] (Contexte& c)
+const Verification son11 (90, "sound of version 1.1", [] (Contexte& c)
 {
     auto courant = c.creerInstance();
     if (courant == nullptr)
@@ -127,7 +127,7 @@ const Verification son11 (70, "sound of version 1.1", [] (Contexte& c)
                                          + juce::String (r1.allocations) + " seen)");
 });
 
-const Verification bascule (71, "sound-version switch while audio runs", [] (Contexte& c)
+const Verification bascule (91, "sound-version switch while audio runs", [] (Contexte& c)
 {
     auto instance = c.creerInstance (48000.0, 256);
     if (instance == nullptr)
