@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/Magnetophone.h"
+#include "engine_legacy/Magnetophone11.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -43,6 +46,23 @@ public:
     //==============================================================================
     static juce::AudioProcessorValueTreeState::ParameterLayout creerParametres();
 
+    /** Sound version: 1 = "SON 1.1", anything else = "SON 2.0". Writes the state
+        property on every call; a change re-prepares both engines while processing is
+        suspended. Message thread or the host's state thread. */
+    void reglerMoteur (int version);
+
+    /** Snapshot of the current sound's settings from the raw parameter values. Any thread. */
+    Magnetophone::Reglages lireReglages() const noexcept;
+
+    /** Snapshot of the "SON 1.1" settings from the raw parameter values. Any thread. */
+    Magnetophone11::Reglages lireReglages11() const noexcept;
+
+    /** Tape speed in ips for the display; 0 while the speed is Off or the mode is Thru. */
+    float vitesseBande() const noexcept;
+
+    /** Level of the first or the second channel of the active engine, dB. */
+    float niveauCanal (bool second) const noexcept;
+
     /** Pointers to the parameters' atomic raw values, read without locking. */
     struct ValeursBrutes
     {
@@ -61,7 +81,8 @@ public:
     };
 
     juce::AudioProcessorValueTreeState parametres;
-    // engines: magnetophone11, then magnetophone
+    Magnetophone11 magnetophone11;
+    Magnetophone magnetophone;
     // network member: membre
     std::atomic<bool> enLecture { false };
     ValeursBrutes valeursBrutes;
@@ -72,5 +93,18 @@ public:
     // auto-calibration: reglageAuto (last member, destroyed first)
 
 private:
+    /** Channels the engines are prepared for: the main input's, limited to 1..2. */
+    int canauxPrepares() const noexcept;
+
+    /** Runs fn (pointers, start, length) over chunks of at most the prepared block. */
+    template <typename Fonction>
+    void parTranches (juce::AudioBuffer<float>& buffer, int canaux, Fonction&& fn) noexcept;
+
+    /** The "output" parameter of "SON 1.1" as a gain ramp over the block (gainSortie). */
+    void appliquerGainSortie11 (juce::AudioBuffer<float>& buffer, int canaux) noexcept;
+
+    /** The meters of the engine that plays the current sound version. */
+    const Mesures& mesuresActives() const noexcept;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SorvettaProcessor)
 };
