@@ -25,6 +25,7 @@ void SorvettaProcessor::prepareToPlay (double sampleRate, int maximumExpectedSam
 {
     frequence = sampleRate;
     tailleBloc = juce::jmax (maximumExpectedSamplesPerBlock, 32);
+    reglageAuto.preparer (sampleRate, juce::jlimit (1, 2, getMainBusNumInputChannels()));
 }
 
 void SorvettaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -33,6 +34,10 @@ void SorvettaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     const int canaux = juce::jmin (buffer.getNumChannels(), 2);
     for (int c = canaux; c < buffer.getNumChannels(); ++c)
         buffer.clear (c, 0, buffer.getNumSamples());
+    if (buffer.getNumSamples() <= 0)
+        return;
+
+    reglageAuto.capturer (buffer);
 }
 
 juce::AudioProcessorEditor* SorvettaProcessor::createEditor()

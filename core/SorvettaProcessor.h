@@ -1,5 +1,7 @@
 #pragma once
 
+#include "autocalibration/Auto.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -69,7 +71,7 @@ public:
     double frequence = 0.0;
     int tailleBloc = 0;
     float gainSortie = 1.0f;
-    // auto-calibration: reglageAuto (last member, destroyed first)
+    korvane::autoreglage::Auto reglageAuto; // last member: destroyed first, its worker joined
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SorvettaProcessor)
