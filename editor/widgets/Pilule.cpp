@@ -4,6 +4,27 @@
 
 using namespace korvane;
 
+namespace
+{
+/** Like juce::Component::contains (the point must pass every parent's hit test too), minus
+    its final test against a native window, so a release is judged the same in or out of one. */
+bool contientDansSesParents (juce::Component& composant, juce::Point<int> p)
+{
+    for (auto* c = &composant;;)
+    {
+        if (! c->getLocalBounds().contains (p) || ! c->hitTest (p.x, p.y))
+            return false;
+
+        auto* parent = c->getParentComponent();
+        if (parent == nullptr)
+            return true;
+
+        p = parent->getLocalPoint (c, p);
+        c = parent;
+    }
+}
+} // namespace
+
 SorvettaEditor::Pilule::Pilule (juce::String t) : texte (std::move (t))
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
@@ -58,6 +79,6 @@ void SorvettaEditor::Pilule::mouseExit (const juce::MouseEvent&)
 
 void SorvettaEditor::Pilule::mouseUp (const juce::MouseEvent& e)
 {
-    if (contains (e.getPosition()) && quandClic)
+    if (contientDansSesParents (*this, e.getPosition()) && quandClic)
         quandClic();
 }
