@@ -21,42 +21,14 @@ SorvettaProcessor::~SorvettaProcessor() = default;
 
 const juce::String SorvettaProcessor::getName() const { return KORVANE_NOM; }
 
-void SorvettaProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
-{
-    frequence = sampleRate;
-    tailleBloc = juce::jmax (maximumExpectedSamplesPerBlock, 32);
-    reglageAuto.preparer (sampleRate, juce::jlimit (1, 2, getMainBusNumInputChannels()));
-}
-
-void SorvettaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    juce::ScopedNoDenormals sansDenormaux;
-    const int canaux = juce::jmin (buffer.getNumChannels(), 2);
-    for (int c = canaux; c < buffer.getNumChannels(); ++c)
-        buffer.clear (c, 0, buffer.getNumSamples());
-    if (buffer.getNumSamples() <= 0)
-        return;
-
-    reglageAuto.capturer (buffer);
-}
+// prepareToPlay, processBlock and the sound-version switch: TraitementAudio.cpp
 
 juce::AudioProcessorEditor* SorvettaProcessor::createEditor()
 {
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
-void SorvettaProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    if (auto xml = parametres.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void SorvettaProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (parametres.state.getType()))
-            parametres.replaceState (juce::ValueTree::fromXml (*xml));
-}
+// getStateInformation, setStateInformation: EtatSauvegarde.cpp
 
 void SorvettaProcessor::updateTrackProperties (const TrackProperties& properties)
 {

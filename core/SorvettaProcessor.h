@@ -1,6 +1,7 @@
 #pragma once
 
 #include "autocalibration/Auto.h"
+#include "engine/Magnetophone.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -45,6 +46,20 @@ public:
     //==============================================================================
     static juce::AudioProcessorValueTreeState::ParameterLayout creerParametres();
 
+    /** Sound version: 1 = "SON 1.1", anything else = "SON 2.0". Writes the state
+        property on every call; a change re-prepares both engines while processing is
+        suspended. Message thread or the host's state thread. */
+    void reglerMoteur (int version);
+
+    /** Snapshot of the current sound's settings from the raw parameter values. Any thread. */
+    Magnetophone::Reglages lireReglages() const noexcept;
+
+    /** Tape speed in ips for the display; 0 while the speed is Off or the mode is Thru. */
+    float vitesseBande() const noexcept;
+
+    /** Level of the first or the second channel of the active engine, dB. */
+    float niveauCanal (bool second) const noexcept;
+
     /** Pointers to the parameters' atomic raw values, read without locking. */
     struct ValeursBrutes
     {
@@ -63,7 +78,8 @@ public:
     };
 
     juce::AudioProcessorValueTreeState parametres;
-    // engines: magnetophone11, then magnetophone
+    // legacy engine: magnetophone11, declared here, before magnetophone
+    Magnetophone magnetophone;
     // network member: membre
     std::atomic<bool> enLecture { false };
     ValeursBrutes valeursBrutes;
@@ -74,5 +90,15 @@ public:
     korvane::autoreglage::Auto reglageAuto; // last member: destroyed first, its worker joined
 
 private:
+    /** Channels the engines are prepared for: the main input's, limited to 1..2. */
+    int canauxPrepares() const noexcept;
+
+    /** Runs fn (pointers, start, length) over chunks of at most the prepared block. */
+    template <typename Fonction>
+    void parTranches (juce::AudioBuffer<float>& buffer, int canaux, Fonction&& fn) noexcept;
+
+    /** The meters of the engine that plays the current sound version. */
+    const Mesures& mesuresActives() const noexcept;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SorvettaProcessor)
 };

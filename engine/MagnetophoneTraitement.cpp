@@ -1,0 +1,545 @@
+#include "engine/Magnetophone.h"
+
+#include "engine/Decibels.h"
+#include "engine/DerivePleurage.h"
+#include "engine/EtageSaturation.h"
+#include "engine/SouffleRose.h"
+#include "engine/TableInterpolation.h"
+#include "engine/TablesBande.h"
+
+#include <cmath>
+
+/** What one chunk's settings ask for. */
+struct Magnetophone::Cibles
+{
+    int bande = 1, cal = 1;
+    bool contourne = false;       // speed Off or Thru: the meters show no tape speed
+    double bandeCible = 0.0, entreeCible = 0.0, thruCible = 0.0, syncCible = 0.0;
+    double gain = 1.0, sortie = 1.0;
+    double echelle = 0.0, compensation = 0.0, seuil = 0.0, k = 0.6, c = 0.9, pair = 0.0;
+    double bosse = 1.0, aigus = 1.0, polarisation = 1.0, souffle = 0.0, souffleCible = 0.0, lien = 1.0;
+    double pleurage = 0.0;
+    bool bandeTourne = false, entreeTourne = false;
+};
+
+namespace
+{
+inline void rapprocher (double& poids, double cible, double pas) noexcept
+{
+    poids = cible > poids ? std::min (poids + pas, cible) : std::max (poids - pas, cible);
+}
+
+inline void lisser (double& x, double cible, double coef) noexcept { x = x + (cible - x) * coef; }
+
+inline float finiOuZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
+
+constexpr double deuxPi = 6.283185307179586;
+} // namespace
+
+void Magnetophone::traiter (float* const* entrees, int canauxDemandes, int n, const Reglages& reglages,
+                            float* tassementParEchantillon) noexcept
+{
+    if (n <= 0 || gainEntree.empty())
+        return;
+
+    const int c = std::min (juce::jlimit (1, 2, canauxDemandes), (int) nombreCanaux);
+
+    for (int debut = 0; debut < n; debut += tailleBloc)
+    {
+        float* morceaux[2] = { entrees[0] + debut, c > 1 ? entrees[1] + debut : nullptr };
+        traiterTranche (morceaux, c, std::min (n - debut, (int) tailleBloc), reglages,
+                        tassementParEchantillon != nullptr ? tassementParEchantillon + debut : nullptr);
+    }
+}
+
+void Magnetophone::traiterTranche (float* const* entrees, int c, int n, const Reglages& reglages,
+                                   float* tassement) noexcept
+{
+    Cibles cibles;
+    calculerCibles (reglages, cibles);
+    remplirParEchantillon (cibles, n);
+    coteEnregistrement (entrees, c, n, cibles.bandeTourne, cibles.entreeTourne);
+    if (cibles.bandeTourne)
+        cheminBande (c, n, cibles);
+    else
+    {
+        lisseK = cibles.k;
+        lisseC = cibles.c;
+        lissePair = cibles.pair;
+    }
+    if (cibles.entreeTourne)
+        cheminEntree (c, n);
+    lectureEtSortie (entrees, c, n, cibles, tassement);
+}
+
+void Magnetophone::calculerCibles (const Reglages& r, Cibles& t) noexcept
+{
+    construireTablesFormules();
+
+    t.bande = juce::jlimit (0, 3, (int) r.bande);
+    t.cal = juce::jlimit (0, 3, (int) r.cal);
+    const int ips = juce::jlimit (0, 3, (int) r.ips);
+    const int ecoute = juce::jlimit (0, 3, (int) r.ecoute);
+    const double b = juce::jlimit (0.0f, 100.0f, r.grain) / 100.0;
+
+    if (ips != 0 && ecoute != 0)
+    {
+        t.bandeCible = ecoute >= 2 ? 1.0 : 0.0;
+        t.entreeCible = ecoute == 1 ? 1.0 : 0.0;
+        t.thruCible = 0.0;
+    }
+    else
+    {
+        t.bandeCible = t.entreeCible = 0.0;
+        t.thruCible = 1.0;
+        t.contourne = true;
+    }
+    t.syncCible = ecoute == 2 ? 1.0 : (ecoute == 3 ? 0.0 : etatSync);
+    if (ips != 0)
+        indexVitesse = ips - 1;
+
+    t.gain = decibelsEnGain (juce::jlimit (-12.0f, 24.0f, r.drive));
+    t.sortie = decibelsEnGain (juce::jlimit (-12.0f, 24.0f, r.output));
+
+    const auto& formule = formulesBande[t.bande];
+    t.echelle = amplitudeCal (t.bande, t.cal) / creteZeroVu;
+    t.compensation = 1.0 / (gainFormule (t.bande, t.cal, b) * t.echelle);
+    t.seuil = niveauTroisPourcent (t.bande) * formule.facteurSeuilAigus;
+    t.k = formule.k;
+    t.c = 0.95 - 0.23 * b;
+    t.pair = coefficientPair (b);
+
+    t.bosse = decibelsEnGain (formule.bosseDb);
+    t.aigus = decibelsEnGain (formule.aigusDb);
+    t.polarisation = decibelsEnGain (2.0 * b - 1.5);
+    t.souffle = decibelsEnGain (formule.souffleDb - niveauxCal[t.cal]) * niveauZeroVu;
+    t.souffleCible = r.bruit ? 1.0 : 0.0;
+    t.lien = r.lien ? 1.0 : 0.0;
+    t.pleurage = juce::jlimit (0.0f, 100.0f, r.pleurage) / 100.0;
+
+    if (premierBloc)
+    {
+        lisseGain = t.gain;
+        lisseSortie = t.sortie;
+        lisseEchelle = t.echelle;
+        lisseCompensation = t.compensation;
+        lisseSeuil = t.seuil;
+        lisseK = t.k;
+        lisseC = t.c;
+        lissePair = t.pair;
+        lisseBosse = t.bosse;
+        lisseAigus = t.aigus;
+        lissePolarisation = t.polarisation;
+        lisseSouffle = t.souffle;
+        lisseLien = t.lien;
+        for (int i = 0; i < 3; ++i)
+            etatVitesse[i] = i == indexVitesse ? 1.0 : 0.0;
+        etatBande = t.bandeCible;
+        etatEntree = t.entreeCible;
+        etatThru = t.thruCible;
+        etatSync = t.syncCible;
+        etatSouffle = t.souffleCible;
+        premierBloc = false;
+    }
+
+    t.bandeTourne = etatBande > 0.0 || t.bandeCible > 0.0;
+    t.entreeTourne = etatEntree > 0.0 || t.entreeCible > 0.0;
+
+    if (t.bandeTourne && ! bandeActive)
+    {
+        for (auto& canal : canaux)
+            canal.reinitialiser();
+        if (surechBande != nullptr)
+            surechBande->reset();
+        indexSurechBande = 0;
+    }
+    if (t.entreeTourne && ! entreeActive)
+    {
+        for (auto& canal : canaux)
+        {
+            canal.graveEntree = 0.0;
+            canal.passeHaut8Entree.reinitialiser();
+            std::fill (canal.anneauSurechEntree.begin(), canal.anneauSurechEntree.end(), 0.0f);
+        }
+        if (surechEntree != nullptr)
+            surechEntree->reset();
+        indexSurechEntree = 0;
+    }
+    bandeActive = t.bandeTourne;
+    entreeActive = t.entreeTourne;
+}
+
+void Magnetophone::remplirParEchantillon (const Cibles& t, int n) noexcept
+{
+    for (int j = 0; j < n; ++j)
+    {
+        lisser (lisseGain, t.gain, coef20ms);
+        lisser (lisseEchelle, t.echelle, coef20ms);
+        lisser (lisseCompensation, t.compensation, coef20ms);
+        lisser (lisseSeuil, t.seuil, coef20ms);
+
+        double somme = 0.0;
+        for (int i = 0; i < 3; ++i)
+        {
+            rapprocher (etatVitesse[i], i == indexVitesse ? 1.0 : 0.0, pasFondu);
+            somme += etatVitesse[i];
+        }
+        for (int i = 0; i < 3; ++i)
+        {
+            etatVitesse[i] /= somme;
+            poidsVitesse[i][(size_t) j] = (float) etatVitesse[i];
+        }
+        seuilAigus[(size_t) j] = (float) ((0.45 * etatVitesse[0] + 0.85 * etatVitesse[1] + 1.7 * etatVitesse[2]) * lisseSeuil);
+
+        rapprocher (etatBande, t.bandeCible, pasFondu);
+        rapprocher (etatEntree, t.entreeCible, pasFondu);
+        rapprocher (etatThru, t.thruCible, pasFondu);
+        const double sommeModes = etatBande + etatEntree + etatThru;
+        if (sommeModes > 0.0)
+        {
+            etatBande /= sommeModes;
+            etatEntree /= sommeModes;
+            etatThru /= sommeModes;
+        }
+        rapprocher (etatSync, t.syncCible, pasFondu);
+        rapprocher (etatSouffle, t.souffleCible, pasFondu);
+
+        gainEntree[(size_t) j] = (float) lisseGain;
+        echelleModele[(size_t) j] = (float) lisseEchelle;
+        compensation[(size_t) j] = (float) lisseCompensation;
+        poidsBande[(size_t) j] = (float) etatBande;
+        poidsEntree[(size_t) j] = (float) etatEntree;
+        poidsThru[(size_t) j] = (float) etatThru;
+        poidsSync[(size_t) j] = (float) etatSync;
+        poidsSouffle[(size_t) j] = (float) etatSouffle;
+    }
+}
+
+void Magnetophone::coteEnregistrement (float* const* entrees, int c, int n, bool bande, bool entree) noexcept
+{
+    int position = indexSec;
+    for (int ch = 0; ch < c; ++ch)
+    {
+        auto& canal = canaux[ch];
+        const float* x = entrees[ch];
+        float* sec = travail.getWritePointer (4 + ch);
+        float* bandeSortie = travail.getWritePointer (ch);
+        float* entreeSortie = travail.getWritePointer (2 + ch);
+        float* anneau = canal.anneauSec.data();
+        position = indexSec;
+
+        for (int j = 0; j < n; ++j)
+        {
+            const float v = finiOuZero (x[j]);
+            sec[j] = anneau[position];
+            anneau[position] = v;
+            if (++position == latenceSurech)
+                position = 0;
+
+            const double u = (double) gainEntree[(size_t) j] * (double) v;
+            if (entree)
+                entreeSortie[j] = (float) u;
+            if (bande)
+            {
+                double E = 0.0;
+                for (int i = 0; i < 3; ++i)
+                    E += (double) poidsVitesse[i][(size_t) j] * canal.emphase[i].traiter (canal.plateauGrave[i].traiter (u));
+                const double F = canal.bandeAigus.traiter (E);
+                const double aF = (double) echelleModele[(size_t) j] * F;
+                const double P = aF * aF;
+                canal.enveloppe1 += (P - canal.enveloppe1) * (P > canal.enveloppe1 ? coefAttaque : coefRetour);
+                canal.enveloppe2 += (canal.enveloppe1 - canal.enveloppe2) * coef3ms;
+                const double seuil = (double) seuilAigus[(size_t) j];
+                const double g = std::sqrt (std::sqrt (1.0 + 2.0 * canal.enveloppe2 / (seuil * seuil)));
+                bandeSortie[j] = (float) (E - (1.0 - 1.0 / g) * F);
+            }
+        }
+    }
+    indexSec = position;
+}
+
+void Magnetophone::cheminBande (int c, int n, const Cibles& t) noexcept
+{
+    float* voies[2] = { travail.getWritePointer (0), travail.getWritePointer (1) };
+    juce::dsp::AudioBlock<float> base (voies, (size_t) c, (size_t) n);
+    juce::dsp::AudioBlock<float> haut = surechBande != nullptr
+                                            ? surechBande->processSamplesUp (juce::dsp::AudioBlock<const float> (base))
+                                            : base;
+    const int F = facteurSurech;
+    const int m = n * F;
+    const double k0 = lisseK, c0 = lisseC, w0 = lissePair;
+    int position = indexSurechBande;
+
+    for (int ch = 0; ch < c; ++ch)
+    {
+        auto& canal = canaux[ch];
+        auto& h = canal.hysteresis;
+        float* s = haut.getChannelPointer ((size_t) ch);
+        float* anneau = canal.anneauSurechBande.data();
+        double k = k0, cc = c0, w = w0;
+        position = indexSurechBande;
+
+        for (int r = 0; r < m; ++r)
+        {
+            lisser (k, t.k, coef20msSurech);
+            lisser (cc, t.c, coef20msSurech);
+            lisser (w, t.pair, coef20msSurech);
+            if (std::abs (cc - h.c) > 1e-12 || std::abs (k - h.k) > 1e-12)
+            {
+                h.k = k;
+                h.c = cc;
+                h.kc = 0.005 / ((1.0 - cc) * k);
+            }
+            const int jb = r / F;
+            const double lim = limiteurDoux ((double) s[r] / creteZeroVu, canal.graveBande, coefGrave);
+            const double d = lim * creteZeroVu * (double) echelleModele[(size_t) jb];
+            const double sortie = h.traiter (preformagePair (d, w)) * (double) compensation[(size_t) jb];
+            if (F > 1)
+            {
+                s[r] = anneau[position];
+                anneau[position] = (float) sortie;
+                if (++position == F - 1)
+                    position = 0;
+            }
+            else
+                s[r] = (float) sortie;
+        }
+        lisseK = k;
+        lisseC = cc;
+        lissePair = w;
+    }
+    indexSurechBande = position;
+
+    if (surechBande != nullptr)
+        surechBande->processSamplesDown (base);
+}
+
+void Magnetophone::cheminEntree (int c, int n) noexcept
+{
+    float* voies[2] = { travail.getWritePointer (2), travail.getWritePointer (3) };
+    juce::dsp::AudioBlock<float> base (voies, (size_t) c, (size_t) n);
+    juce::dsp::AudioBlock<float> haut = surechEntree != nullptr
+                                            ? surechEntree->processSamplesUp (juce::dsp::AudioBlock<const float> (base))
+                                            : base;
+    const int F = facteurSurech;
+    const int m = n * F;
+    int position = indexSurechEntree;
+    for (int ch = 0; ch < c; ++ch)
+    {
+        auto& canal = canaux[ch];
+        float* s = haut.getChannelPointer ((size_t) ch);
+        float* anneau = canal.anneauSurechEntree.data();
+        position = indexSurechEntree;
+        for (int r = 0; r < m; ++r)
+        {
+            const double v = limiteurDoux ((double) s[r] / creteZeroVu, canal.graveEntree, coefGrave) * creteZeroVu;
+            s[r] = anneau[position];
+            anneau[position] = (float) v;
+            if (++position == F)
+                position = 0;
+        }
+    }
+    indexSurechEntree = position;
+
+    if (surechEntree != nullptr)
+        surechEntree->processSamplesDown (base);
+}
+
+void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const Cibles& t, float* tassement) noexcept
+{
+    const double fs = frequence;
+    const double p = t.pleurage;
+    const double pasPhase1 = 39.58406743523139 / fs, pasPhase2 = 57.17698629533423 / fs;
+    const double coefDerive = 1.0 - std::exp (-1.0 / (0.4 * fs));
+    const int periodeDerive = (int) (0.25 * fs);
+    const double profondeurDerive = 6e-4 * fs * (1.0 + 6.3 * p * p) * p;
+    const double profondeurFlutter = 1.2e-5 * fs * (1.0 + 2.5 * p * p) * p;
+    const double gainsSouffle[3] { std::pow (10.0, 0.15) * calibrationSouffle[0], calibrationSouffle[1],
+                                   std::pow (10.0, -0.1) * calibrationSouffle[2] };
+    const double seuilTassement = 0.25 * amplitudeCal (t.bande, t.cal);
+    const bool bande = t.bandeTourne, entree = t.entreeTourne;
+    const int L = longueurAnneau;
+    const float* table = tableInterpolation.data();
+    double tassementMax = 0.0;
+
+    const float* voieBande[2] = { travail.getReadPointer (0), travail.getReadPointer (1) };
+    const float* voieEntree[2] = { travail.getReadPointer (2), travail.getReadPointer (3) };
+    const float* voieSec[2] = { travail.getReadPointer (4), travail.getReadPointer (5) };
+
+    for (int j = 0; j < n; ++j)
+    {
+        lisser (lisseBosse, t.bosse, coef20ms);
+        lisser (lisseAigus, t.aigus, coef20ms);
+        lisser (lissePolarisation, t.polarisation, coef20ms);
+        lisser (lisseSouffle, t.souffle, coef20ms);
+        lisser (lisseSortie, t.sortie, coef20ms);
+        lisser (lisseLien, t.lien, coef20ms);
+
+        const double w[3] { (double) poidsVitesse[0][(size_t) j], (double) poidsVitesse[1][(size_t) j],
+                            (double) poidsVitesse[2][(size_t) j] };
+        double retard = retardBase;
+        if (bande)
+        {
+            if (++compteurDerive >= periodeDerive)
+            {
+                compteurDerive = 0;
+                cibleDerive = derivePleurage (etatDerive);
+            }
+            derive1 += (cibleDerive - derive1) * coefDerive;
+            derive2 += (derive1 - derive2) * coefDerive;
+            phase1 += pasPhase1;
+            if (phase1 > deuxPi)
+                phase1 -= deuxPi;
+            phase2 += pasPhase2;
+            if (phase2 > deuxPi)
+                phase2 -= deuxPi;
+            retard = retardBase + ((0.6 * std::sin (phase2) + std::sin (phase1)) * profondeurFlutter
+                                   + profondeurDerive * derive2)
+                                      * (1.6 * w[0] + 1.0 * w[1] + 0.7 * w[2]);
+            // Reading outside the ring's written span would mix in stale samples.
+            retard = juce::jlimit (8.0, (double) L - 9.0, retard);
+        }
+
+        double position = indexEcriture - retard;
+        while (position < 0.0)
+            position += L;
+        const int e = (int) position;
+        const int rangee = std::min ((int) std::floor ((position - e) * 512.0), 511);
+        const float phi = (float) ((position - e) * 512.0 - rangee);
+        int lectureFixe = indexEcriture - (int) retardBase;
+        if (lectureFixe < 0)
+            lectureFixe += L;
+
+        float coefs[tableInterpolation::prises];
+        if (bande)
+            tableInterpolation::coefficients (table, rangee, phi, coefs);
+
+        const double G = ((1.0 / (double) gainEntree[(size_t) j] - 1.0) * lisseLien + 1.0) * lisseSortie;
+        const double S = (double) poidsSync[(size_t) j];
+        double moyenne = 0.0, crSec = 0.0, crClaire = 0.0, crSortie = 0.0;
+
+        for (int ch = 0; ch < c; ++ch)
+        {
+            auto& canal = canaux[ch];
+            double contributionBande = 0.0;
+            if (bande)
+            {
+                const double L0 = (double) voieBande[ch][j];
+                double T = 0.0;
+                for (int i = 0; i < 3; ++i)
+                {
+                    const double z = canal.plateauGraveInverse[i].traiter (canal.desemphase[i].traiter (L0));
+                    double r = z, s = z;
+                    for (int k = 0; k < 6; ++k)
+                        r = canal.chaineRepro[i][k].traiter (r);
+                    for (int k = 0; k < 6; ++k)
+                        s = canal.chaineSync[i][k].traiter (s);
+                    T += w[i] * (r + (s - r) * S);
+                }
+
+                double C = 0.0;
+                const double sec = (double) voieSec[ch][j];
+                if (tassement != nullptr)
+                {
+                    const double b = sec * (double) gainEntree[(size_t) j];
+                    for (int i = 0; i < 3; ++i)
+                    {
+                        double cr = b, cs = b;
+                        for (int k = 0; k < 6; ++k)
+                            cr = canal.chaineReproClaire[i][k].traiter (cr);
+                        for (int k = 0; k < 6; ++k)
+                            cs = canal.chaineSyncClaire[i][k].traiter (cs);
+                        C += w[i] * (cr + (cs - cr) * S);
+                    }
+                }
+
+                double B = 0.0;
+                for (int i = 0; i < 3; ++i)
+                    B += w[i] * canal.bosse[i].traiter (T);
+                T = T + B * (lisseBosse - 1.0);
+                T = T + (lisseAigus - 1.0) * canal.aigusFormule.traiter (T);
+                T = T + (T - canal.polarisation.traiter (T)) * (lissePolarisation - 1.0);
+                T = canal.passeHaut8Sortie.traiter (T);
+
+                if (tassement != nullptr)
+                {
+                    C = C + (C - canal.polarisationClaire.traiter (C)) * (lissePolarisation - 1.0);
+                    C = canal.passeHaut8Clair.traiter (C);
+                    crSec = std::max (crSec, std::abs (sec));
+                    crClaire = std::max (crClaire, std::abs (canal.passeBas12Clair.traiter (C)));
+                    crSortie = std::max (crSortie, std::abs (canal.passeBas12Sortie.traiter (T)));
+                }
+
+                const double poidsSouffleJ = (double) poidsSouffle[(size_t) j];
+                if (poidsSouffleJ > 0.0)
+                {
+                    const double pr = souffleRose (etatAleaSouffle[ch], canal.rose);
+                    const double q = pr + canal.souffleAigus.traiter (pr);
+                    double N = 0.0;
+                    for (int i = 0; i < 3; ++i)
+                        N += gainsSouffle[i] * w[i] * canal.filtreSouffle[i].traiter (q);
+                    T += poidsSouffleJ * lisseSouffle * N;
+                }
+                contributionBande = (double) poidsBande[(size_t) j] * (T * G);
+            }
+
+            const double direct = (double) voieSec[ch][j] * (double) poidsThru[(size_t) j];
+            canal.anneauBande[(size_t) indexEcriture] = (float) contributionBande;
+            if (entree)
+            {
+                const double i = (double) poidsEntree[(size_t) j]
+                                 * (G * canal.passeHaut8Entree.traiter ((double) voieEntree[ch][j]));
+                canal.anneauDirect[(size_t) indexEcriture] = (float) (direct + i);
+            }
+            else
+                canal.anneauDirect[(size_t) indexEcriture] = (float) direct;
+
+            double y = (double) canal.anneauDirect[(size_t) lectureFixe];
+            if (bande)
+            {
+                const float* anneau = canal.anneauBande.data();
+                double somme = 0.0;
+                int idx = e - 7;
+                if (idx < 0)
+                    idx += L;
+                for (int m = 0; m < tableInterpolation::prises; ++m)
+                {
+                    somme += (double) coefs[m] * (double) anneau[idx];
+                    if (++idx == L)
+                        idx = 0;
+                }
+                y += somme;
+            }
+            sorties[ch][j] = (float) y;
+
+            moyenne += y / c;
+            if (ch == 0)
+                carreGauche += (y * y - carreGauche) * coefMesure;
+            if (ch == c - 1)
+                carreDroite += (y * y - carreDroite) * coefMesure;
+        }
+
+        if (++indexEcriture == L)
+            indexEcriture = 0;
+        moyenneCarre += (moyenne * moyenne - moyenneCarre) * coefMesure;
+
+        if (tassement != nullptr)
+        {
+            creteClaire = std::max (creteClaire * declinCrete, crClaire);
+            creteSortie = std::max (creteSortie * declinCrete, crSortie);
+            creteSeche = std::max (creteSeche * declinCrete, crSec);
+            double valeur = 0.0;
+            if (bande && (double) gainEntree[(size_t) j] * creteSeche * (double) echelleModele[(size_t) j] > seuilTassement
+                && creteSortie > 1e-9)
+                valeur = std::max (0.0, 20.0 * std::log10 (creteClaire / creteSortie));
+            tassement[j] = (float) valeur;
+            tassementMax = std::max (tassementMax, valeur);
+        }
+    }
+
+    mesures.niveauMoyen.store ((float) (10.0 * std::log10 (moyenneCarre + 1e-12)));
+    mesures.niveauGauche.store ((float) (10.0 * std::log10 (carreGauche + 1e-12)));
+    mesures.niveauDroite.store ((float) (10.0 * std::log10 (carreDroite + 1e-12)));
+    mesures.tassement.store ((float) tassementMax);
+    mesures.vitesse.store (t.contourne ? 0.0f : (float) tablesVitesse.vitesseIps[indexVitesse]);
+}
