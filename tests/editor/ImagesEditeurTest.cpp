@@ -129,3 +129,19 @@ TEST_F (EditeurEssai, SousTitreAbsentSIlNeTientPas)
         EXPECT_FALSE (contientAutreQue (image, entre (debut), fond));
 }
 } // namespace
+
+namespace
+{
+TEST_F (EditeurEssai, TiroirOuvertPeint)
+{
+    editeur->ouvrirTiroir (true);
+    tic (8);
+    const auto image = korvane::essais::peindre (*editeur, juce::Colours::magenta);
+    korvane::essais::ecrirePng (image, "editeur-tiroir-ouvert");
+
+    // The dark plate covers the container, in front of the panel.
+    const auto zone = editeur->conteneurTiroir->getBounds();
+    const auto pixel = image.getPixelAt (zone.getX() + zone.getWidth() * 7 / 10, zone.getBottom() - 4);
+    EXPECT_LT (pixel.getBrightness(), 0.3f);
+}
+} // namespace

@@ -264,3 +264,23 @@ TEST_F (EditeurEssai, UnTicNePrendQueLeVerrouDeLAuto)
     EXPECT_EQ (editeur->messageProcesseur, "Auto : essai.");
 }
 } // namespace
+
+namespace
+{
+TEST_F (EditeurEssai, RetardEnMillisecondes)
+{
+    processeur.setRateAndBufferSizeDetails (48000.0, 512);
+    processeur.magnetophone.latence = 481; // 10.02 ms
+    EXPECT_TRUE (editeur->ligneStatut().first.contains ("Retard de 10 ms,"));
+    processeur.magnetophone.latence = 492; // 10.25 ms
+    EXPECT_TRUE (editeur->ligneStatut().first.contains ("Retard de 10 ms,"));
+    processeur.magnetophone.latence = 504; // 10.5 ms rounds away from zero
+    EXPECT_TRUE (editeur->ligneStatut().first.contains ("Retard de 11 ms,"));
+
+    // The figure is the tape engine's as prepared.
+    processeur.prepareToPlay (48000.0, 512);
+    const auto attendu = (int) std::round (processeur.magnetophone.latence * 1000.0 / 48000.0);
+    EXPECT_GT (processeur.magnetophone.latence, 0);
+    EXPECT_TRUE (editeur->ligneStatut().first.contains ("Retard de " + juce::String (attendu) + " ms,"));
+}
+} // namespace
