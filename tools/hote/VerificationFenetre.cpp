@@ -1,55 +1,17 @@
 // The editor in a real window, as a host opens it: from the bundle, on an X display,
 // at its opening size, resized within its limits and closed while audio runs.
 // Runs only when a display is given (the CTest entry starts its own Xvfb).
+#include "AffichageX.h"
 #include "Contexte.h"
 
 #include <atomic>
-#include <cstdlib>
-#include <dlfcn.h>
 #include <thread>
 
 namespace
 {
-/** JUCE looks up the window-manager atoms only if they exist. With no window manager
-    nobody has made them, so they are made here, before JUCE opens its own display
-    connection; that connection stays open so the server keeps them. */
-struct AtomesX
-{
-    AtomesX()
-    {
-        const char* affichage = std::getenv ("DISPLAY");
-        if (affichage == nullptr || *affichage == 0)
-            return;
-        void* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-        if (x11 == nullptr)
-            return;
-        using Ouvrir = void* (*) (const char*);
-        using Interner = unsigned long (*) (void*, const char*, int);
-        using Vider = int (*) (void*);
-        auto ouvrir = reinterpret_cast<Ouvrir> (dlsym (x11, "XOpenDisplay"));
-        auto interner = reinterpret_cast<Interner> (dlsym (x11, "XInternAtom"));
-        auto vider = reinterpret_cast<Vider> (dlsym (x11, "XSync"));
-        if (ouvrir == nullptr || interner == nullptr)
-            return;
-        connexion = ouvrir (nullptr);
-        if (connexion == nullptr)
-            return;
-        for (const char* nom : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE",
-                                 "_NET_WM_PING", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
-                                 "_NET_WM_WINDOW_TYPE_COMBO", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
-                                 "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_ABOVE",
-                                 "_NET_FRAME_EXTENTS", "_NET_WORKAREA", "_MOTIF_WM_HINTS", "_NET_WM_ALLOWED_ACTIONS",
-                                 "_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_FULLSCREEN", "_NET_WM_ACTION_MINIMIZE",
-                                 "_NET_WM_ACTION_CLOSE" })
-            interner (connexion, nom, 0);
-        if (vider != nullptr)
-            vider (connexion);
-    }
+// Made at static initialisation, before JUCE opens its own display connection.
+void* const affichage = preparerAffichageX();
 
-    void* connexion = nullptr;
-};
-
-const AtomesX atomes;
 
 /** A host's audio thread: blocks of quiet noise until told to stop. */
 struct AudioEnCours
@@ -84,6 +46,45 @@ struct AudioEnCours
     std::thread fil;
 };
 
+/** What the window shows, from the X server, written beside the tool as a PNG to look at. */
+juce::Image capturer (juce::Component& fenetre, const juce::String& nom)
+{
+    const int w = fenetre.getWidth(), h = fenetre.getHeight();
+    auto* pair = fenetre.getPeer();
+    const auto pixels = pair == nullptr ? std::vector<std::uint32_t>()
+                                        : capturerFenetreX (affichage, (unsigned long) (juce::pointer_sized_int) pair->getNativeHandle(), w, h);
+    if (pixels.size() != (size_t) w * (size_t) h)
+        return {};
+
+    juce::Image image (juce::Image::RGB, w, h, false);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixelAt (x, y, juce::Colour (pixels[(size_t) y * (size_t) w + (size_t) x]));
+
+    auto fichier = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile (nom + ".png");
+    fichier.deleteFile();
+    juce::FileOutputStream sortie (fichier);
+    juce::PNGImageFormat().writeImageToStream (image, sortie);
+    return image;
+}
+
+/** The editor painted itself: its window background around the panel, the panel inside. */
+void verifierPeinture (Contexte& c, juce::Component& fenetre, const juce::String& nom)
+{
+    const auto image = capturer (fenetre, nom);
+    if (! image.isValid())
+    {
+        c.verifier (false, "window pixels read back from the X server");
+        return;
+    }
+    const auto fond = image.getPixelAt (2, 2);
+    const bool fondDuTheme = fond == juce::Colour (0xfff4f3f8) || fond == juce::Colour (0xff0a0a0a);
+    const auto centre = image.getPixelAt (image.getWidth() / 2, image.getHeight() / 2);
+    c.verifier (fondDuTheme && image.getPixelAt (image.getWidth() - 3, image.getHeight() / 2) == fond && centre != fond,
+                "the editor painted its window (" + nom + ".png): background " + fond.toDisplayString (false)
+                    + ", panel " + centre.toDisplayString (false));
+}
+
 /** Resizes the hosted view as a host's window frame would, and reports the size it ends at. */
 juce::Rectangle<int> redimensionner (juce::Component& fenetre, juce::AudioProcessorEditor& vue, int w, int h)
 {
@@ -95,7 +96,7 @@ juce::Rectangle<int> redimensionner (juce::Component& fenetre, juce::AudioProces
 
 const Verification fenetre (90, "editor window", [] (Contexte& c)
 {
-    if (atomes.connexion == nullptr)
+    if (affichage == nullptr)
     {
         c.note ("no X display: window check skipped (run it with DISPLAY set, e.g. under Xvfb)");
         return;
@@ -124,6 +125,7 @@ const Verification fenetre (90, "editor window", [] (Contexte& c)
     c.verifier (fenetre.getPeer() != nullptr && fenetre.isShowing(), "a real window is on the display");
     c.verifier (vue->getWidth() == 640 && vue->getHeight() == 780,
                 "opens at 640 x 780 (" + juce::String (vue->getWidth()) + " x " + juce::String (vue->getHeight()) + ")");
+    verifierPeinture (c, fenetre, "fenetre-640x780");
 
     const struct { int w, h, attenduW, attenduH; const char* quoi; } tailles[] = {
         { 1000, 900, 1000, 900, "a free aspect within the limits" },
@@ -137,6 +139,8 @@ const Verification fenetre (90, "editor window", [] (Contexte& c)
         c.verifier (r.getWidth() == t.attenduW && r.getHeight() == t.attenduH,
                     juce::String (t.w) + " x " + juce::String (t.h) + " asked: " + juce::String (r.getWidth()) + " x "
                         + juce::String (r.getHeight()) + ", " + t.quoi);
+        if (t.w == 1000)
+            verifierPeinture (c, fenetre, "fenetre-1000x900");
     }
 
     const long avant = audio->blocs.load();
