@@ -1,5 +1,7 @@
 #include "core/SorvettaProcessor.h"
 
+#include "editor/SorvettaEditor.h"
+
 SorvettaProcessor::SorvettaProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Entree", juce::AudioChannelSet::stereo(), true)
@@ -25,7 +27,7 @@ const juce::String SorvettaProcessor::getName() const { return KORVANE_NOM; }
 
 juce::AudioProcessorEditor* SorvettaProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new SorvettaEditor (*this);
 }
 
 // getStateInformation, setStateInformation: EtatSauvegarde.cpp

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 
 /** The tape-machine window. A 1000 x 1060 design space is scaled into whatever size the
     host gives the window; the widgets are nested classes (editor/widgets/) placed on the
@@ -53,6 +54,10 @@ public:
     void ouvrirTiroir (bool ouvert);
     void animer();
     void reglerTexteSurvol (const juce::String& texte);
+
+    /** What the status line shows now, and in which colour: the hover text, else the
+        auto-calibration's message, else the hint with the latency in milliseconds. */
+    std::pair<juce::String, juce::Colour> ligneStatut() const;
 
     /** The drawing of the panel, its moving parts and its texture cache (editor/Facade*.cpp). */
     void dessinerFacade (juce::Graphics&);

@@ -25,6 +25,8 @@ struct EditeurEssai : ::testing::Test
         if (editeur != nullptr)
             processeur.editorBeingDeleted (editeur.get());
         editeur.reset();
+        // An editor sets the process-wide palette from the system theme: put it back.
+        korvane::theme::paletteCourante = paletteAvant;
     }
 
     juce::RangedAudioParameter& parametre (const char* id) { return *processeur.parametres.getParameter (id); }
@@ -35,6 +37,7 @@ struct EditeurEssai : ::testing::Test
             editeur->timerCallback();
     }
 
+    const korvane::theme::Palette* const paletteAvant = korvane::theme::paletteCourante;
     SorvettaProcessor processeur;
     std::unique_ptr<SorvettaEditor> editeur;
 };
