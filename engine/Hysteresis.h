@@ -70,51 +70,154 @@ struct ModeleHysteresis : Ancrage
     /** Advances M along the field from de to vers. */
     void integrer (double de, double vers) noexcept
     {
-        const double delta = vers - de;
-        if (delta == 0.0)
+        Parcours p;
+        if (! p.ouvrir (de, vers))
             return;
-
-        const double sens = delta > 0.0 ? 1.0 : -1.0;
-        const double ampleur = std::abs (delta);
-        int n = 1;
-        if (ampleur > 0.1)
-            n = (int) std::fmin (std::ceil (ampleur / 0.1), 64.0);
-        const double h = delta / n;
-
-        double H = de;
-        for (int i = 0; i < n; ++i)
-        {
-            const double s1 = pente (M, H, sens);
-            const double milieu = M + s1 * h / 2.0;
-            const double s2 = pente (milieu, H + h / 2.0, sens);
-            M = M + s2 * h;
-            H = H + h;
-        }
-
-        if (! std::isfinite (M))
-            M = 0.0;
+        double m = M;
+        do
+            m = pas (m, p);
+        while (--p.restants > 0);
+        M = std::isfinite (m) ? m : 0.0;
     }
 
     /** One input sample in, the magnetisation at the previous input out. */
     double traiter (double x) noexcept
+    {
+        const Trajet t = avancerEntrees (x);
+        for (int i = 0; i + 1 < t.nombre; ++i)
+            integrer (t.points[i], t.points[i + 1]);
+        return M;
+    }
+
+    /** a.traiter (xa) and b.traiter (xb), with the same results, for two independent
+        models (the two channels): their integration steps are interleaved so that the
+        processor overlaps the two chains of dependent divisions, square roots and
+        exponentials, which one model alone leaves mostly idle. */
+    static void traiterDeux (ModeleHysteresis& a, double xa, double& ya,
+                             ModeleHysteresis& b, double xb, double& yb) noexcept
+    {
+        Curseur ca { a, a.avancerEntrees (xa) }, cb { b, b.avancerEntrees (xb) };
+        bool actifA = ca.segmentSuivant(), actifB = cb.segmentSuivant();
+        while (actifA && actifB)
+        {
+            ca.m = a.pas (ca.m, ca.parcours);
+            cb.m = b.pas (cb.m, cb.parcours);
+            actifA = ca.avancer();
+            actifB = cb.avancer();
+        }
+        while (actifA)
+        {
+            ca.m = a.pas (ca.m, ca.parcours);
+            actifA = ca.avancer();
+        }
+        while (actifB)
+        {
+            cb.m = b.pas (cb.m, cb.parcours);
+            actifB = cb.avancer();
+        }
+        ya = a.M;
+        yb = b.M;
+    }
+
+private:
+    /** The field of one sample: one segment, or two meeting at the turning point. */
+    struct Trajet
+    {
+        double points[3];
+        int nombre;
+    };
+
+    /** The steps of one segment. */
+    struct Parcours
+    {
+        double H = 0.0, h = 0.0, sens = 1.0;
+        int restants = 0;
+
+        bool ouvrir (double de, double vers) noexcept
+        {
+            const double delta = vers - de;
+            if (delta == 0.0)
+                return false;
+            sens = delta > 0.0 ? 1.0 : -1.0;
+            const double ampleur = std::abs (delta);
+            restants = 1;
+            h = delta;
+            if (ampleur > 0.1)
+            {
+                const double n = std::ceil (ampleur / 0.1); // above 1 here, possibly infinite
+                restants = n < 64.0 ? (int) n : 64;
+                h = delta / restants;
+            }
+            H = de;
+            return true;
+        }
+    };
+
+    /** One model's progress through its trajectory, for traiterDeux. */
+    struct Curseur
+    {
+        ModeleHysteresis& modele;
+        Trajet trajet;
+        Parcours parcours {};
+        double m = 0.0;
+        int segment = 0;
+
+        /** Opens the next segment that moves the field; false when none is left. */
+        bool segmentSuivant() noexcept
+        {
+            while (segment + 1 < trajet.nombre)
+            {
+                const int i = segment++;
+                if (parcours.ouvrir (trajet.points[i], trajet.points[i + 1]))
+                {
+                    m = modele.M;
+                    return true;
+                }
+            }
+            return false;
+        }
+
+        /** After a step: closes the segment when it is done; false when all are. */
+        bool avancer() noexcept
+        {
+            if (--parcours.restants > 0)
+                return true;
+            modele.M = std::isfinite (m) ? m : 0.0;
+            return segmentSuivant();
+        }
+    };
+
+    /** One midpoint step from m; moves the field on. */
+    double pas (double m, Parcours& p) const noexcept
+    {
+        const double s1 = pente (m, p.H, p.sens);
+        const double milieu = m + s1 * p.h / 2.0;
+        const double s2 = pente (milieu, p.H + p.h / 2.0, p.sens);
+        p.H = p.H + p.h;
+        return m + s2 * p.h;
+    }
+
+    /** The field path of this sample from the input history, which it then shifts. */
+    Trajet avancerEntrees (double x) noexcept
     {
         if (! std::isfinite (x))
             x = 0.0;
 
         const double m0 = (x1 - x3) / 2.0;
         const double m1 = (x - x2) / 2.0;
+        Trajet t { { x2, x1, 0.0 }, 2 };
 
         if (m0 * m1 < 0.0)
         {
             // Cubic Hermite curve of the segment; find where it turns.
             const double A = 2.0 * x2 - 2.0 * x1 + m0 + m1;
             const double B = 3.0 * x1 - 3.0 * x2 - 2.0 * m0 - m1;
-            double t = -1.0;
+            double u = -1.0;
 
             if (std::abs (A) < 1e-12)
             {
                 if (std::abs (B) > 1e-15)
-                    t = -m0 / (2.0 * B);
+                    u = -m0 / (2.0 * B);
             }
             else
             {
@@ -122,36 +225,23 @@ struct ModeleHysteresis : Ancrage
                 if (D >= 0.0)
                 {
                     const double r = std::sqrt (D);
-                    t = (-B - r) / (3.0 * A);
-                    if (! (t > 0.0 && t < 1.0))
-                        t = (r - B) / (3.0 * A);
+                    u = (-B - r) / (3.0 * A);
+                    if (! (u > 0.0 && u < 1.0))
+                        u = (r - B) / (3.0 * A);
                 }
             }
 
-            if (! (t > 0.0 && t < 1.0))
-                t = m0 / (m0 - m1);
+            if (! (u > 0.0 && u < 1.0))
+                u = m0 / (m0 - m1);
 
-            if (t > 0.0 && t < 1.0)
-            {
-                const double Hs = ((A * t + B) * t + m0) * t + x2;
-                integrer (x2, Hs);
-                integrer (Hs, x1);
-            }
-            else
-            {
-                integrer (x2, x1);
-            }
-        }
-        else
-        {
-            integrer (x2, x1);
+            if (u > 0.0 && u < 1.0)
+                t = { { x2, ((A * u + B) * u + m0) * u + x2, x1 }, 3 };
         }
 
-        const double resultat = M;
         x3 = x2;
         x2 = x1;
         x1 = x;
-        return resultat;
+        return t;
     }
 };
 

@@ -1,6 +1,7 @@
 #include "engine_legacy/CoeurBande.h"
 
 #include "engine/EtageSaturation.h"
+#include "engine/Surechantillonnage.h"
 #include "engine_legacy/TableGainPolarisation11.h"
 
 #include <algorithm>
@@ -8,14 +9,6 @@
 
 namespace
 {
-// Same rule as the current engine: automatic by rate, else the nearest power of two below.
-int facteurDemande (double frequence, int demande)
-{
-    if (demande <= 0)
-        demande = frequence <= 50000.0 ? 8 : (frequence <= 100000.0 ? 4 : 2);
-    return demande >= 8 ? 8 : (demande >= 4 ? 4 : (demande >= 2 ? 2 : 1));
-}
-
 void remplirDeZeros (std::vector<float>& v, int longueur)
 {
     v.assign ((size_t) longueur, 0.0f);
@@ -27,21 +20,11 @@ void CoeurBande::preparer (double sampleRate, int maxBlock, int numChannels, int
     frequence = sampleRate > 1000.0 ? sampleRate : 48000.0;
     nombreCanaux = std::clamp (numChannels, 1, 2);
     tailleBloc = std::max (maxBlock, 1);
-    facteur = facteurDemande (frequence, oversamplingRequest);
+    facteur = facteurPourDemande (oversamplingRequest, frequence);
 
     surech.reset();
-    int latenceSurech = 0;
-    if (facteur > 1)
-    {
-        int etages = 0;
-        for (int f = facteur; f > 1; f /= 2)
-            ++etages;
-        surech = std::make_unique<juce::dsp::Oversampling<float>> (
-            (size_t) nombreCanaux, (size_t) etages,
-            juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
-        surech->initProcessing ((size_t) tailleBloc);
-        latenceSurech = juce::roundToInt (surech->getLatencyInSamples());
-    }
+    surech = creerSurechantillonneur (facteur, nombreCanaux, tailleBloc);
+    const int latenceSurech = surech != nullptr ? juce::roundToInt (surech->getLatencyInSamples()) : 0;
     retardSecEchantillons = latenceSurech + 1;
     longueurAnneauSurech = facteur - 1;
 
