@@ -4,19 +4,26 @@
 
 #include <juce_events/juce_events.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 namespace
 {
-using Horloge = std::chrono::steady_clock;
-
-double secondesDepuis (Horloge::time_point debut)
+// CPU time of this thread: seconds of one core, whatever else the machine runs.
+struct Horloge
 {
-    return std::chrono::duration<double> (Horloge::now() - debut).count();
-}
+    using time_point = double;
+    static double now()
+    {
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return (double) t.tv_sec + 1e-9 * (double) t.tv_nsec;
+    }
+};
+
+double secondesDepuis (double debut) { return Horloge::now() - debut; }
 
 std::vector<float> bruitRose (int n, uint32_t graine)
 {

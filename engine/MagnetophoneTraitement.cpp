@@ -290,11 +290,9 @@ void Magnetophone::cheminBande (int c, int n, const Cibles& t) noexcept
         for (int ch = 0; ch < c; ++ch)
             reglerModele (canaux[ch].hysteresis, k, cc);
 
-    auto echantillon = [&] (int ch, int r, double echelle, double comp) noexcept {
-        auto& canal = canaux[ch];
-        const double lim = limiteurDoux ((double) s[ch][r] / creteZeroVu, canal.graveBande, coefGrave);
-        const double d = lim * creteZeroVu * echelle;
-        return canal.hysteresis.traiter (preformagePair (d, w)) * comp;
+    auto champ = [&] (int ch, int r, double echelle) noexcept {
+        const double lim = limiteurDoux ((double) s[ch][r] / creteZeroVu, canaux[ch].graveBande, coefGrave);
+        return preformagePair (lim * creteZeroVu * echelle, w);
     };
 
     for (int j = 0, r = 0; j < n; ++j)
@@ -310,11 +308,13 @@ void Magnetophone::cheminBande (int c, int n, const Cibles& t) noexcept
                 for (int ch = 0; ch < c; ++ch)
                     reglerModele (canaux[ch].hysteresis, k, cc);
             }
-            // Both channels in one iteration: their model steps overlap in the CPU.
             if (c == 2)
             {
-                const double m0 = echantillon (0, r, echelle, comp);
-                const double m1 = echantillon (1, r, echelle, comp);
+                double m0, m1;
+                Hysteresis::traiterDeux (canaux[0].hysteresis, champ (0, r, echelle), m0,
+                                         canaux[1].hysteresis, champ (1, r, echelle), m1);
+                m0 *= comp;
+                m1 *= comp;
                 if (F > 1)
                 {
                     s[0][r] = anneau[0][position];
@@ -330,7 +330,7 @@ void Magnetophone::cheminBande (int c, int n, const Cibles& t) noexcept
             }
             else
             {
-                const double m0 = echantillon (0, r, echelle, comp);
+                const double m0 = canaux[0].hysteresis.traiter (champ (0, r, echelle)) * comp;
                 if (F > 1)
                 {
                     s[0][r] = anneau[0][position];
