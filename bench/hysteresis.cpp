@@ -1,4 +1,5 @@
 // Cost of the tape tables' one-time fill and of one step of the hysteresis model.
+#include "engine/AnalyseHarmonique.h"
 #include "engine/EtageSaturation.h"
 #include "engine/Hysteresis.h"
 #include "engine/TablesBande.h"
@@ -162,6 +163,27 @@ void BM_LimiteurDoux (benchmark::State& etat)
     etat.SetItemsProcessed (etat.iterations() * (int64_t) entree.size());
 }
 
+// One analysis of the table fill, alone and four side by side (per analysis).
+void BM_AnalyseHarmoniquesSeule (benchmark::State& etat)
+{
+    for (auto _ : etat)
+        benchmark::DoNotOptimize (analyserHarmoniques (1.4, 0.8, 0.881, 0.0082));
+}
+
+void BM_AnalyseHarmoniquesParQuatre (benchmark::State& etat)
+{
+    const double amplitudes[4] = { 1.4, 1.37, 1.35, 1.345 }, w[4] = { 0.0082, 0.0082, 0.0082, 0.0082 };
+    for (auto _ : etat)
+    {
+        Hysteresis modeles[4] = { modeleAnalyse (0.8, 0.881), modeleAnalyse (0.6, 0.881),
+                                  modeleAnalyse (0.5, 0.881), modeleAnalyse (0.45, 0.881) };
+        Harmoniques resultats[4];
+        mesurerHarmoniquesEnsemble (modeles, amplitudes, w, resultats);
+        benchmark::DoNotOptimize (resultats);
+    }
+    etat.SetItemsProcessed (etat.iterations() * 4);
+}
+
 // The first call fills the tables; it can run once per process.
 void BM_ConstruireTablesFormulesPremierAppel (benchmark::State& etat)
 {
@@ -196,5 +218,7 @@ BENCHMARK (BM_LitteralTraiterFort);
 BENCHMARK (BM_LitteralDeuxCanauxTypique);
 BENCHMARK (BM_LitteralDeuxCanauxFort);
 BENCHMARK (BM_LimiteurDoux);
+BENCHMARK (BM_AnalyseHarmoniquesSeule)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_AnalyseHarmoniquesParQuatre)->Unit (benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 
 /** The Langevin function L(x) = coth x − 1/x and its derivative. */
 struct Langevin
@@ -30,8 +31,9 @@ inline Langevin langevin (double x) noexcept
 }
 
 //==============================================================================
-/** Pinning constant k held in the record, set per tape formula. A fixed-k model
-    supplies its own policy with the same member: surK (v) returns v/k. */
+/** Pinning constant k held in the record, set per tape formula. A model with k fixed
+    supplies its own empty policy with the same member, e.g. one whose surK (v)
+    returns v·1.6666666666666667; its record is then {c, kc, M, x3, x2, x1}. */
 struct AncrageReglable
 {
     double k = 0.6; ///< pinning constant: width of the loop
@@ -89,34 +91,49 @@ struct ModeleHysteresis : Ancrage
         return M;
     }
 
-    /** a.traiter (xa) and b.traiter (xb), with the same results, for two independent
+    /** a.traiter (xa) and b.traiter (xb), with the same results, for two distinct
         models (the two channels): their integration steps are interleaved so that the
         processor overlaps the two chains of dependent divisions, square roots and
         exponentials, which one model alone leaves mostly idle. */
     static void traiterDeux (ModeleHysteresis& a, double xa, double& ya,
                              ModeleHysteresis& b, double xb, double& yb) noexcept
     {
-        Curseur ca { a, a.avancerEntrees (xa) }, cb { b, b.avancerEntrees (xb) };
-        bool actifA = ca.segmentSuivant(), actifB = cb.segmentSuivant();
-        while (actifA && actifB)
+        ModeleHysteresis* modeles[2] = { &a, &b };
+        const double entrees[2] = { xa, xb };
+        double sorties[2];
+        traiterEnsemble (modeles, entrees, sorties);
+        ya = sorties[0];
+        yb = sorties[1];
+    }
+
+    /** traiter on each of N distinct models, steps interleaved as in traiterDeux. */
+    template <std::size_t N>
+    static void traiterEnsemble (ModeleHysteresis* const (&modeles)[N], const double (&entrees)[N],
+                                 double (&sorties)[N]) noexcept
+    {
+        Curseur curseurs[N];
+        bool actifs[N];
+        for (std::size_t i = 0; i < N; ++i)
         {
-            ca.m = a.pas (ca.m, ca.parcours);
-            cb.m = b.pas (cb.m, cb.parcours);
-            actifA = ca.avancer();
-            actifB = cb.avancer();
+            curseurs[i].modele = modeles[i];
+            curseurs[i].trajet = modeles[i]->avancerEntrees (entrees[i]);
+            actifs[i] = curseurs[i].segmentSuivant();
         }
-        while (actifA)
+
+        for (bool encore = true; encore;)
         {
-            ca.m = a.pas (ca.m, ca.parcours);
-            actifA = ca.avancer();
+            encore = false;
+            for (std::size_t i = 0; i < N; ++i)
+                if (actifs[i])
+                {
+                    curseurs[i].m = modeles[i]->pas (curseurs[i].m, curseurs[i].parcours);
+                    actifs[i] = curseurs[i].avancer();
+                    encore = true;
+                }
         }
-        while (actifB)
-        {
-            cb.m = b.pas (cb.m, cb.parcours);
-            actifB = cb.avancer();
-        }
-        ya = a.M;
-        yb = b.M;
+
+        for (std::size_t i = 0; i < N; ++i)
+            sorties[i] = modeles[i]->M;
     }
 
 private:
@@ -153,11 +170,11 @@ private:
         }
     };
 
-    /** One model's progress through its trajectory, for traiterDeux. */
+    /** One model's progress through its trajectory, for traiterEnsemble. */
     struct Curseur
     {
-        ModeleHysteresis& modele;
-        Trajet trajet;
+        ModeleHysteresis* modele = nullptr;
+        Trajet trajet {};
         Parcours parcours {};
         double m = 0.0;
         int segment = 0;
@@ -170,7 +187,7 @@ private:
                 const int i = segment++;
                 if (parcours.ouvrir (trajet.points[i], trajet.points[i + 1]))
                 {
-                    m = modele.M;
+                    m = modele->M;
                     return true;
                 }
             }
@@ -182,7 +199,7 @@ private:
         {
             if (--parcours.restants > 0)
                 return true;
-            modele.M = std::isfinite (m) ? m : 0.0;
+            modele->M = std::isfinite (m) ? m : 0.0;
             return segmentSuivant();
         }
     };

@@ -1,8 +1,11 @@
 #include "engine/AnalyseHarmonique.h"
+#include "engine/Biquad.h"
 #include "engine/EtageSaturation.h"
 #include "engine/Hysteresis.h"
+#include "engine/PremierOrdre.h"
 
 #include "HysteresisLitteral.h"
+#include "support/SurveillanceTempsReel.h"
 
 #include <gtest/gtest.h>
 
@@ -255,4 +258,49 @@ TEST (Hysteresis, StepAndPairedStepMatchTheLiteralModelBitForBit)
         for (double m : { -1.0, 0.0, 0.3 })
             for (double sens : { 1.0, -1.0 })
                 ASSERT_EQ (h.pente (m, x, sens), reference.pente (m, x, sens)) << x << " " << m;
+}
+
+TEST (Hysteresis, PerSampleStepsNeitherAllocateNorLock)
+{
+    Hysteresis g, d, seul;
+    Biquad biquad;
+    biquad.cloche (55.0, 1.1, 2.5, 48000.0);
+    PremierOrdre premier;
+    premier.emphase (50e-6, 50e-6 / std::sqrt (10.0), 48000.0, 1.0);
+    double lf = 0.0, somme = 0.0, yg = 0.0, yd = 0.0;
+
+    korvane::essais::SurveillanceTempsReel surveillance;
+    for (int n = 0; n < 2000; ++n)
+    {
+        const double x = 9.0 * std::sin (n * 0.05);
+        const double v = preformagePair (limiteurDoux (premier.traiter (biquad.traiter (x)), lf, 0.001), 0.0082);
+        Hysteresis::traiterDeux (g, v, yg, d, -v, yd);
+        somme += seul.traiter (v) + yg + yd;
+    }
+    EXPECT_TRUE (std::isfinite (somme));
+    EXPECT_EQ (surveillance.allocations(), 0);
+    EXPECT_EQ (surveillance.verrous(), 0);
+}
+
+namespace
+{
+struct AncrageFixe
+{
+    double surK (double v) const noexcept { return v / 0.6; }
+};
+} // namespace
+
+TEST (Hysteresis, AFixedPinningPolicyGivesTheSameModelWithoutTheKField)
+{
+    using ModeleFixe = ModeleHysteresis<AncrageFixe>;
+    static_assert (sizeof (ModeleFixe) == 6 * sizeof (double));
+    static_assert (sizeof (Hysteresis) == 7 * sizeof (double));
+
+    ModeleFixe fixe;
+    Hysteresis reglable;
+    for (int n = 0; n < 500; ++n)
+    {
+        const double x = 3.0 * std::sin (n * 0.11) + (n % 40 == 0 ? 4.0 : 0.0);
+        ASSERT_EQ (fixe.traiter (x), reglable.traiter (x)) << n;
+    }
 }
