@@ -1,5 +1,6 @@
 #pragma once
 
+#include "autocalibration/Auto.h"
 #include "engine/Magnetophone.h"
 #include "engine_legacy/Magnetophone11.h"
 
@@ -90,7 +91,7 @@ public:
     double frequence = 0.0;
     int tailleBloc = 0;
     float gainSortie = 1.0f;
-    // auto-calibration: reglageAuto (last member, destroyed first)
+    korvane::autoreglage::Auto reglageAuto; // last member: destroyed first, its worker joined
 
 private:
     /** Channels the engines are prepared for: the main input's, limited to 1..2. */

@@ -22,7 +22,7 @@ void SorvettaProcessor::prepareToPlay (double sampleRate, int maximumExpectedSam
         setLatencySamples (magnetophone.latence);
 
     gainSortie = -1.0f;
-    // auto-calibration: reglageAuto.preparer (sampleRate, canaux)
+    reglageAuto.preparer (sampleRate, canaux);
 }
 
 template <typename Fonction>
@@ -49,7 +49,7 @@ void SorvettaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     if (n <= 0)
         return;
 
-    // auto-calibration: reglageAuto.capturer (buffer)
+    reglageAuto.capturer (buffer);
 
     bool joue = false;
     if (auto* tete = getPlayHead())
