@@ -70,16 +70,15 @@ struct Mesure
                      ms[ms.size() / 2], ms.front(), ms.back(), ms.size());
     }
 };
-}
 
-int main()
+
+void mesurer (int largeur, int hauteur)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-
     Mesure premiere, complete, tic;
     for (int essai = 0; essai < 7; ++essai)
     {
         Editeur e;
+        e.editeur->setSize (largeur, hauteur);
         juce::Image image (juce::Image::ARGB, e.editeur->getWidth(), e.editeur->getHeight(), true);
         premiere.ajouter (chrono ([&] { peindre (*e.editeur, image); }));
         for (int i = 0; i < 5; ++i)
@@ -100,9 +99,17 @@ int main()
             tic.ajouter (chrono ([&] { peindre (*e.editeur, image, &zones); }));
         }
     }
-    std::printf ("editor 640 x 780, pixel scale 1\n");
+    std::printf ("editor %d x %d, pixel scale 1\n", largeur, hauteur);
     premiere.afficher ("first paint (textures, reels, facade)");
     complete.afficher ("full repaint afterwards");
     tic.afficher ("one tick's repaint while audio plays");
+}
+}
+
+int main()
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    mesurer (640, 780);
+    mesurer (1500, 1700);
     return 0;
 }

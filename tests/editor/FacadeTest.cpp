@@ -120,6 +120,11 @@ namespace
             peindre (*editeur);
             EXPECT_TRUE (editeur->imageFacade.isValid());
         }
+        // nor does a change of sound version, which rebuilds the facade for its badge
+        processeur.reglerMoteur (1);
+        editeur->appliquerSon();
+        EXPECT_FALSE (editeur->imageFacade.isValid());
+        peindre (*editeur);
         ASSERT_EQ (editeur->cacheImages.size(), premieres.size());
         for (const auto& [cle, image] : editeur->cacheImages)
             EXPECT_EQ (image.getPixelData(), premieres[cle]) << "key " << cle << " was generated again";
