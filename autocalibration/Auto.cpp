@@ -35,7 +35,8 @@ void Auto::preparer (double frequenceEchantillonnage, int nombreCanaux)
     const std::lock_guard<std::mutex> garde (verrou);
 
     const int canaux = juce::jlimit (1, 2, nombreCanaux);
-    const int capacite = (int) std::ceil (secondesVoulues * frequenceEchantillonnage);
+    // A rate that is not a positive number gives no capacity: the next click says "not ready".
+    const int capacite = (int) juce::jmax (0.0, std::ceil (secondesVoulues * frequenceEchantillonnage));
 
     const bool tailleChange = canaux != capture.getNumChannels() || capacite != capture.getNumSamples();
     if (std::abs (frequenceEchantillonnage - frequence) <= 0.5 && ! tailleChange)

@@ -1,5 +1,6 @@
 #include "core/SorvettaProcessor.h"
 
+#include "autocalibration/Analyses.h"
 #include "editor/SorvettaEditor.h"
 
 SorvettaProcessor::SorvettaProcessor()
@@ -17,6 +18,12 @@ SorvettaProcessor::SorvettaProcessor()
         *pointeur = parametres.getRawParameterValue (id);
 
     parametres.state.setProperty ("moteur", 2, nullptr);
+
+    // Last: from here on a click may start an analysis, which reads everything above.
+    reglageAuto.analyse = [this] (const juce::AudioBuffer<float>& audio, double frequenceCapture)
+    {
+        return korvane::autoreglage::analyserSelonMoteur (*this, audio, frequenceCapture);
+    };
 }
 
 SorvettaProcessor::~SorvettaProcessor() = default;

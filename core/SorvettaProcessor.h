@@ -2,6 +2,7 @@
 
 #include "autocalibration/Auto.h"
 #include "engine/Magnetophone.h"
+#include "engine_legacy/Magnetophone11.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -54,6 +55,9 @@ public:
     /** Snapshot of the current sound's settings from the raw parameter values. Any thread. */
     Magnetophone::Reglages lireReglages() const noexcept;
 
+    /** Snapshot of the "SON 1.1" settings from the raw parameter values. Any thread. */
+    Magnetophone11::Reglages lireReglages11() const noexcept;
+
     /** Tape speed in ips for the display; 0 while the speed is Off or the mode is Thru. */
     float vitesseBande() const noexcept;
 
@@ -78,7 +82,7 @@ public:
     };
 
     juce::AudioProcessorValueTreeState parametres;
-    // legacy engine: magnetophone11, declared here, before magnetophone
+    Magnetophone11 magnetophone11;
     Magnetophone magnetophone;
     // network member: membre
     std::atomic<bool> enLecture { false };
@@ -96,6 +100,9 @@ private:
     /** Runs fn (pointers, start, length) over chunks of at most the prepared block. */
     template <typename Fonction>
     void parTranches (juce::AudioBuffer<float>& buffer, int canaux, Fonction&& fn) noexcept;
+
+    /** The "output" parameter of "SON 1.1" as a gain ramp over the block (gainSortie). */
+    void appliquerGainSortie11 (juce::AudioBuffer<float>& buffer, int canaux) noexcept;
 
     /** The meters of the engine that plays the current sound version. */
     const Mesures& mesuresActives() const noexcept;

@@ -32,7 +32,7 @@ const OndesAnalyse& ondesAnalyse()
     return ondes;
 }
 
-Harmoniques analyserHarmoniques (double amplitude, double k, double c, double w)
+Hysteresis modeleAnalyse (double k, double c)
 {
     Hysteresis modele;
     if (std::abs (c - 0.9) > 1e-12 || std::abs (k - 0.6) > 1e-12)
@@ -41,5 +41,10 @@ Harmoniques analyserHarmoniques (double amplitude, double k, double c, double w)
         modele.c = c;
         modele.kc = 0.005 / ((1.0 - c) * k);
     }
-    return mesurerHarmoniques (modele, amplitude, w);
+    return modele;
+}
+
+Harmoniques analyserHarmoniques (double amplitude, double k, double c, double w)
+{
+    return mesurerHarmoniques (modeleAnalyse (k, c), amplitude, w);
 }

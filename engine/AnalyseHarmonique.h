@@ -3,6 +3,8 @@
 #include "engine/EtageSaturation.h"
 #include "engine/Hysteresis.h"
 
+#include <cstddef>
+
 /** Fundamental gain and total harmonic distortion (harmonics 2 to 7) of a model. */
 struct Harmoniques
 {
@@ -14,6 +16,9 @@ struct Harmoniques
     the even-order pre-shaper with a sine of the given amplitude, period 256 samples,
     and measures the last four periods. */
 Harmoniques analyserHarmoniques (double amplitude, double k, double c, double w);
+
+/** The model analyserHarmoniques drives for a material. */
+Hysteresis modeleAnalyse (double k, double c);
 
 //==============================================================================
 /** The sine and the harmonic references of the analysis, computed once per process. */
@@ -28,35 +33,58 @@ struct OndesAnalyse
 
 const OndesAnalyse& ondesAnalyse();
 
-/** The analysis on a given model (any ModeleHysteresis), already set up by the caller. */
-template <class Modele>
-Harmoniques mesurerHarmoniques (Modele modele, double amplitude, double w) noexcept
+/** The analysis of N distinct models at once (their steps interleaved, see
+    ModeleHysteresis::traiterEnsemble); each result is that of mesurerHarmoniques. */
+template <class Modele, std::size_t N>
+void mesurerHarmoniquesEnsemble (Modele (&modeles)[N], const double (&amplitudes)[N],
+                                 const double (&w)[N], Harmoniques (&resultats)[N]) noexcept
 {
+    constexpr int H = OndesAnalyse::harmoniques;
     const OndesAnalyse& ondes = ondesAnalyse();
-    double S[OndesAnalyse::harmoniques] = {}, C[OndesAnalyse::harmoniques] = {};
+    Modele* pointeurs[N];
+    double S[N][H] = {}, C[N][H] = {};
+    for (std::size_t i = 0; i < N; ++i)
+        pointeurs[i] = &modeles[i];
 
     for (int n = 0; n < OndesAnalyse::longueur; ++n)
     {
-        const double v = amplitude * ondes.entree[n];
-        const double y = modele.traiter (preformagePair (v, w));
+        double entrees[N], y[N];
+        for (std::size_t i = 0; i < N; ++i)
+            entrees[i] = preformagePair (amplitudes[i] * ondes.entree[n], w[i]);
+        Modele::traiterEnsemble (pointeurs, entrees, y);
+
         if (n >= OndesAnalyse::debutMesure)
         {
             const int j = n - OndesAnalyse::debutMesure;
-            for (int h = 0; h < OndesAnalyse::harmoniques; ++h)
-            {
-                S[h] += y * ondes.sinus[j][h];
-                C[h] += y * ondes.cosinus[j][h];
-            }
+            for (std::size_t i = 0; i < N; ++i)
+                for (int h = 0; h < H; ++h)
+                {
+                    S[i][h] += y[i] * ondes.sinus[j][h];
+                    C[i][h] += y[i] * ondes.cosinus[j][h];
+                }
         }
     }
 
-    double A[OndesAnalyse::harmoniques];
-    for (int h = 0; h < OndesAnalyse::harmoniques; ++h)
-        A[h] = 2.0 * std::sqrt (S[h] * S[h] + C[h] * C[h]) / 1024.0;
+    for (std::size_t i = 0; i < N; ++i)
+    {
+        double A[H];
+        for (int h = 0; h < H; ++h)
+            A[h] = 2.0 * std::sqrt (S[i][h] * S[i][h] + C[i][h] * C[i][h]) / 1024.0;
 
-    double somme = 0.0;
-    for (int h = 1; h < OndesAnalyse::harmoniques; ++h)
-        somme += A[h] * A[h];
+        double somme = 0.0;
+        for (int h = 1; h < H; ++h)
+            somme += A[h] * A[h];
 
-    return { A[0] / amplitude, std::sqrt (somme) / std::fmax (A[0], 1e-12) };
+        resultats[i] = { A[0] / amplitudes[i], std::sqrt (somme) / std::fmax (A[0], 1e-12) };
+    }
+}
+
+/** The analysis on one model (any ModeleHysteresis), already set up by the caller. */
+template <class Modele>
+Harmoniques mesurerHarmoniques (Modele modele, double amplitude, double w) noexcept
+{
+    Modele modeles[1] = { modele };
+    Harmoniques resultat[1];
+    mesurerHarmoniquesEnsemble (modeles, { amplitude }, { w }, resultat);
+    return resultat[0];
 }

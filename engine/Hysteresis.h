@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 
 /** The Langevin function L(x) = coth x − 1/x and its derivative. */
 struct Langevin
@@ -30,8 +31,9 @@ inline Langevin langevin (double x) noexcept
 }
 
 //==============================================================================
-/** Pinning constant k held in the record, set per tape formula. A fixed-k model
-    supplies its own policy with the same member: surK (v) returns v/k. */
+/** Pinning constant k held in the record, set per tape formula. A model with k fixed
+    supplies its own empty policy with the same member, e.g. one whose surK (v)
+    returns v·1.6666666666666667; its record is then {c, kc, M, x3, x2, x1}. */
 struct AncrageReglable
 {
     double k = 0.6; ///< pinning constant: width of the loop
@@ -70,51 +72,169 @@ struct ModeleHysteresis : Ancrage
     /** Advances M along the field from de to vers. */
     void integrer (double de, double vers) noexcept
     {
-        const double delta = vers - de;
-        if (delta == 0.0)
+        Parcours p;
+        if (! p.ouvrir (de, vers))
             return;
-
-        const double sens = delta > 0.0 ? 1.0 : -1.0;
-        const double ampleur = std::abs (delta);
-        int n = 1;
-        if (ampleur > 0.1)
-            n = (int) std::fmin (std::ceil (ampleur / 0.1), 64.0);
-        const double h = delta / n;
-
-        double H = de;
-        for (int i = 0; i < n; ++i)
-        {
-            const double s1 = pente (M, H, sens);
-            const double milieu = M + s1 * h / 2.0;
-            const double s2 = pente (milieu, H + h / 2.0, sens);
-            M = M + s2 * h;
-            H = H + h;
-        }
-
-        if (! std::isfinite (M))
-            M = 0.0;
+        double m = M;
+        do
+            m = pas (m, p);
+        while (--p.restants > 0);
+        M = std::isfinite (m) ? m : 0.0;
     }
 
     /** One input sample in, the magnetisation at the previous input out. */
     double traiter (double x) noexcept
+    {
+        const Trajet t = avancerEntrees (x);
+        for (int i = 0; i + 1 < t.nombre; ++i)
+            integrer (t.points[i], t.points[i + 1]);
+        return M;
+    }
+
+    /** a.traiter (xa) and b.traiter (xb), with the same results, for two distinct
+        models (the two channels): their integration steps are interleaved so that the
+        processor overlaps the two chains of dependent divisions, square roots and
+        exponentials, which one model alone leaves mostly idle. */
+    static void traiterDeux (ModeleHysteresis& a, double xa, double& ya,
+                             ModeleHysteresis& b, double xb, double& yb) noexcept
+    {
+        ModeleHysteresis* modeles[2] = { &a, &b };
+        const double entrees[2] = { xa, xb };
+        double sorties[2];
+        traiterEnsemble (modeles, entrees, sorties);
+        ya = sorties[0];
+        yb = sorties[1];
+    }
+
+    /** traiter on each of N distinct models, steps interleaved as in traiterDeux. */
+    template <std::size_t N>
+    static void traiterEnsemble (ModeleHysteresis* const (&modeles)[N], const double (&entrees)[N],
+                                 double (&sorties)[N]) noexcept
+    {
+        Curseur curseurs[N];
+        bool actifs[N];
+        for (std::size_t i = 0; i < N; ++i)
+        {
+            curseurs[i].modele = modeles[i];
+            curseurs[i].trajet = modeles[i]->avancerEntrees (entrees[i]);
+            actifs[i] = curseurs[i].segmentSuivant();
+        }
+
+        for (bool encore = true; encore;)
+        {
+            encore = false;
+            for (std::size_t i = 0; i < N; ++i)
+                if (actifs[i])
+                {
+                    curseurs[i].m = modeles[i]->pas (curseurs[i].m, curseurs[i].parcours);
+                    actifs[i] = curseurs[i].avancer();
+                    encore = true;
+                }
+        }
+
+        for (std::size_t i = 0; i < N; ++i)
+            sorties[i] = modeles[i]->M;
+    }
+
+private:
+    /** The field of one sample: one segment, or two meeting at the turning point. */
+    struct Trajet
+    {
+        double points[3];
+        int nombre;
+    };
+
+    /** The steps of one segment. */
+    struct Parcours
+    {
+        double H = 0.0, h = 0.0, sens = 1.0;
+        int restants = 0;
+
+        bool ouvrir (double de, double vers) noexcept
+        {
+            const double delta = vers - de;
+            if (delta == 0.0)
+                return false;
+            sens = delta > 0.0 ? 1.0 : -1.0;
+            const double ampleur = std::abs (delta);
+            restants = 1;
+            h = delta;
+            if (ampleur > 0.1)
+            {
+                const double n = std::ceil (ampleur / 0.1); // above 1 here, possibly infinite
+                restants = n < 64.0 ? (int) n : 64;
+                h = delta / restants;
+            }
+            H = de;
+            return true;
+        }
+    };
+
+    /** One model's progress through its trajectory, for traiterEnsemble. */
+    struct Curseur
+    {
+        ModeleHysteresis* modele = nullptr;
+        Trajet trajet {};
+        Parcours parcours {};
+        double m = 0.0;
+        int segment = 0;
+
+        /** Opens the next segment that moves the field; false when none is left. */
+        bool segmentSuivant() noexcept
+        {
+            while (segment + 1 < trajet.nombre)
+            {
+                const int i = segment++;
+                if (parcours.ouvrir (trajet.points[i], trajet.points[i + 1]))
+                {
+                    m = modele->M;
+                    return true;
+                }
+            }
+            return false;
+        }
+
+        /** After a step: closes the segment when it is done; false when all are. */
+        bool avancer() noexcept
+        {
+            if (--parcours.restants > 0)
+                return true;
+            modele->M = std::isfinite (m) ? m : 0.0;
+            return segmentSuivant();
+        }
+    };
+
+    /** One midpoint step from m; moves the field on. */
+    double pas (double m, Parcours& p) const noexcept
+    {
+        const double s1 = pente (m, p.H, p.sens);
+        const double milieu = m + s1 * p.h / 2.0;
+        const double s2 = pente (milieu, p.H + p.h / 2.0, p.sens);
+        p.H = p.H + p.h;
+        return m + s2 * p.h;
+    }
+
+    /** The field path of this sample from the input history, which it then shifts. */
+    Trajet avancerEntrees (double x) noexcept
     {
         if (! std::isfinite (x))
             x = 0.0;
 
         const double m0 = (x1 - x3) / 2.0;
         const double m1 = (x - x2) / 2.0;
+        Trajet t { { x2, x1, 0.0 }, 2 };
 
         if (m0 * m1 < 0.0)
         {
             // Cubic Hermite curve of the segment; find where it turns.
             const double A = 2.0 * x2 - 2.0 * x1 + m0 + m1;
             const double B = 3.0 * x1 - 3.0 * x2 - 2.0 * m0 - m1;
-            double t = -1.0;
+            double u = -1.0;
 
             if (std::abs (A) < 1e-12)
             {
                 if (std::abs (B) > 1e-15)
-                    t = -m0 / (2.0 * B);
+                    u = -m0 / (2.0 * B);
             }
             else
             {
@@ -122,36 +242,23 @@ struct ModeleHysteresis : Ancrage
                 if (D >= 0.0)
                 {
                     const double r = std::sqrt (D);
-                    t = (-B - r) / (3.0 * A);
-                    if (! (t > 0.0 && t < 1.0))
-                        t = (r - B) / (3.0 * A);
+                    u = (-B - r) / (3.0 * A);
+                    if (! (u > 0.0 && u < 1.0))
+                        u = (r - B) / (3.0 * A);
                 }
             }
 
-            if (! (t > 0.0 && t < 1.0))
-                t = m0 / (m0 - m1);
+            if (! (u > 0.0 && u < 1.0))
+                u = m0 / (m0 - m1);
 
-            if (t > 0.0 && t < 1.0)
-            {
-                const double Hs = ((A * t + B) * t + m0) * t + x2;
-                integrer (x2, Hs);
-                integrer (Hs, x1);
-            }
-            else
-            {
-                integrer (x2, x1);
-            }
-        }
-        else
-        {
-            integrer (x2, x1);
+            if (u > 0.0 && u < 1.0)
+                t = { { x2, ((A * u + B) * u + m0) * u + x2, x1 }, 3 };
         }
 
-        const double resultat = M;
         x3 = x2;
         x2 = x1;
         x1 = x;
-        return resultat;
+        return t;
     }
 };
 

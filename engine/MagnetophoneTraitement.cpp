@@ -31,6 +31,17 @@ inline void rapprocher (double& poids, double cible, double pas) noexcept
 
 inline void lisser (double& x, double cible, double coef) noexcept { x = x + (cible - x) * coef; }
 
+/** Follows the smoothed k and c; kc is recomputed only when they moved. */
+inline void reglerModele (Hysteresis& h, double k, double c) noexcept
+{
+    if (std::abs (c - h.c) > 1e-12 || std::abs (k - h.k) > 1e-12)
+    {
+        h.k = k;
+        h.c = c;
+        h.kc = 0.005 / ((1.0 - c) * k);
+    }
+}
+
 inline float finiOuZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
 
 constexpr double deuxPi = 6.283185307179586;
@@ -266,48 +277,75 @@ void Magnetophone::cheminBande (int c, int n, const Cibles& t) noexcept
                                             ? surechBande->processSamplesUp (juce::dsp::AudioBlock<const float> (base))
                                             : base;
     const int F = facteurSurech;
-    const int m = n * F;
-    const double k0 = lisseK, c0 = lisseC, w0 = lissePair;
+    const double coef = coef20msSurech;
+    float* s[2] = { haut.getChannelPointer (0), c > 1 ? haut.getChannelPointer (1) : nullptr };
+    float* anneau[2] = { canaux[0].anneauSurechBande.data(), canaux[1].anneauSurechBande.data() };
     int position = indexSurechBande;
 
-    for (int ch = 0; ch < c; ++ch)
-    {
-        auto& canal = canaux[ch];
-        auto& h = canal.hysteresis;
-        float* s = haut.getChannelPointer ((size_t) ch);
-        float* anneau = canal.anneauSurechBande.data();
-        double k = k0, cc = c0, w = w0;
-        position = indexSurechBande;
+    // Every channel runs the same smoothing from the same start, so it is computed once
+    // per sample; once k, c and w sit on their targets' fixed point it stops altogether.
+    double k = lisseK, cc = lisseC, w = lissePair;
+    const bool stable = k + (t.k - k) * coef == k && cc + (t.c - cc) * coef == cc && w + (t.pair - w) * coef == w;
+    if (stable)
+        for (int ch = 0; ch < c; ++ch)
+            reglerModele (canaux[ch].hysteresis, k, cc);
 
-        for (int r = 0; r < m; ++r)
+    auto champ = [&] (int ch, int r, double echelle) noexcept {
+        const double lim = limiteurDoux ((double) s[ch][r] / creteZeroVu, canaux[ch].graveBande, coefGrave);
+        return preformagePair (lim * creteZeroVu * echelle, w);
+    };
+
+    for (int j = 0, r = 0; j < n; ++j)
+    {
+        const double echelle = (double) echelleModele[(size_t) j], comp = (double) compensation[(size_t) j];
+        for (int f = 0; f < F; ++f, ++r)
         {
-            lisser (k, t.k, coef20msSurech);
-            lisser (cc, t.c, coef20msSurech);
-            lisser (w, t.pair, coef20msSurech);
-            if (std::abs (cc - h.c) > 1e-12 || std::abs (k - h.k) > 1e-12)
+            if (! stable)
             {
-                h.k = k;
-                h.c = cc;
-                h.kc = 0.005 / ((1.0 - cc) * k);
+                lisser (k, t.k, coef);
+                lisser (cc, t.c, coef);
+                lisser (w, t.pair, coef);
+                for (int ch = 0; ch < c; ++ch)
+                    reglerModele (canaux[ch].hysteresis, k, cc);
             }
-            const int jb = r / F;
-            const double lim = limiteurDoux ((double) s[r] / creteZeroVu, canal.graveBande, coefGrave);
-            const double d = lim * creteZeroVu * (double) echelleModele[(size_t) jb];
-            const double sortie = h.traiter (preformagePair (d, w)) * (double) compensation[(size_t) jb];
-            if (F > 1)
+            if (c == 2)
             {
-                s[r] = anneau[position];
-                anneau[position] = (float) sortie;
-                if (++position == F - 1)
-                    position = 0;
+                double m0, m1;
+                Hysteresis::traiterDeux (canaux[0].hysteresis, champ (0, r, echelle), m0,
+                                         canaux[1].hysteresis, champ (1, r, echelle), m1);
+                m0 *= comp;
+                m1 *= comp;
+                if (F > 1)
+                {
+                    s[0][r] = anneau[0][position];
+                    s[1][r] = anneau[1][position];
+                    anneau[0][position] = (float) m0;
+                    anneau[1][position] = (float) m1;
+                }
+                else
+                {
+                    s[0][r] = (float) m0;
+                    s[1][r] = (float) m1;
+                }
             }
             else
-                s[r] = (float) sortie;
+            {
+                const double m0 = canaux[0].hysteresis.traiter (champ (0, r, echelle)) * comp;
+                if (F > 1)
+                {
+                    s[0][r] = anneau[0][position];
+                    anneau[0][position] = (float) m0;
+                }
+                else
+                    s[0][r] = (float) m0;
+            }
+            if (F > 1 && ++position == F - 1)
+                position = 0;
         }
-        lisseK = k;
-        lisseC = cc;
-        lissePair = w;
     }
+    lisseK = k;
+    lisseC = cc;
+    lissePair = w;
     indexSurechBande = position;
 
     if (surechBande != nullptr)

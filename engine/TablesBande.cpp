@@ -22,36 +22,59 @@ double amplitudeCalibree (int f, int cal) noexcept
     return decibelsEnGain (niveauxCal[cal] - formulesBande[f].niveauReference) * niveaux[f];
 }
 
+// The four formulas are analysed side by side, which lets their models' steps overlap.
 void remplir()
 {
     // c and w of the model at 30 % bias.
     constexpr double c30 = 0.881, w30 = 0.0082;
+    constexpr double w30s[4] = { w30, w30, w30, w30 };
 
+    double lo[4], hi[4];
     for (int f = 0; f < 4; ++f)
     {
-        double lo = std::log (0.05), hi = std::log (30.0);
-        for (int i = 0; i < 22; ++i)
-        {
-            const double mid = (lo + hi) / 2.0;
-            const auto mesure = analyserHarmoniques (std::exp (mid), formulesBande[f].k, c30, w30);
-            if (mesure.thd < 0.03) // a NaN distortion counts as too much
-                lo = mid;
-            else
-                hi = mid;
-        }
-        niveaux[f] = std::exp ((lo + hi) / 2.0);
+        lo[f] = std::log (0.05);
+        hi[f] = std::log (30.0);
     }
-
-    for (int f = 0; f < 4; ++f)
-        for (int cal = 0; cal < 4; ++cal)
+    for (int i = 0; i < 22; ++i)
+    {
+        Hysteresis modeles[4];
+        double amplitudes[4], mid[4];
+        for (int f = 0; f < 4; ++f)
         {
-            const double amplitude = amplitudeCalibree (f, cal);
-            for (int j = 0; j <= 20; ++j)
+            mid[f] = (lo[f] + hi[f]) / 2.0;
+            amplitudes[f] = std::exp (mid[f]);
+            modeles[f] = modeleAnalyse (formulesBande[f].k, c30);
+        }
+        Harmoniques mesures[4];
+        mesurerHarmoniquesEnsemble (modeles, amplitudes, w30s, mesures);
+        for (int f = 0; f < 4; ++f)
+        {
+            if (mesures[f].thd < 0.03) // a NaN distortion counts as too much
+                lo[f] = mid[f];
+            else
+                hi[f] = mid[f];
+        }
+    }
+    for (int f = 0; f < 4; ++f)
+        niveaux[f] = std::exp ((lo[f] + hi[f]) / 2.0);
+
+    for (int cal = 0; cal < 4; ++cal)
+        for (int j = 0; j <= 20; ++j)
+        {
+            const double b = j / 20.0;
+            const double w = coefficientPair (b);
+            Hysteresis modeles[4];
+            double amplitudes[4];
+            const double ws[4] = { w, w, w, w };
+            for (int f = 0; f < 4; ++f)
             {
-                const double b = j / 20.0;
-                gains[f][cal][j] = analyserHarmoniques (amplitude, formulesBande[f].k,
-                                                        0.95 - 0.23 * b, coefficientPair (b)).gain;
+                modeles[f] = modeleAnalyse (formulesBande[f].k, 0.95 - 0.23 * b);
+                amplitudes[f] = amplitudeCalibree (f, cal);
             }
+            Harmoniques mesures[4];
+            mesurerHarmoniquesEnsemble (modeles, amplitudes, ws, mesures);
+            for (int f = 0; f < 4; ++f)
+                gains[f][cal][j] = mesures[f].gain;
         }
 
     remplissages.fetch_add (1, std::memory_order_relaxed);

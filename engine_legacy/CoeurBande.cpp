@@ -1,6 +1,7 @@
 #include "engine_legacy/CoeurBande.h"
 
 #include "engine/EtageSaturation.h"
+#include "engine/Surechantillonnage.h"
 #include "engine_legacy/TableGainPolarisation11.h"
 
 #include <algorithm>
@@ -8,14 +9,6 @@
 
 namespace
 {
-// Same rule as the current engine: automatic by rate, else the nearest power of two below.
-int facteurDemande (double frequence, int demande)
-{
-    if (demande <= 0)
-        demande = frequence <= 50000.0 ? 8 : (frequence <= 100000.0 ? 4 : 2);
-    return demande >= 8 ? 8 : (demande >= 4 ? 4 : (demande >= 2 ? 2 : 1));
-}
-
 void remplirDeZeros (std::vector<float>& v, int longueur)
 {
     v.assign ((size_t) longueur, 0.0f);
@@ -27,21 +20,11 @@ void CoeurBande::preparer (double sampleRate, int maxBlock, int numChannels, int
     frequence = sampleRate > 1000.0 ? sampleRate : 48000.0;
     nombreCanaux = std::clamp (numChannels, 1, 2);
     tailleBloc = std::max (maxBlock, 1);
-    facteur = facteurDemande (frequence, oversamplingRequest);
+    facteur = facteurPourDemande (oversamplingRequest, frequence);
 
     surech.reset();
-    int latenceSurech = 0;
-    if (facteur > 1)
-    {
-        int etages = 0;
-        for (int f = facteur; f > 1; f /= 2)
-            ++etages;
-        surech = std::make_unique<juce::dsp::Oversampling<float>> (
-            (size_t) nombreCanaux, (size_t) etages,
-            juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
-        surech->initProcessing ((size_t) tailleBloc);
-        latenceSurech = juce::roundToInt (surech->getLatencyInSamples());
-    }
+    surech = creerSurechantillonneur (facteur, nombreCanaux, tailleBloc);
+    const int latenceSurech = surech != nullptr ? juce::roundToInt (surech->getLatencyInSamples()) : 0;
     retardSecEchantillons = latenceSurech + 1;
     longueurAnneauSurech = facteur - 1;
 
@@ -152,47 +135,55 @@ void CoeurBande::traiterTranche (float* const* channels, int nch, int n, const f
     juce::dsp::AudioBlock<float> haut = surech != nullptr ? surech->processSamplesUp (bloc) : bloc;
     const int nHaut = (int) haut.getNumSamples();
 
-    double cFin = reversibilite, gainFin = gainCompense, pairFin = coefPair;
-    int indexFin = indexSurech;
-    for (int k = 0; k < nch; ++k)
+    // Both channels follow the same c, A and w trajectory from the saved values, so they
+    // are stepped side by side; the models are interleaved for speed, same results.
+    double c = reversibilite, gain = gainCompense, w = coefPair;
+    int index = indexSurech;
+    float* u0 = haut.getChannelPointer (0);
+    float* u1 = nch == 2 ? haut.getChannelPointer (1) : nullptr;
+    for (int j = 0; j < nHaut; ++j)
     {
-        double c = reversibilite, gain = gainCompense, w = coefPair;
-        int index = indexSurech;
-        auto& modele = modeles[k];
-        float* u = haut.getChannelPointer ((size_t) k);
-        float* anneau = anneauxSurech[k].data();
-        for (int j = 0; j < nHaut; ++j)
+        c += (cCible - c) * coefSurech;
+        gain += (gainCible - gain) * coefSurech;
+        w += (pairCible - w) * coefSurech;
+        for (int k = 0; k < nch; ++k)
+            if (std::abs (c - modeles[k].c) > 1e-12)
+            {
+                modeles[k].c = c;
+                modeles[k].kc = 0.005 / ((1.0 - c) * 0.6);
+            }
+
+        double m0 = 0.0, m1 = 0.0;
+        if (u1 != nullptr)
+            Hysteresis11::traiterDeux (modeles[0], preformagePair (u0[j], w), m0,
+                                       modeles[1], preformagePair (u1[j], w), m1);
+        else
+            m0 = modeles[0].traiter (preformagePair (u0[j], w));
+
+        const float y0 = (float) (m0 * gain), y1 = (float) (m1 * gain);
+        if (longueurAnneauSurech >= 1)
         {
-            c += (cCible - c) * coefSurech;
-            gain += (gainCible - gain) * coefSurech;
-            w += (pairCible - w) * coefSurech;
-            if (std::abs (c - modele.c) > 1e-12)
+            u0[j] = anneauxSurech[0][(size_t) index];
+            anneauxSurech[0][(size_t) index] = y0;
+            if (u1 != nullptr)
             {
-                modele.c = c;
-                modele.kc = 0.005 / ((1.0 - c) * 0.6);
+                u1[j] = anneauxSurech[1][(size_t) index];
+                anneauxSurech[1][(size_t) index] = y1;
             }
-            const float y = (float) (modele.traiter (preformagePair (u[j], w)) * gain);
-            if (longueurAnneauSurech >= 1)
-            {
-                u[j] = anneau[index];
-                anneau[index] = y;
-                if (++index >= longueurAnneauSurech)
-                    index = 0;
-            }
-            else
-            {
-                u[j] = y;
-            }
+            if (++index >= longueurAnneauSurech)
+                index = 0;
         }
-        cFin = c;
-        gainFin = gain;
-        pairFin = w;
-        indexFin = index;
+        else
+        {
+            u0[j] = y0;
+            if (u1 != nullptr)
+                u1[j] = y1;
+        }
     }
-    reversibilite = cFin;
-    gainCompense = gainFin;
-    coefPair = pairFin;
-    indexSurech = indexFin;
+    reversibilite = c;
+    gainCompense = gain;
+    coefPair = w;
+    indexSurech = index;
 
     if (surech != nullptr)
         surech->processSamplesDown (bloc);

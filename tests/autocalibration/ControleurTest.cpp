@@ -39,6 +39,10 @@ class Controleur : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Thru keeps the engine's share of every played block small.
+        auto* ecoute = processeur->parametres.getParameter ("ecoute");
+        ecoute->setValueNotifyingHost (ecoute->convertTo0to1 (0.0f));
+
         reglage().horloge = [this] { return maintenant; };
         reglage().analyse = [this] (const juce::AudioBuffer<float>& audio, double frequence)
         {
@@ -289,6 +293,19 @@ TEST_F (Controleur, AMonoBlockFillsBothChannelsOfAStereoCapture)
     }
 }
 
+TEST_F (Controleur, ChannelsBeyondTheProcessedOnesAreNotHeard)
+{
+    preparer();
+    cliquer();
+    juce::AudioBuffer<float> bloc (3, blocEssai);
+    juce::MidiBuffer midi;
+    bloc.clear();
+    bloc.setSample (0, 5, 0.0005f);
+    bloc.setSample (2, 5, 0.5f); // cleared by the processor before the capture
+    processeur->processBlock (bloc, midi);
+    EXPECT_EQ (reglage().position.load(), 0);
+}
+
 TEST_F (Controleur, AMonoProcessorCapturesOneChannel)
 {
     preparer (frequenceEssai, 1);
@@ -519,4 +536,40 @@ TEST_F (Controleur, DestroyingTheProcessorWaitsForARunningAnalysis)
 
     processeur.reset();
     EXPECT_TRUE (fini.load());
+}
+
+TEST_F (Controleur, TheProcessorsOwnAnalysisSetsTheDriveForTheActiveSound)
+{
+    for (int version : { 2, 1 })
+    {
+        processeur = std::make_unique<SorvettaProcessor>(); // with the analysis its constructor installs
+        reglage().horloge = [this] { return maintenant; };
+        auto* ecoute = processeur->parametres.getParameter ("ecoute");
+        ecoute->setValueNotifyingHost (ecoute->convertTo0to1 (0.0f));
+        processeur->reglerMoteur (version);
+        preparer();
+
+        cliquer();
+        jouer (2 * 48000, 0.3f);
+        maintenant += 25000.0;
+        ASSERT_TRUE (attendreQue ([&] { return reglage().etat.load() != Auto::enEcoute
+                                               && reglage().etat.load() != Auto::enCalcul; }, 30000));
+        ASSERT_EQ (reglage().etat.load(), Auto::applique) << reglage().lireMessage();
+
+        const auto message = reglage().lireMessage();
+        const auto texteDrive = message.fromFirstOccurrenceOf (" ", false, false).upToFirstOccurrenceOf (" dB", false, false);
+        const float affiche = texteDrive.replace (francais ("−"), "-").replaceCharacter (',', '.').getFloatValue();
+        EXPECT_FLOAT_EQ (drive(), affiche) << message;
+        EXPECT_EQ (processeur->valeursBrutes.ecoute->load(), 0.0f) << "measured in Repro, the mode is left alone";
+        if (version == 2)
+        {
+            EXPECT_TRUE (message.startsWith ("Input ")) << message;
+            EXPECT_TRUE (message.contains (francais ("(mesuré en REPRO)"))) << message;
+        }
+        else
+        {
+            EXPECT_TRUE (message.startsWith ("Drive ")) << message;
+            EXPECT_FALSE (message.contains ("REPRO")) << message;
+        }
+    }
 }

@@ -21,7 +21,7 @@ TEST_F (EditeurEssai, TiroirEnPlaceAuHuitiemeTic)
     auto& tiroir = *editeur->tiroir;
     auto& conteneur = *editeur->conteneurTiroir;
 
-    editeur->onglet->quandClic();
+    korvane::essais::cliquer (*editeur->onglet);
     EXPECT_TRUE (editeur->onglet->ouvert) << "the tab flips at the click";
     EXPECT_FALSE (conteneur.isVisible()) << "the drawer moves only with the ticks";
 
@@ -37,12 +37,12 @@ TEST_F (EditeurEssai, TiroirEnPlaceAuHuitiemeTic)
     EXPECT_FLOAT_EQ (editeur->positionTiroir, 1.0f);
 
     // Closing turns back; a click during the slide reverses it from where it is.
-    editeur->onglet->quandClic();
+    korvane::essais::cliquer (*editeur->onglet);
     EXPECT_FALSE (editeur->onglet->ouvert);
     tic (3);
     const int y = tiroir.getY();
     EXPECT_GT (y, 0);
-    editeur->onglet->quandClic();
+    korvane::essais::cliquer (*editeur->onglet);
     tic();
     EXPECT_LT (tiroir.getY(), y);
     tic (20);
@@ -156,7 +156,7 @@ TEST_F (Son11, PiluleEtInterrupteurSon)
     EXPECT_FALSE (t.intBruit.actif);
     EXPECT_FALSE (t.intSon.etat);
 
-    editeur->piluleSon2->quandClic();
+    editeur->piluleSon2->quandClic(); // its own hit test needs a window on the desktop
 
     EXPECT_EQ (processeur.moteur.load(), 2);
     EXPECT_EQ ((int) processeur.parametres.state.getProperty ("moteur"), 2);
@@ -231,9 +231,9 @@ TEST_F (EditeurEssai, MessageAutoCopieAuTic)
     reglage.definirMessage ("Auto : un.");
     tic();
     EXPECT_EQ (editeur->messageProcesseur, "Auto : un.");
-    reglage.definirMessage ("Auto : deux");
+    reglage.definirMessage ("Auto : de.");
     tic();
-    EXPECT_EQ (editeur->messageProcesseur, "Auto : deux");
+    EXPECT_EQ (editeur->messageProcesseur, "Auto : de.") << "same length, other characters";
 }
 
 TEST_F (EditeurEssai, TexteSurvolDesWidgets)
