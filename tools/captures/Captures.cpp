@@ -40,6 +40,7 @@ void faireTourner (SorvettaProcessor& processeur, SorvettaEditor& editeur, TeteQ
     const double frequence = 48000.0;
     const int bloc = 512;
     processeur.setPlayHead (&tete);
+    processeur.setRateAndBufferSizeDetails (frequence, bloc);
     processeur.prepareToPlay (frequence, bloc);
     juce::AudioBuffer<float> tampon (2, bloc);
     juce::MidiBuffer midi;
