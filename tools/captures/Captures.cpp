@@ -40,6 +40,7 @@ void faireTourner (SorvettaProcessor& processeur, SorvettaEditor& editeur, TeteQ
     const double frequence = 48000.0;
     const int bloc = 512;
     processeur.setPlayHead (&tete);
+    processeur.setRateAndBufferSizeDetails (frequence, bloc);
     processeur.prepareToPlay (frequence, bloc);
     juce::AudioBuffer<float> tampon (2, bloc);
     juce::MidiBuffer midi;
@@ -137,6 +138,7 @@ int main (int argc, char** argv)
         { "maximum-sombre-son2", 1500, 1700, 1.0f, true, 2, false, false },
         { "maximum-clair-son1-tiroir", 1500, 1700, 1.0f, false, 1, true, false },
         { "minimum-sombre-son2", 460, 560, 1.0f, true, 2, false, false },
+        { "minimum-clair-son1-tiroir", 460, 560, 1.0f, false, 1, true, false },
         { "ouverture-retina-son2", 640, 780, 2.0f, true, 2, false, false },
         { "en-marche-sombre", 640, 780, 1.0f, true, 2, false, true },
         { "en-marche-clair-son1", 640, 780, 1.0f, false, 1, false, true },
