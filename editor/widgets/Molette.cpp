@@ -127,22 +127,13 @@ void SorvettaEditor::Molette::paint (juce::Graphics& g)
             graduer (((float) i - (float) (n - 1) / 2.0f) * ecartCrans * degre, 41.0f * b, 47.0f * b,
                       juce::jmax (1.6f * b, 0.8f));
     }
-    else if (pasGraduation > 0.0f)
+    else
     {
-        const auto& plage = parametre->getNormalisableRange();
-        for (int k = 0;; ++k)
+        pourChaqueGraduation ([&] (float v, bool majeure)
         {
-            const auto v = plage.start + (float) k * pasGraduation;
-            if (v > plage.end + 0.001f)
-                break;
-
-            bool majeure = false;
-            for (auto e : valeursEtiquettes)
-                majeure = majeure || std::abs (e - v) <= 0.001f;
-
             graduer (angleDeValeur (v), 42.0f * b, (majeure ? 49.0f : 46.0f) * b,
                      majeure ? juce::jmax (1.6f * b, 0.7f) : juce::jmax (b, 0.7f));
-        }
+        });
     }
 
     for (int i = 0; i < n; ++i)

@@ -2,6 +2,7 @@
 
 #include "editor/SorvettaEditor.h"
 
+#include <cmath>
 #include <vector>
 
 /** The rotary control. In `crans` mode a stepped selector over its labels (the value is the
@@ -30,6 +31,28 @@ public:
     float angleDeValeur (float v) const;
 
     void annoncerTexte();
+
+    /** Calls f (value, major) for each tick of a continuous knob's scale, from the start of
+        the range in steps of `pasGraduation`; major ticks stand at a label value. */
+    template <typename Fonction>
+    void pourChaqueGraduation (Fonction&& f) const
+    {
+        if (mode != Mode::continu || pasGraduation <= 0.0f || parametre == nullptr)
+            return;
+
+        const auto& plage = parametre->getNormalisableRange();
+        for (int k = 0;; ++k)
+        {
+            const auto v = plage.start + (float) k * pasGraduation;
+            if (v > plage.end + 0.001f)
+                return;
+
+            bool majeure = false;
+            for (auto e : valeursEtiquettes)
+                majeure = majeure || std::abs (e - v) <= 0.001f;
+            f (v, majeure);
+        }
+    }
 
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;

@@ -132,6 +132,31 @@ TEST_F (BoutonAutoTest, ClicsSelonLEtat)
     EXPECT_EQ (reglage.lireMessage(), utf8 (u8"Réglages d'avant l'Auto remis."));
 }
 
+TEST_F (BoutonAutoTest, UneEcouteLanceeParLeBouton)
+{
+    preparer();
+    reglage.analyse = [] (const juce::AudioBuffer<float>&, double) { return korvane::autoreglage::Resultat {}; };
+    BoutonAuto bouton { processeur };
+    bouton.setBounds (0, 0, 145, 26);
+    Souris souris { bouton, {}, {} };
+
+    souris.cliquer ({ 20, 10 });
+    EXPECT_EQ (reglage.etat.load(), (int) Auto::enEcoute);
+    EXPECT_EQ (bouton.libelle, utf8 (u8"LANCE LA LECTURE…")) << "nothing captured yet";
+
+    juce::AudioBuffer<float> bloc (2, 4800);
+    for (int c = 0; c < 2; ++c)
+        juce::FloatVectorOperations::fill (bloc.getWritePointer (c), 0.25f, bloc.getNumSamples());
+    reglage.capturer (bloc);
+    bouton.rafraichir();
+    EXPECT_EQ (bouton.libelle, utf8 (u8"ÉCOUTE… 6 s"));
+    EXPECT_NEAR (bouton.derniereProgression, 4800.0f / 288000.0f, 1e-6f);
+
+    souris.cliquer ({ 20, 10 });
+    EXPECT_EQ (reglage.etat.load(), (int) Auto::repos);
+    EXPECT_EQ (bouton.libelle, "AUTO");
+}
+
 TEST_F (BoutonAutoTest, ImagesADeuxTailles)
 {
     preparer();

@@ -131,12 +131,14 @@ TEST_F (MoletteTest, ClicSurUneEtiquette)
     EXPECT_EQ (valeurDe (bande), 3.0f);
     EXPECT_EQ (gestes.debuts, 1);
     EXPECT_EQ (gestes.fins, 1);
+    souris.cliquer (pointEtiquette (tape, 0.0f) + juce::Point<float> (11.0f, 11.0f)); // 15.6 px away: no label
+    EXPECT_EQ (valeurDe (bande), 3.0f);
 
     // A click that hits no label changes nothing but ends its gesture.
     souris.cliquer ({ 80.0f, 140.0f });
     EXPECT_EQ (valeurDe (bande), 3.0f);
-    EXPECT_EQ (gestes.debuts, 2);
-    EXPECT_EQ (gestes.fins, 2);
+    EXPECT_EQ (gestes.debuts, 3);
+    EXPECT_EQ (gestes.fins, 3);
 
     // Continuous labels stand at their values; the size sets b.
     entree.setBounds (0, 0, 80, 75);
@@ -256,6 +258,30 @@ TEST_F (MoletteTest, RelierPendantUnAppuiFermeLeGeste)
     EXPECT_EQ (gestes.fins, 1);
     souris.relacher ({ 80.0f, 90.0f });
     EXPECT_EQ (gestes.fins, 1) << "the release after a rebinding does nothing";
+}
+
+TEST_F (MoletteTest, GraduationsLonguesAuxEtiquettes)
+{
+    const auto graduations = [] (const Molette& m)
+    {
+        std::vector<std::pair<float, bool>> liste;
+        m.pourChaqueGraduation ([&] (float v, bool majeure) { liste.emplace_back (v, majeure); });
+        return liste;
+    };
+    using Liste = std::vector<std::pair<float, bool>>;
+    EXPECT_EQ (graduations (entree), (Liste { { -12.0f, true }, { -6.0f, false }, { 0.0f, true }, { 6.0f, false },
+                                              { 12.0f, true }, { 18.0f, false }, { 24.0f, true } }));
+
+    Molette grain { "BIAS", Molette::Mode::continu, true };
+    grain.attacher (*processeur.parametres.getParameter ("grain"), { "0", "50", "100" }, { 0.0f, 50.0f, 100.0f }, 10.0f);
+    const auto onze = graduations (grain);
+    ASSERT_EQ (onze.size(), 11u);
+    for (size_t i = 0; i < onze.size(); ++i)
+        EXPECT_EQ (onze[i].second, i == 0 || i == 5 || i == 10) << i;
+
+    EXPECT_TRUE (graduations (tape).empty());
+    grain.pasGraduation = 0.0f;
+    EXPECT_TRUE (graduations (grain).empty());
 }
 
 TEST_F (MoletteTest, ImagesADeuxTailles)

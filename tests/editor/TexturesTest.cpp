@@ -123,7 +123,7 @@ TEST (Textures, PremiersPixelsFiges)
         argb (bobine, 200, 200), argb (bobine, 100, 250),
         argb (reflet, 100, 100), argb (reflet, 300, 100),
     };
-    // The first three were also worked out by a separate single-precision model of the brushed plate.
+    // The first seven (brushed plate, wood, tape pack) were also worked out by a separate single-precision model.
     const juce::uint32 figes[] = { 0xff2d2b28, 0xff242220, 0xff151413, 0xff653e23, 0xff59361f,
                                    0xff68584c, 0xff402b1c, 0x01ffffff, 0x02000000, 0x6dffffff, 0x19000000 };
     for (size_t i = 0; i < std::size (figes); ++i)
