@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,11 +27,22 @@ struct Editeur
     std::unique_ptr<SorvettaEditor> editeur;
 };
 
-double chrono (const std::function<void()>& f)
+/** Milliseconds of this thread's CPU: a busy machine stretches wall time, not this. */
+double tempsProcesseur()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec * 1.0e-6;
+}
+
+struct Duree { double mur, cpu; };
+
+Duree chrono (const std::function<void()>& f)
 {
     const double debut = juce::Time::getMillisecondCounterHiRes();
+    const double debutCpu = tempsProcesseur();
     f();
-    return juce::Time::getMillisecondCounterHiRes() - debut;
+    return { juce::Time::getMillisecondCounterHiRes() - debut, tempsProcesseur() - debutCpu };
 }
 
 void peindre (SorvettaEditor& e, juce::Image& image, const juce::RectangleList<int>* zones = nullptr)
@@ -61,25 +74,25 @@ juce::RectangleList<int> zonesDUnTic (const SorvettaEditor& e)
 
 struct Mesure
 {
-    std::vector<double> ms;
-    void ajouter (double v) { ms.push_back (v); }
+    std::vector<double> mur, cpu;
+    void ajouter (Duree d) { mur.push_back (d.mur); cpu.push_back (d.cpu); }
     void afficher (const char* nom)
     {
-        std::sort (ms.begin(), ms.end());
-        std::printf ("%-44s median %8.3f ms   min %8.3f ms   max %8.3f ms   (%zu runs)\n", nom,
-                     ms[ms.size() / 2], ms.front(), ms.back(), ms.size());
+        std::sort (mur.begin(), mur.end());
+        std::sort (cpu.begin(), cpu.end());
+        std::printf ("%-40s wall median %8.3f ms (min %8.3f)   CPU median %8.3f ms (min %8.3f)   %zu runs\n", nom,
+                     mur[mur.size() / 2], mur.front(), cpu[cpu.size() / 2], cpu.front(), mur.size());
     }
 };
-}
 
-int main()
+
+void mesurer (int largeur, int hauteur)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-
     Mesure premiere, complete, tic;
     for (int essai = 0; essai < 7; ++essai)
     {
         Editeur e;
+        e.editeur->setSize (largeur, hauteur);
         juce::Image image (juce::Image::ARGB, e.editeur->getWidth(), e.editeur->getHeight(), true);
         premiere.ajouter (chrono ([&] { peindre (*e.editeur, image); }));
         for (int i = 0; i < 5; ++i)
@@ -100,9 +113,17 @@ int main()
             tic.ajouter (chrono ([&] { peindre (*e.editeur, image, &zones); }));
         }
     }
-    std::printf ("editor 640 x 780, pixel scale 1\n");
+    std::printf ("editor %d x %d, pixel scale 1\n", largeur, hauteur);
     premiere.afficher ("first paint (textures, reels, facade)");
     complete.afficher ("full repaint afterwards");
     tic.afficher ("one tick's repaint while audio plays");
+}
+}
+
+int main()
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    mesurer (640, 780);
+    mesurer (1500, 1700);
     return 0;
 }

@@ -2,9 +2,11 @@
 
 #include "editor/CacheImages.h"
 #include "editor/CoucheAnimee.h"
+#include "editor/Vumetres.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 using namespace korvane::dessin;
@@ -118,6 +120,11 @@ namespace
             peindre (*editeur);
             EXPECT_TRUE (editeur->imageFacade.isValid());
         }
+        // nor does a change of sound version, which rebuilds the facade for its badge
+        processeur.reglerMoteur (1);
+        editeur->appliquerSon();
+        EXPECT_FALSE (editeur->imageFacade.isValid());
+        peindre (*editeur);
         ASSERT_EQ (editeur->cacheImages.size(), premieres.size());
         for (const auto& [cle, image] : editeur->cacheImages)
             EXPECT_EQ (image.getPixelData(), premieres[cle]) << "key " << cle << " was generated again";
@@ -193,5 +200,70 @@ namespace
         vitesse.setValueNotifyingHost (0.7f);
         EXPECT_EQ (voyantsAllumes (processeur.vitesseBande(), true), (std::array<float, 4> { 0, 0, 1, 1 }));
         EXPECT_EQ (voyantsAllumes (processeur.vitesseBande(), false), (std::array<float, 4> { 0, 0, 1, 0 }));
+    }
+}
+
+namespace
+{
+    struct FacadeGrande : Facade
+    {
+        void SetUp() override
+        {
+            Facade::SetUp();
+            editeur->setSize (1500, 1700);   // needles more than a pixel wide
+        }
+
+        /** The window's pixel at a design point. */
+        juce::Colour pixel (const juce::Image& image, juce::Point<float> design) const
+        {
+            const auto p = editeur->versEcran ({ design.x, design.y, 0.0f, 0.0f }).getPosition();
+            return image.getPixelAt ((int) p.x, (int) p.y);
+        }
+    };
+
+    TEST_F (FacadeGrande, LesVumetres1Et2NOntNiAiguilleNiVitreDansLaFacade)
+    {
+        peindre (*editeur);
+        // 30 units up the resting needle of a small meter, from its pivot (x + 33, y + 58.9)
+        const auto surAiguille = [] (int i)
+        {
+            const auto m = geometriePetitVu (i);
+            const float a = angleVu (-60.0f, m.demiAngle);
+            return m.pivot + juce::Point<float> (std::sin (a), -std::cos (a)) * 30.0f;
+        };
+        const auto luminosite = [this, &surAiguille] (int i) { return pixelFacade (*editeur, surAiguille (i)).getBrightness(); };
+        for (int i = 2; i < 24; ++i)
+            EXPECT_LT (luminosite (i), 0.35f) << "meter " << i + 1 << " shows its needle at rest";
+        EXPECT_GT (luminosite (0), 0.6f);
+        EXPECT_GT (luminosite (1), 0.6f);
+    }
+
+    TEST_F (FacadeGrande, LeGrandVuMontreLeCanalLePlusFort)
+    {
+        const auto avec = [this] (float gauche, float droite)
+        {
+            editeur->niveauxVu = { gauche, droite };
+            return peindre (*editeur);
+        };
+        const auto melange = avec (-6.0f, 2.0f);
+        const auto deuxFortes = avec (2.0f, 2.0f);
+        const auto deuxFaibles = avec (-6.0f, -6.0f);
+
+        const auto memeZone = [this] (const juce::Image& a, const juce::Image& b, juce::Rectangle<float> design)
+        {
+            const auto zone = editeur->versEcran (design).getSmallestIntegerContainer();
+            for (int y = zone.getY(); y < zone.getBottom(); ++y)
+                for (int x = zone.getX(); x < zone.getRight(); ++x)
+                    if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                        return false;
+            return true;
+        };
+        const juce::Rectangle<float> grandVu { 400.0f, 754.0f, 200.0f, 100.0f };
+        EXPECT_TRUE (memeZone (melange, deuxFortes, grandVu));
+        EXPECT_FALSE (memeZone (melange, deuxFaibles, grandVu));
+        // while the bridge shows each channel on its own meter
+        EXPECT_TRUE (memeZone (melange, deuxFaibles, rectPetitVu (0)));
+        EXPECT_FALSE (memeZone (melange, deuxFortes, rectPetitVu (0)));
+        EXPECT_TRUE (memeZone (melange, deuxFortes, rectPetitVu (1)));
     }
 }

@@ -137,6 +137,7 @@ int main (int argc, char** argv)
         { "maximum-sombre-son2", 1500, 1700, 1.0f, true, 2, false, false },
         { "maximum-clair-son1-tiroir", 1500, 1700, 1.0f, false, 1, true, false },
         { "minimum-sombre-son2", 460, 560, 1.0f, true, 2, false, false },
+        { "minimum-clair-son1-tiroir", 460, 560, 1.0f, false, 1, true, false },
         { "ouverture-retina-son2", 640, 780, 2.0f, true, 2, false, false },
         { "en-marche-sombre", 640, 780, 1.0f, true, 2, false, true },
         { "en-marche-clair-son1", 640, 780, 1.0f, false, 1, false, true },
