@@ -85,12 +85,17 @@ double facteurTempsReel (double fs, bool lourd, double secondesAudio)
     for (int i = 0; i < (int) (fs / bloc); ++i) // one second to settle
         unBloc();
 
-    const int blocs = (int) (secondesAudio * fs / bloc);
-    const auto debut = Horloge::now();
-    for (int i = 0; i < blocs; ++i)
-        unBloc();
-    const double duree = secondesDepuis (debut);
-    return blocs * (double) bloc / fs / duree;
+    // The best of five windows: other load on the machine only ever slows a window down.
+    const int blocs = (int) (secondesAudio / 5 * fs / bloc);
+    double meilleur = 0.0;
+    for (int fenetre = 0; fenetre < 5; ++fenetre)
+    {
+        const auto debut = Horloge::now();
+        for (int i = 0; i < blocs; ++i)
+            unBloc();
+        meilleur = std::max (meilleur, blocs * (double) bloc / fs / secondesDepuis (debut));
+    }
+    return meilleur;
 }
 } // namespace
 
@@ -117,8 +122,14 @@ int main (int argc, char** argv)
         std::printf ("prepareToPlay, repeated: mean %.2f ms, worst %.2f ms\n", total / 10, pire);
     }
 
-    std::printf ("\nprocessBlock, stereo, 512 samples, pink noise at -18 dBFS RMS (%.0f s measured per case)\n", secondes);
+    std::printf ("\nprocessBlock, stereo, 512 samples, pink noise at -18 dBFS RMS (best of five windows over %.0f s per case)\n", secondes);
     std::printf ("%10s %22s %22s\n", "rate", "default settings", "heaviest settings");
+    const double seule = argc > 2 ? std::atof (argv[2]) : 0.0; // one rate, default settings only
+    if (seule > 0)
+    {
+        std::printf ("%8.1f k %20.1fx\n", seule / 1000, facteurTempsReel (seule, false, secondes));
+        return 0;
+    }
     for (double fs : { 44100.0, 48000.0, 96000.0 })
         std::printf ("%8.1f k %20.1fx %20.1fx\n", fs / 1000, facteurTempsReel (fs, false, secondes), facteurTempsReel (fs, true, secondes));
     return 0;

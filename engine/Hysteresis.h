@@ -76,18 +76,18 @@ struct ModeleHysteresis : Ancrage
         if (! p.ouvrir (de, vers))
             return;
         double m = M;
-        do
+        for (int i = 0; i < p.restants; ++i)
             m = pas (m, p);
-        while (--p.restants > 0);
-        M = std::isfinite (m) ? m : 0.0;
+        M = finiOuZero (m);
     }
 
     /** One input sample in, the magnetisation at the previous input out. */
     double traiter (double x) noexcept
     {
         const Trajet t = avancerEntrees (x);
-        for (int i = 0; i + 1 < t.nombre; ++i)
-            integrer (t.points[i], t.points[i + 1]);
+        integrer (t.points[0], t.points[1]);
+        if (t.nombre == 3)
+            integrer (t.points[1], t.points[2]);
         return M;
     }
 
@@ -112,12 +112,26 @@ struct ModeleHysteresis : Ancrage
                                  double (&sorties)[N]) noexcept
     {
         Curseur curseurs[N];
-        bool actifs[N];
+        bool actifs[N], courts = true;
         for (std::size_t i = 0; i < N; ++i)
         {
             curseurs[i].modele = modeles[i];
             curseurs[i].trajet = modeles[i]->avancerEntrees (entrees[i]);
             actifs[i] = curseurs[i].segmentSuivant();
+            courts = courts && curseurs[i].trajet.nombre == 2 && curseurs[i].parcours.restants <= 1;
+        }
+
+        // One step each at most (the usual case): the processor overlaps these short
+        // chains by itself, without the bookkeeping below.
+        if (courts)
+        {
+            for (std::size_t i = 0; i < N; ++i)
+            {
+                if (actifs[i])
+                    modeles[i]->M = finiOuZero (modeles[i]->pas (curseurs[i].m, curseurs[i].parcours));
+                sorties[i] = modeles[i]->M;
+            }
+            return;
         }
 
         for (bool encore = true; encore;)
@@ -137,6 +151,8 @@ struct ModeleHysteresis : Ancrage
     }
 
 private:
+    static double finiOuZero (double m) noexcept { return std::isfinite (m) ? m : 0.0; }
+
     /** The field of one sample: one segment, or two meeting at the turning point. */
     struct Trajet
     {
@@ -199,7 +215,7 @@ private:
         {
             if (--parcours.restants > 0)
                 return true;
-            modele->M = std::isfinite (m) ? m : 0.0;
+            modele->M = finiOuZero (m);
             return segmentSuivant();
         }
     };

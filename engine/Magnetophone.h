@@ -117,6 +117,7 @@ public:
     uint32_t etatAleaSouffle[2] { 0x9e3779b9u, 0x85ebca6bu };
     double moyenneCarre = 0.0, carreGauche = 0.0, carreDroite = 0.0;
     double coefMesure = 0.0;
+    std::vector<double> champs; ///< model input of both channels for one chunk, oversampled
 
 private:
     struct Cibles;

@@ -3,6 +3,7 @@
 #include "engine/Decibels.h"
 #include "engine/DerivePleurage.h"
 #include "engine/EtageSaturation.h"
+#include "engine/PaireCanaux.h"
 #include "engine/SouffleRose.h"
 #include "engine/TableInterpolation.h"
 #include "engine/TablesBande.h"
@@ -295,24 +296,46 @@ void Magnetophone::cheminBande (int c, int n, const Cibles& t) noexcept
         return preformagePair (lim * creteZeroVu * echelle, w);
     };
 
-    for (int j = 0, r = 0; j < n; ++j)
+    if (c == 2)
     {
-        const double echelle = (double) echelleModele[(size_t) j], comp = (double) compensation[(size_t) j];
-        for (int f = 0; f < F; ++f, ++r)
+        // The soft limiter and pre-shaper do not depend on the model: both channels go
+        // through them first, two lanes at a time, and the models then run on the result.
+        double* champ0 = champs.data();
+        double* champ1 = champ0 + (size_t) (tailleBloc * F);
+        Paire lf = Paire::de (canaux[0].graveBande, canaux[1].graveBande);
+        const Paire a = Paire::les2 (coefGrave), crete = Paire::les2 (creteZeroVu);
+        double wr = w;
+        for (int j = 0, r = 0; j < n; ++j)
         {
-            if (! stable)
+            const Paire echelle = Paire::les2 ((double) echelleModele[(size_t) j]);
+            for (int f = 0; f < F; ++f, ++r)
             {
-                lisser (k, t.k, coef);
-                lisser (cc, t.c, coef);
-                lisser (w, t.pair, coef);
-                for (int ch = 0; ch < c; ++ch)
-                    reglerModele (canaux[ch].hysteresis, k, cc);
+                if (! stable)
+                    lisser (wr, t.pair, coef);
+                const Paire x = Paire::de ((double) s[0][r], (double) s[1][r]) / crete;
+                const Paire v = limiteurEtPreformage (x, lf, a, crete, echelle, Paire::les2 (wr));
+                champ0[r] = v.gauche();
+                champ1[r] = v.droite();
             }
-            if (c == 2)
+        }
+        canaux[0].graveBande = lf.gauche();
+        canaux[1].graveBande = lf.droite();
+        w = wr;
+
+        for (int j = 0, r = 0; j < n; ++j)
+        {
+            const double comp = (double) compensation[(size_t) j];
+            for (int f = 0; f < F; ++f, ++r)
             {
+                if (! stable)
+                {
+                    lisser (k, t.k, coef);
+                    lisser (cc, t.c, coef);
+                    reglerModele (canaux[0].hysteresis, k, cc);
+                    reglerModele (canaux[1].hysteresis, k, cc);
+                }
                 double m0, m1;
-                Hysteresis::traiterDeux (canaux[0].hysteresis, champ (0, r, echelle), m0,
-                                         canaux[1].hysteresis, champ (1, r, echelle), m1);
+                Hysteresis::traiterDeux (canaux[0].hysteresis, champ0[r], m0, canaux[1].hysteresis, champ1[r], m1);
                 m0 *= comp;
                 m1 *= comp;
                 if (F > 1)
@@ -321,6 +344,8 @@ void Magnetophone::cheminBande (int c, int n, const Cibles& t) noexcept
                     s[1][r] = anneau[1][position];
                     anneau[0][position] = (float) m0;
                     anneau[1][position] = (float) m1;
+                    if (++position == F - 1)
+                        position = 0;
                 }
                 else
                 {
@@ -328,19 +353,33 @@ void Magnetophone::cheminBande (int c, int n, const Cibles& t) noexcept
                     s[1][r] = (float) m1;
                 }
             }
-            else
+        }
+    }
+    else
+    {
+        for (int j = 0, r = 0; j < n; ++j)
+        {
+            const double echelle = (double) echelleModele[(size_t) j], comp = (double) compensation[(size_t) j];
+            for (int f = 0; f < F; ++f, ++r)
             {
+                if (! stable)
+                {
+                    lisser (k, t.k, coef);
+                    lisser (cc, t.c, coef);
+                    lisser (w, t.pair, coef);
+                    reglerModele (canaux[0].hysteresis, k, cc);
+                }
                 const double m0 = canaux[0].hysteresis.traiter (champ (0, r, echelle)) * comp;
                 if (F > 1)
                 {
                     s[0][r] = anneau[0][position];
                     anneau[0][position] = (float) m0;
+                    if (++position == F - 1)
+                        position = 0;
                 }
                 else
                     s[0][r] = (float) m0;
             }
-            if (F > 1 && ++position == F - 1)
-                position = 0;
         }
     }
     lisseK = k;
@@ -383,6 +422,63 @@ void Magnetophone::cheminEntree (int c, int n) noexcept
         surechEntree->processSamplesDown (base);
 }
 
+namespace
+{
+/** The playback sections of both channels, loaded for one chunk and stepped together. */
+struct LecturePaire
+{
+    PremierOrdrePaire desemphase[3], plateauGraveInverse[3];
+    BiquadPaire repro[3][6], synchro[3][6], reproClaire[3][6], synchroClaire[3][6], bosse[3];
+    PremierOrdrePaire aigusFormule, polarisation, polarisationClaire, souffleAigus;
+    BiquadPaire passeHaut8Sortie, passeHaut8Entree, passeHaut8Clair, passeBas12Clair, passeBas12Sortie, filtreSouffle[3];
+
+    template <typename Action>
+    static void pourChaque (LecturePaire& p, Magnetophone::Canal& g, Magnetophone::Canal& d, Action&& a)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            a (p.desemphase[i], g.desemphase[i], d.desemphase[i]);
+            a (p.plateauGraveInverse[i], g.plateauGraveInverse[i], d.plateauGraveInverse[i]);
+            for (int k = 0; k < 6; ++k)
+            {
+                a (p.repro[i][k], g.chaineRepro[i][k], d.chaineRepro[i][k]);
+                a (p.synchro[i][k], g.chaineSync[i][k], d.chaineSync[i][k]);
+                a (p.reproClaire[i][k], g.chaineReproClaire[i][k], d.chaineReproClaire[i][k]);
+                a (p.synchroClaire[i][k], g.chaineSyncClaire[i][k], d.chaineSyncClaire[i][k]);
+            }
+            a (p.bosse[i], g.bosse[i], d.bosse[i]);
+            a (p.filtreSouffle[i], g.filtreSouffle[i], d.filtreSouffle[i]);
+        }
+        a (p.aigusFormule, g.aigusFormule, d.aigusFormule);
+        a (p.polarisation, g.polarisation, d.polarisation);
+        a (p.polarisationClaire, g.polarisationClaire, d.polarisationClaire);
+        a (p.souffleAigus, g.souffleAigus, d.souffleAigus);
+        a (p.passeHaut8Sortie, g.passeHaut8Sortie, d.passeHaut8Sortie);
+        a (p.passeHaut8Entree, g.passeHaut8Entree, d.passeHaut8Entree);
+        a (p.passeHaut8Clair, g.passeHaut8Clair, d.passeHaut8Clair);
+        a (p.passeBas12Clair, g.passeBas12Clair, d.passeBas12Clair);
+        a (p.passeBas12Sortie, g.passeBas12Sortie, d.passeBas12Sortie);
+    }
+
+    void charger (Magnetophone::Canal& g, Magnetophone::Canal& d)
+    {
+        pourChaque (*this, g, d, [] (auto& paire, auto& sg, auto& sd) {
+            paire = std::remove_reference_t<decltype (paire)>::de (sg, sd);
+        });
+    }
+
+    void rendre (Magnetophone::Canal& g, Magnetophone::Canal& d)
+    {
+        pourChaque (*this, g, d, [] (auto& paire, auto& sg, auto& sd) { paire.rendre (sg, sd); });
+    }
+};
+
+inline double plusGrand (Paire p, int c) noexcept
+{
+    return c > 1 ? std::max (std::abs (p.gauche()), std::abs (p.droite())) : std::abs (p.gauche());
+}
+} // namespace
+
 void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const Cibles& t, float* tassement) noexcept
 {
     const double fs = frequence;
@@ -392,17 +488,25 @@ void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const C
     const int periodeDerive = (int) (0.25 * fs);
     const double profondeurDerive = 6e-4 * fs * (1.0 + 6.3 * p * p) * p;
     const double profondeurFlutter = 1.2e-5 * fs * (1.0 + 2.5 * p * p) * p;
-    const double gainsSouffle[3] { std::pow (10.0, 0.15) * calibrationSouffle[0], calibrationSouffle[1],
-                                   std::pow (10.0, -0.1) * calibrationSouffle[2] };
+    const double gainsSouffle[3] { std::pow (10.0, 0.15), 1.0, std::pow (10.0, -0.1) };
     const double seuilTassement = 0.25 * amplitudeCal (t.bande, t.cal);
-    const bool bande = t.bandeTourne, entree = t.entreeTourne;
+    const bool bande = t.bandeTourne, entree = t.entreeTourne, mesure = tassement != nullptr;
     const int L = longueurAnneau;
     const float* table = tableInterpolation.data();
     double tassementMax = 0.0;
 
-    const float* voieBande[2] = { travail.getReadPointer (0), travail.getReadPointer (1) };
-    const float* voieEntree[2] = { travail.getReadPointer (2), travail.getReadPointer (3) };
-    const float* voieSec[2] = { travail.getReadPointer (4), travail.getReadPointer (5) };
+    // In mono the second lane carries silence through the second channel's sections,
+    // which the next preparation clears; it is never written out.
+    const int second = c > 1 ? 1 : 0;
+    const float* voieBande[2] = { travail.getReadPointer (0), travail.getReadPointer (second) };
+    const float* voieEntree[2] = { travail.getReadPointer (2), travail.getReadPointer (2 + second) };
+    const float* voieSec[2] = { travail.getReadPointer (4), travail.getReadPointer (4 + second) };
+    const Paire masque = Paire::de (1.0, c > 1 ? 1.0 : 0.0);
+    float* anneauBande[2] = { canaux[0].anneauBande.data(), canaux[1].anneauBande.data() };
+    float* anneauDirect[2] = { canaux[0].anneauDirect.data(), canaux[1].anneauDirect.data() };
+
+    LecturePaire f;
+    f.charger (canaux[0], canaux[1]);
 
     for (int j = 0; j < n; ++j)
     {
@@ -431,8 +535,9 @@ void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const C
             phase2 += pasPhase2;
             if (phase2 > deuxPi)
                 phase2 -= deuxPi;
-            retard = retardBase + ((0.6 * std::sin (phase2) + std::sin (phase1)) * profondeurFlutter
-                                   + profondeurDerive * derive2)
+            // Without wow both depths are 0 and the sines cannot change the delay.
+            const double oscillation = p > 0.0 ? 0.6 * std::sin (phase2) + std::sin (phase1) : 0.0;
+            retard = retardBase + (oscillation * profondeurFlutter + profondeurDerive * derive2)
                                       * (1.6 * w[0] + 1.0 * w[1] + 0.7 * w[2]);
             // Reading outside the ring's written span would mix in stale samples.
             retard = juce::jlimit (8.0, (double) L - 9.0, retard);
@@ -448,106 +553,125 @@ void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const C
         if (lectureFixe < 0)
             lectureFixe += L;
 
-        float coefs[tableInterpolation::prises];
-        if (bande)
-            tableInterpolation::coefficients (table, rangee, phi, coefs);
-
         const double G = ((1.0 / (double) gainEntree[(size_t) j] - 1.0) * lisseLien + 1.0) * lisseSortie;
-        const double S = (double) poidsSync[(size_t) j];
-        double moyenne = 0.0, crSec = 0.0, crClaire = 0.0, crSortie = 0.0;
+        const Paire sec = Paire::de ((double) voieSec[0][j], (double) voieSec[1][j]) * masque;
+        double bandeSortie[2] = { 0.0, 0.0 };
+
+        if (bande)
+        {
+            const Paire S = Paire::les2 ((double) poidsSync[(size_t) j]);
+            const Paire L0 = Paire::de ((double) voieBande[0][j], (double) voieBande[1][j]) * masque;
+            Paire T = Paire::les2 (0.0);
+            for (int i = 0; i < 3; ++i)
+            {
+                const Paire z = f.plateauGraveInverse[i].traiter (f.desemphase[i].traiter (L0));
+                Paire r = z, s = z;
+                for (int k = 0; k < 6; ++k)
+                    r = f.repro[i][k].traiter (r);
+                for (int k = 0; k < 6; ++k)
+                    s = f.synchro[i][k].traiter (s);
+                T += Paire::les2 (w[i]) * (r + (s - r) * S);
+            }
+
+            Paire C = Paire::les2 (0.0);
+            if (mesure)
+            {
+                const Paire b = sec * Paire::les2 ((double) gainEntree[(size_t) j]);
+                for (int i = 0; i < 3; ++i)
+                {
+                    Paire cr = b, cs = b;
+                    for (int k = 0; k < 6; ++k)
+                        cr = f.reproClaire[i][k].traiter (cr);
+                    for (int k = 0; k < 6; ++k)
+                        cs = f.synchroClaire[i][k].traiter (cs);
+                    C += Paire::les2 (w[i]) * (cr + (cs - cr) * S);
+                }
+            }
+
+            Paire B = Paire::les2 (0.0);
+            for (int i = 0; i < 3; ++i)
+                B += Paire::les2 (w[i]) * f.bosse[i].traiter (T);
+            T = T + B * Paire::les2 (lisseBosse - 1.0);
+            T = T + Paire::les2 (lisseAigus - 1.0) * f.aigusFormule.traiter (T);
+            T = T + (T - f.polarisation.traiter (T)) * Paire::les2 (lissePolarisation - 1.0);
+            T = f.passeHaut8Sortie.traiter (T);
+
+            if (mesure)
+            {
+                C = C + (C - f.polarisationClaire.traiter (C)) * Paire::les2 (lissePolarisation - 1.0);
+                C = f.passeHaut8Clair.traiter (C);
+                const double crSec = plusGrand (sec, c);
+                const double crClaire = plusGrand (f.passeBas12Clair.traiter (C), c);
+                const double crSortie = plusGrand (f.passeBas12Sortie.traiter (T), c);
+                creteClaire = std::max (creteClaire * declinCrete, crClaire);
+                creteSortie = std::max (creteSortie * declinCrete, crSortie);
+                creteSeche = std::max (creteSeche * declinCrete, crSec);
+            }
+
+            const double poidsSouffleJ = (double) poidsSouffle[(size_t) j];
+            if (poidsSouffleJ > 0.0)
+            {
+                const double pg = souffleRose (etatAleaSouffle[0], canaux[0].rose);
+                const double pd = c > 1 ? souffleRose (etatAleaSouffle[1], canaux[1].rose) : 0.0;
+                const Paire pr = Paire::de (pg, pd);
+                const Paire q = pr + f.souffleAigus.traiter (pr);
+                Paire N = Paire::les2 (0.0);
+                for (int i = 0; i < 3; ++i)
+                    N += Paire::les2 (gainsSouffle[i]) * Paire::les2 (w[i]) * f.filtreSouffle[i].traiter (q)
+                         * Paire::les2 (calibrationSouffle[i]);
+                T = T + Paire::les2 (poidsSouffleJ) * Paire::les2 (lisseSouffle) * N;
+            }
+            const Paire contribution = Paire::les2 ((double) poidsBande[(size_t) j]) * (T * Paire::les2 (G));
+            bandeSortie[0] = contribution.gauche();
+            bandeSortie[1] = contribution.droite();
+        }
+        else if (mesure)
+        {
+            creteClaire *= declinCrete;
+            creteSortie *= declinCrete;
+            creteSeche *= declinCrete;
+        }
+
+        double directs[2] = { (double) voieSec[0][j] * (double) poidsThru[(size_t) j],
+                              (double) voieSec[1][j] * (double) poidsThru[(size_t) j] };
+        if (entree)
+        {
+            const Paire x = Paire::de ((double) voieEntree[0][j], (double) voieEntree[1][j]) * masque;
+            const Paire i = Paire::les2 ((double) poidsEntree[(size_t) j]) * (Paire::les2 (G) * f.passeHaut8Entree.traiter (x));
+            directs[0] = directs[0] + i.gauche();
+            directs[1] = directs[1] + i.droite();
+        }
+
+        double moyenne = 0.0;
+        double sommes[2] = { 0.0, 0.0 };
+        for (int ch = 0; ch < c; ++ch)
+        {
+            anneauBande[ch][indexEcriture] = (float) bandeSortie[ch];
+            anneauDirect[ch][indexEcriture] = (float) directs[ch];
+        }
+        if (bande)
+        {
+            float coefs[tableInterpolation::prises];
+            tableInterpolation::coefficients (table, rangee, phi, coefs);
+            int idx = e - 7;
+            if (idx < 0)
+                idx += L;
+            Paire somme = Paire::les2 (0.0);
+            for (int m = 0; m < tableInterpolation::prises; ++m)
+            {
+                somme += Paire::les2 ((double) coefs[m]) * Paire::de ((double) anneauBande[0][idx], (double) anneauBande[second][idx]);
+                if (++idx == L)
+                    idx = 0;
+            }
+            sommes[0] = somme.gauche();
+            sommes[1] = somme.droite();
+        }
 
         for (int ch = 0; ch < c; ++ch)
         {
-            auto& canal = canaux[ch];
-            double contributionBande = 0.0;
+            double y = (double) anneauDirect[ch][lectureFixe];
             if (bande)
-            {
-                const double L0 = (double) voieBande[ch][j];
-                double T = 0.0;
-                for (int i = 0; i < 3; ++i)
-                {
-                    const double z = canal.plateauGraveInverse[i].traiter (canal.desemphase[i].traiter (L0));
-                    double r = z, s = z;
-                    for (int k = 0; k < 6; ++k)
-                        r = canal.chaineRepro[i][k].traiter (r);
-                    for (int k = 0; k < 6; ++k)
-                        s = canal.chaineSync[i][k].traiter (s);
-                    T += w[i] * (r + (s - r) * S);
-                }
-
-                double C = 0.0;
-                const double sec = (double) voieSec[ch][j];
-                if (tassement != nullptr)
-                {
-                    const double b = sec * (double) gainEntree[(size_t) j];
-                    for (int i = 0; i < 3; ++i)
-                    {
-                        double cr = b, cs = b;
-                        for (int k = 0; k < 6; ++k)
-                            cr = canal.chaineReproClaire[i][k].traiter (cr);
-                        for (int k = 0; k < 6; ++k)
-                            cs = canal.chaineSyncClaire[i][k].traiter (cs);
-                        C += w[i] * (cr + (cs - cr) * S);
-                    }
-                }
-
-                double B = 0.0;
-                for (int i = 0; i < 3; ++i)
-                    B += w[i] * canal.bosse[i].traiter (T);
-                T = T + B * (lisseBosse - 1.0);
-                T = T + (lisseAigus - 1.0) * canal.aigusFormule.traiter (T);
-                T = T + (T - canal.polarisation.traiter (T)) * (lissePolarisation - 1.0);
-                T = canal.passeHaut8Sortie.traiter (T);
-
-                if (tassement != nullptr)
-                {
-                    C = C + (C - canal.polarisationClaire.traiter (C)) * (lissePolarisation - 1.0);
-                    C = canal.passeHaut8Clair.traiter (C);
-                    crSec = std::max (crSec, std::abs (sec));
-                    crClaire = std::max (crClaire, std::abs (canal.passeBas12Clair.traiter (C)));
-                    crSortie = std::max (crSortie, std::abs (canal.passeBas12Sortie.traiter (T)));
-                }
-
-                const double poidsSouffleJ = (double) poidsSouffle[(size_t) j];
-                if (poidsSouffleJ > 0.0)
-                {
-                    const double pr = souffleRose (etatAleaSouffle[ch], canal.rose);
-                    const double q = pr + canal.souffleAigus.traiter (pr);
-                    double N = 0.0;
-                    for (int i = 0; i < 3; ++i)
-                        N += gainsSouffle[i] * w[i] * canal.filtreSouffle[i].traiter (q);
-                    T += poidsSouffleJ * lisseSouffle * N;
-                }
-                contributionBande = (double) poidsBande[(size_t) j] * (T * G);
-            }
-
-            const double direct = (double) voieSec[ch][j] * (double) poidsThru[(size_t) j];
-            canal.anneauBande[(size_t) indexEcriture] = (float) contributionBande;
-            if (entree)
-            {
-                const double i = (double) poidsEntree[(size_t) j]
-                                 * (G * canal.passeHaut8Entree.traiter ((double) voieEntree[ch][j]));
-                canal.anneauDirect[(size_t) indexEcriture] = (float) (direct + i);
-            }
-            else
-                canal.anneauDirect[(size_t) indexEcriture] = (float) direct;
-
-            double y = (double) canal.anneauDirect[(size_t) lectureFixe];
-            if (bande)
-            {
-                const float* anneau = canal.anneauBande.data();
-                double somme = 0.0;
-                int idx = e - 7;
-                if (idx < 0)
-                    idx += L;
-                for (int m = 0; m < tableInterpolation::prises; ++m)
-                {
-                    somme += (double) coefs[m] * (double) anneau[idx];
-                    if (++idx == L)
-                        idx = 0;
-                }
-                y += somme;
-            }
+                y += sommes[ch];
             sorties[ch][j] = (float) y;
 
             moyenne += y / c;
@@ -561,11 +685,8 @@ void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const C
             indexEcriture = 0;
         moyenneCarre += (moyenne * moyenne - moyenneCarre) * coefMesure;
 
-        if (tassement != nullptr)
+        if (mesure)
         {
-            creteClaire = std::max (creteClaire * declinCrete, crClaire);
-            creteSortie = std::max (creteSortie * declinCrete, crSortie);
-            creteSeche = std::max (creteSeche * declinCrete, crSec);
             double valeur = 0.0;
             if (bande && (double) gainEntree[(size_t) j] * creteSeche * (double) echelleModele[(size_t) j] > seuilTassement
                 && creteSortie > 1e-9)
@@ -574,6 +695,8 @@ void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const C
             tassementMax = std::max (tassementMax, valeur);
         }
     }
+
+    f.rendre (canaux[0], canaux[1]);
 
     mesures.niveauMoyen.store ((float) (10.0 * std::log10 (moyenneCarre + 1e-12)));
     mesures.niveauGauche.store ((float) (10.0 * std::log10 (carreGauche + 1e-12)));

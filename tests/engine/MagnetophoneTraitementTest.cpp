@@ -248,20 +248,43 @@ TEST (MagnetophoneTraitement, SameWowFromTheSameReset)
 
 TEST (MagnetophoneTraitement, ExtremeWowStaysInsideTheRing)
 {
-    // 100 % at 7.5 ips drifts by more than the base delay; the output must stay a
-    // delayed copy of the tape signal, never stale ring content.
-    auto m = prepare (48000, 512, 2, 2);
-    auto r = mode (repro, 1);
-    r.pleurage = 100.0f;
-    auto s = sinus (48000 * 6, 200, 0.2, 48000);
-    traiter (*m, s, r);
-    float crete = 0.0f;
-    for (float v : s.g)
+    // 100 % at 7.5 ips with the drift held at ±1 asks for 240 ± 336 samples of delay,
+    // beyond both ends of the 512-sample ring. The read stops at 503 and at 8 samples
+    // back: the output is then the wow-free output moved by exactly that much.
+    struct Cas { double derive; int decalage; };
+    for (auto cas : { Cas { 1.0, 503 - 240 }, Cas { -1.0, 8 - 240 } })
     {
-        ASSERT_TRUE (std::isfinite (v));
-        crete = std::max (crete, std::abs (v));
+        SCOPED_TRACE (cas.derive);
+        auto sansPleurage = prepare (48000, 512, 2, 1), extreme = prepare (48000, 512, 2, 1);
+        auto r = mode (repro, 1);
+        auto a = sinus (6000, 300, 0.2, 48000), b = a;
+        traiter (*sansPleurage, a, r);
+
+        extreme->cibleDerive = extreme->derive1 = extreme->derive2 = cas.derive;
+        extreme->compteurDerive = -1000000; // no new target during the test
+        r.pleurage = 100.0f;
+        traiter (*extreme, b, r);
+
+        for (int i = 1000; i < 5000; ++i)
+            ASSERT_EQ (b.g[(size_t) i], a.g[(size_t) (i - cas.decalage)]) << i;
     }
-    EXPECT_LT (crete, 0.4f);
+}
+
+TEST (MagnetophoneTraitement, BiasChangeGlidesAndTheModelFollowsAtTheOversampledRate)
+{
+    auto m = prepare (48000, 480);
+    auto s = sinus (9600, 500, 0.2, 48000);
+    auto r = mode (repro);
+    traiter (*m, s, r, 480, 0, 4800);
+    const double c0 = m->lisseC, cible = 0.95 - 0.23 * 0.8;
+    r.grain = 80.0f;
+    traiter (*m, s, r, 480, 4800, 5280);
+    // 480 samples at 48 kHz with a 20 ms time constant: 1 − e^−0.5 of the way.
+    EXPECT_NEAR ((m->lisseC - cible) / (c0 - cible), std::exp (-0.5), 1e-3);
+    EXPECT_EQ (m->canaux[0].hysteresis.c, m->lisseC);
+    EXPECT_EQ (m->canaux[1].hysteresis.c, m->lisseC);
+    EXPECT_EQ (m->canaux[0].hysteresis.kc, 0.005 / ((1.0 - m->lisseC) * m->lisseK));
+    EXPECT_NEAR ((m->lissePair - (0.004 + 0.014 * 0.8)) / (0.004 + 0.014 * 0.3 - (0.004 + 0.014 * 0.8)), std::exp (-0.5), 1e-3);
 }
 
 TEST (MagnetophoneTraitement, MonoMetersAgreeAndSecondPointerMayBeNull)

@@ -83,6 +83,32 @@ TEST (TablesBande, Formula250CalibratedAtPlus9ReachesThreePercentAtThirtyPercent
     EXPECT_EQ (gainFormule (0, 3, 0.3), mesure.gain);
 }
 
+TEST (TablesBande, EveryEntryIsItsOwnAnalysis)
+{
+    // The fill analyses several formulas side by side; each entry must still be
+    // exactly the analysis of its own formula, calibration and bias.
+    construireTablesFormules();
+    for (int f = 0; f < 4; ++f)
+    {
+        double lo = std::log (0.05), hi = std::log (30.0);
+        for (int i = 0; i < 22; ++i)
+        {
+            const double mid = (lo + hi) / 2.0;
+            (analyserHarmoniques (std::exp (mid), formulesBande[f].k, 0.881, 0.0082).thd < 0.03 ? lo : hi) = mid;
+        }
+        EXPECT_EQ (tableNiveauxTroisPourcent[f], std::exp ((lo + hi) / 2.0)) << formulesBande[f].nom;
+
+        for (int cal = 0; cal < 4; ++cal)
+            for (int j = 0; j <= 20; ++j)
+            {
+                const double b = j / 20.0;
+                ASSERT_EQ (tableGainsFormules[f][cal][j],
+                           analyserHarmoniques (amplitudeCal (f, cal), formulesBande[f].k, 0.95 - 0.23 * b, coefficientPair (b)).gain)
+                    << f << " " << cal << " " << j;
+            }
+    }
+}
+
 TEST (TablesBande, LookupsClampTheirIndicesAndInterpolateTheBias)
 {
     construireTablesFormules();
