@@ -8,10 +8,22 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+namespace
+{
+double tempsFil()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + 1e-9 * (double) t.tv_nsec;
+}
+} // namespace
 
 int main (int argc, char** argv)
 {
@@ -41,29 +53,34 @@ int main (int argc, char** argv)
                              20 * std::log10 (t[(size_t) (57 * plan + 3 * pas + 2)]));
     }
 
-    // Ten seconds of a music-like signal, processed block by block.
-    const int secondes = 10;
-    const int blocs = (int) (secondes * fs / bloc);
+    // A music-like signal, block by block; the best of five 2-second windows of the
+    // thread's CPU time, so other load on the machine does not count.
+    const int blocsParFenetre = (int) (2 * fs / bloc);
     std::vector<float> gauche (bloc), droite (bloc);
     Magnetophone11::Reglages reglages;
     reglages.pleurage = 20.0f;
     juce::Random alea (1);
-    double duree = 0.0;
-    for (int b = 0; b < blocs; ++b)
+    double meilleur = 0.0;
+    int position = 0;
+    for (int fenetre = 0; fenetre < 5; ++fenetre)
     {
-        for (int i = 0; i < bloc; ++i)
+        double duree = 0.0;
+        for (int b = 0; b < blocsParFenetre; ++b, position += bloc)
         {
-            const double t = (b * bloc + i) / fs;
-            gauche[(size_t) i] = (float) (0.3 * std::sin (2 * 3.141592653589793 * 110 * t) + 0.05 * (alea.nextFloat() - 0.5f));
-            droite[(size_t) i] = (float) (0.3 * std::sin (2 * 3.141592653589793 * 165 * t) + 0.05 * (alea.nextFloat() - 0.5f));
+            for (int i = 0; i < bloc; ++i)
+            {
+                const double t = (position + i) / fs;
+                gauche[(size_t) i] = (float) (0.3 * std::sin (2 * 3.141592653589793 * 110 * t) + 0.05 * (alea.nextFloat() - 0.5f));
+                droite[(size_t) i] = (float) (0.3 * std::sin (2 * 3.141592653589793 * 165 * t) + 0.05 * (alea.nextFloat() - 0.5f));
+            }
+            float* canaux[2] = { gauche.data(), droite.data() };
+            const double debut = tempsFil();
+            moteur->traiter (canaux, 2, bloc, reglages, nullptr);
+            duree += tempsFil() - debut;
         }
-        float* canaux[2] = { gauche.data(), droite.data() };
-        const double debut = juce::Time::getMillisecondCounterHiRes();
-        moteur->traiter (canaux, 2, bloc, reglages, nullptr);
-        duree += juce::Time::getMillisecondCounterHiRes() - debut;
+        meilleur = std::max (meilleur, blocsParFenetre * (double) bloc / fs / duree);
     }
-    const double reel = 1000.0 * blocs * bloc / fs;
-    std::printf ("processing: %.1f ms for %.1f ms of stereo audio: real-time factor %.1f× (%.1f %% of one core)\n",
-                 duree, reel, reel / duree, 100.0 * duree / reel);
+    std::printf ("legacy engine, stereo, %d-sample blocks at 48 kHz: real-time factor %.1fx (%.1f %% of one core)\n",
+                 bloc, meilleur, 100.0 / meilleur);
     return 0;
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace essaiProcesseur;
@@ -223,4 +225,39 @@ TEST (SonVersion1, ProjectWithoutVersionAndDriveOpensInVersionOneWithTheDriveFro
     auto q = std::make_unique<SorvettaProcessor>();
     q->setStateInformation (sauve.getData(), (int) sauve.getSize());
     EXPECT_EQ (q->moteur.load(), 1);
+}
+
+TEST (SonVersion1, TheSoundSwitchWaitsForTheBlockInProgressAndResumesAfter)
+{
+    // The audio thread behaves as the wrapper does (callback lock held around the
+    // block) and is inside a long block when the switch is asked for: the engines may
+    // be re-prepared only once that block is over, never under it.
+    auto p = preparerEnVersion1 (256);
+    p->reglerMoteur (2);
+    std::atomic<bool> commence { false }, fini { false };
+    std::thread audio ([&] {
+        auto b = blocEssai (0, 48000); // processed in chunks of 256
+        juce::MidiBuffer midi;
+        const juce::ScopedLock verrou (p->getCallbackLock());
+        commence = true;
+        p->processBlock (b, midi);
+        fini = true;
+    });
+    while (! commence.load())
+        std::this_thread::yield();
+    p->reglerMoteur (1);
+    EXPECT_TRUE (fini.load());
+    audio.join();
+
+    // Both engines were prepared afresh after the block: nothing has run them since.
+    EXPECT_FALSE (p->isSuspended());
+    EXPECT_EQ (p->magnetophone.mesures.niveauGauche.load(), -60.0f);
+    EXPECT_EQ (p->magnetophone11.mesures.niveauGauche.load(), -60.0f);
+    auto x = blocEssai (0);
+    {
+        const juce::ScopedLock verrou (p->getCallbackLock());
+        ASSERT_FALSE (p->isSuspended());
+        traiter (*p, x);
+    }
+    EXPECT_GT (p->magnetophone11.mesures.niveauGauche.load(), -60.0f);
 }

@@ -13,6 +13,8 @@ struct AccesEssaisMagnetophone11
     {
         m.pleurageEtSortie (canaux, nch, n, r);
     }
+
+    static const std::vector<float>& rampeVitesse (const Magnetophone11& m) { return m.rampeVitesse; }
 };
 
 namespace
@@ -276,4 +278,29 @@ TEST (Magnetophone11, ThirtyIpsMovesTheHeadBump)
         return e;
     };
     EXPECT_GT (std::abs (10.0 * std::log10 (niveau (true) / niveau (false))), 0.5);
+}
+
+TEST (Magnetophone11, SpeedWeightRampsLinearlyOverThirtyMilliseconds)
+{
+    Magnetophone11 m;
+    m.preparer (48000, 2048, 1, 0);
+    Magnetophone11::Reglages r;
+    std::vector<float> x (2048, 0.0f);
+    float* p = x.data();
+    m.traiter (&p, 1, 2048, r, nullptr); // starts at 15 ips: weight 0 at once
+    EXPECT_EQ (AccesEssaisMagnetophone11::rampeVitesse (m)[0], 0.0f);
+
+    r.vitesse30 = true;
+    m.traiter (&p, 1, 2048, r, nullptr);
+    const auto& w = AccesEssaisMagnetophone11::rampeVitesse (m);
+    for (int i : { 0, 359, 719, 1079 })
+        EXPECT_NEAR (w[(size_t) i], (i + 1) / 1440.0, 1e-5) << i;
+    EXPECT_LT (w[1437], 1.0f);
+    for (int i = 1441; i < 2048; ++i)
+        ASSERT_EQ (w[(size_t) i], 1.0f) << i;
+
+    r.vitesse30 = false; // and back down, as linearly
+    m.traiter (&p, 1, 2048, r, nullptr);
+    EXPECT_NEAR (AccesEssaisMagnetophone11::rampeVitesse (m)[719], 0.5, 1e-5);
+    EXPECT_EQ (AccesEssaisMagnetophone11::rampeVitesse (m)[1500], 0.0f);
 }
