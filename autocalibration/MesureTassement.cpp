@@ -37,8 +37,8 @@ double mesurerAvec (const juce::AudioBuffer<float>& audio, double frequence, con
         travail.clear();
         const int m = (int) std::min<long> (total - debut, tailleBloc);
         const int disponibles = (int) juce::jlimit<long> (0, m, (long) n - debut);
-        for (int c = 0; c < ch; ++c)
-            if (disponibles > 0)
+        if (disponibles > 0)
+            for (int c = 0; c < ch; ++c)
                 travail.copyFrom (c, 0, audio, c, (int) debut, disponibles);
 
         float* canaux[2] = { travail.getWritePointer (0), ch > 1 ? travail.getWritePointer (1) : nullptr };

@@ -1,6 +1,7 @@
 // Wall time of one whole auto-calibration analysis of a 6 s stereo 48 kHz capture
 // (14 engine runs) for each sound version. The user waits for it after the listen.
 #include "autocalibration/Analyses.h"
+#include "engine_legacy/Magnetophone11.h"
 #include "engine/TablesBande.h"
 
 #include <cmath>
@@ -59,6 +60,10 @@ void mesurer (const char* nom, Analyse&& analyse)
 
 int main()
 {
+    // The processor's first preparation builds the process-wide tables before any click.
+    Magnetophone().preparer (48000.0, 512, 2, 0);
+    Magnetophone11().preparer (48000.0, 512, 2, 0);
+
     const auto audio = capture();
     mesurer ("SON 2.0 analysis (6 s stereo 48 kHz)",
              [&] { return korvane::autoreglage::analyser (audio, 48000.0, {}); });

@@ -166,8 +166,8 @@ TEST (Analyse, EndsOfTheRange)
 
 TEST (Analyse, AMonoCaptureGivesTheResultOfTheSameSignalInStereo)
 {
-    const auto stereo = signaux::crete (0.5, 11.0, 2.0f * creteVu, 2);
-    const auto mono = signaux::crete (0.5, 11.0, 2.0f * creteVu, 1);
+    const auto stereo = signaux::crete (0.3, 11.0, 2.0f * creteVu, 2);
+    const auto mono = signaux::crete (0.3, 11.0, 2.0f * creteVu, 1);
     const auto a = analyser (mono, 48000.0, {});
     verifierDrive (a);
     EXPECT_EQ (a.texte, analyser (stereo, 48000.0, {}).texte);
@@ -201,7 +201,7 @@ TEST (AnalyseSelonMoteur, FollowsTheSoundVersionAndLeavesTheParametersAlone)
     regler ("ecoute", 0.0f);
     regler ("lien", 0.0f);
 
-    const auto piste = signaux::crete (0.5, 11.0, 2.0f * creteVu);
+    const auto piste = signaux::crete (0.3, 11.0, 2.0f * creteVu);
     const auto v2 = analyserSelonMoteur (processeur, piste, 48000.0);
     verifierDrive (v2);
     EXPECT_TRUE (v2.texte.startsWith ("Input ")) << v2.texte;

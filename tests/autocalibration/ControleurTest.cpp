@@ -58,7 +58,23 @@ protected:
 
     Auto& reglage() { return processeur->reglageAuto; }
 
+    /** The host's whole preparation. */
+    void preparerProcesseur (double frequence = frequenceEssai, int canaux = 2)
+    {
+        disposer (frequence, canaux);
+        processeur->prepareToPlay (frequence, blocEssai);
+    }
+
+    /** Only the capture's sizing, the last step of prepareToPlay: the engines stay
+        unprepared and pass audio through, which keeps these test processes short
+        (the first engine preparation in a process builds the shared tables). */
     void preparer (double frequence = frequenceEssai, int canaux = 2)
+    {
+        disposer (frequence, canaux);
+        reglage().preparer (frequence, canaux);
+    }
+
+    void disposer (double frequence, int canaux)
     {
         const auto disposition = canaux == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
         juce::AudioProcessor::BusesLayout buses;
@@ -66,7 +82,6 @@ protected:
         buses.outputBuses.add (disposition);
         ASSERT_TRUE (processeur->setBusesLayout (buses));
         processeur->setRateAndBufferSizeDetails (frequence, blocEssai);
-        processeur->prepareToPlay (frequence, blocEssai);
     }
 
     /** What the auto button does on a click. */
@@ -143,7 +158,7 @@ TEST_F (Controleur, AClickBeforePreparationFailsThenWorksOncePrepared)
     EXPECT_EQ (reglage().lireMessage(), messageNonPret);
     EXPECT_FALSE (reglage().isTimerRunning());
 
-    preparer();
+    preparerProcesseur();
     cliquer();
     EXPECT_EQ (reglage().etat.load(), Auto::enEcoute);
     EXPECT_EQ (reglage().lireMessage(), juce::String());
@@ -295,7 +310,7 @@ TEST_F (Controleur, AMonoBlockFillsBothChannelsOfAStereoCapture)
 
 TEST_F (Controleur, ChannelsBeyondTheProcessedOnesAreNotHeard)
 {
-    preparer();
+    preparerProcesseur();
     cliquer();
     juce::AudioBuffer<float> bloc (3, blocEssai);
     juce::MidiBuffer midi;
@@ -308,7 +323,7 @@ TEST_F (Controleur, ChannelsBeyondTheProcessedOnesAreNotHeard)
 
 TEST_F (Controleur, AMonoProcessorCapturesOneChannel)
 {
-    preparer (frequenceEssai, 1);
+    preparerProcesseur (frequenceEssai, 1);
     EXPECT_EQ (reglage().capture.getNumChannels(), 1);
     cliquer();
     jouer (6 * 48000, 0.3f);
@@ -349,6 +364,25 @@ TEST_F (Controleur, CaptureAllocatesNothingAndLocksNothing)
     EXPECT_EQ (surveillance.allocations(), 0);
     EXPECT_EQ (surveillance.verrous(), 0);
     EXPECT_EQ (reglage().position.load(), reglage().capture.getNumSamples());
+}
+
+TEST_F (Controleur, ProcessingWhileListeningAllocatesNothingAndLocksNothing)
+{
+    preparerProcesseur();
+    cliquer();
+    juce::AudioBuffer<float> bloc (2, blocEssai);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < blocEssai; ++i)
+        for (int c = 0; c < 2; ++c)
+            bloc.setSample (c, i, 0.2f * (float) std::sin (0.03 * i));
+    processeur->processBlock (bloc, midi); // first block after preparation
+
+    korvane::essais::SurveillanceTempsReel surveillance;
+    for (int i = 0; i < 20; ++i)
+        processeur->processBlock (bloc, midi);
+    EXPECT_EQ (surveillance.allocations(), 0);
+    EXPECT_EQ (surveillance.verrous(), 0);
+    EXPECT_EQ (reglage().position.load(), 21 * blocEssai);
 }
 
 TEST_F (Controleur, AClickWhileListeningStops)
@@ -502,7 +536,7 @@ INSTANTIATE_TEST_SUITE_P (
 
 TEST_F (Controleur, PreparingAgainAtTheSameRateKeepsTheListenAChangeResetsIt)
 {
-    preparer();
+    preparerProcesseur();
     cliquer();
     jouer (48000, 0.3f);
 
@@ -547,7 +581,7 @@ TEST_F (Controleur, TheProcessorsOwnAnalysisSetsTheDriveForTheActiveSound)
         auto* ecoute = processeur->parametres.getParameter ("ecoute");
         ecoute->setValueNotifyingHost (ecoute->convertTo0to1 (0.0f));
         processeur->reglerMoteur (version);
-        preparer();
+        preparerProcesseur();
 
         cliquer();
         jouer (2 * 48000, 0.3f);
