@@ -25,3 +25,15 @@ Magnetophone::Reglages SorvettaProcessor::lireReglages() const noexcept
     r.bruit = interrupteur (v.bruit);
     return r;
 }
+
+Magnetophone11::Reglages SorvettaProcessor::lireReglages11() const noexcept
+{
+    const auto& v = valeursBrutes;
+    Magnetophone11::Reglages r;
+    r.drive = v.drive->load();
+    r.grain = v.grain->load();
+    r.vitesse30 = interrupteur (v.vitesse);
+    r.pleurage = v.pleurage->load();
+    r.sortie = auDixiemeDeDb (v.sortie);
+    return r;
+}

@@ -1,5 +1,8 @@
 #include "core/SorvettaProcessor.h"
 
+#include "autocalibration/Analyses.h"
+#include "editor/SorvettaEditor.h"
+
 SorvettaProcessor::SorvettaProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Entree", juce::AudioChannelSet::stereo(), true)
@@ -15,6 +18,12 @@ SorvettaProcessor::SorvettaProcessor()
         *pointeur = parametres.getRawParameterValue (id);
 
     parametres.state.setProperty ("moteur", 2, nullptr);
+
+    // Last: from here on a click may start an analysis, which reads everything above.
+    reglageAuto.analyse = [this] (const juce::AudioBuffer<float>& audio, double frequenceCapture)
+    {
+        return korvane::autoreglage::analyserSelonMoteur (*this, audio, frequenceCapture);
+    };
 }
 
 SorvettaProcessor::~SorvettaProcessor() = default;
@@ -25,7 +34,7 @@ const juce::String SorvettaProcessor::getName() const { return KORVANE_NOM; }
 
 juce::AudioProcessorEditor* SorvettaProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new SorvettaEditor (*this);
 }
 
 // getStateInformation, setStateInformation: EtatSauvegarde.cpp

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "autocalibration/Auto.h"
 #include "engine/Magnetophone.h"
+#include "engine_legacy/Magnetophone11.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -53,6 +55,9 @@ public:
     /** Snapshot of the current sound's settings from the raw parameter values. Any thread. */
     Magnetophone::Reglages lireReglages() const noexcept;
 
+    /** Snapshot of the "SON 1.1" settings from the raw parameter values. Any thread. */
+    Magnetophone11::Reglages lireReglages11() const noexcept;
+
     /** Tape speed in ips for the display; 0 while the speed is Off or the mode is Thru. */
     float vitesseBande() const noexcept;
 
@@ -77,7 +82,7 @@ public:
     };
 
     juce::AudioProcessorValueTreeState parametres;
-    // legacy engine: magnetophone11, declared here, before magnetophone
+    Magnetophone11 magnetophone11;
     Magnetophone magnetophone;
     // network member: membre
     std::atomic<bool> enLecture { false };
@@ -86,7 +91,7 @@ public:
     double frequence = 0.0;
     int tailleBloc = 0;
     float gainSortie = 1.0f;
-    // auto-calibration: reglageAuto (last member, destroyed first)
+    korvane::autoreglage::Auto reglageAuto; // last member: destroyed first, its worker joined
 
 private:
     /** Channels the engines are prepared for: the main input's, limited to 1..2. */
@@ -95,6 +100,9 @@ private:
     /** Runs fn (pointers, start, length) over chunks of at most the prepared block. */
     template <typename Fonction>
     void parTranches (juce::AudioBuffer<float>& buffer, int canaux, Fonction&& fn) noexcept;
+
+    /** The "output" parameter of "SON 1.1" as a gain ramp over the block (gainSortie). */
+    void appliquerGainSortie11 (juce::AudioBuffer<float>& buffer, int canaux) noexcept;
 
     /** The meters of the engine that plays the current sound version. */
     const Mesures& mesuresActives() const noexcept;

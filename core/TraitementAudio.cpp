@@ -1,5 +1,7 @@
 #include "core/SorvettaProcessor.h"
 
+#include <cmath>
+
 int SorvettaProcessor::canauxPrepares() const noexcept
 {
     const auto* entree = getBus (true, 0);
@@ -12,7 +14,7 @@ void SorvettaProcessor::prepareToPlay (double sampleRate, int maximumExpectedSam
     tailleBloc = juce::jmax (maximumExpectedSamplesPerBlock, 32);
     const int canaux = canauxPrepares();
 
-    // legacy engine: magnetophone11.preparer (sampleRate, tailleBloc, canaux, 0) goes first
+    magnetophone11.preparer (sampleRate, tailleBloc, canaux, 0);
     magnetophone.preparer (sampleRate, tailleBloc, canaux, 0);
 
     // Both sound versions report the tape engine's latency.
@@ -20,7 +22,7 @@ void SorvettaProcessor::prepareToPlay (double sampleRate, int maximumExpectedSam
         setLatencySamples (magnetophone.latence);
 
     gainSortie = -1.0f;
-    // auto-calibration: reglageAuto.preparer (sampleRate, canaux)
+    reglageAuto.preparer (sampleRate, canaux);
 }
 
 template <typename Fonction>
@@ -47,7 +49,7 @@ void SorvettaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     if (n <= 0)
         return;
 
-    // auto-calibration: reglageAuto.capturer (buffer)
+    reglageAuto.capturer (buffer);
 
     bool joue = false;
     if (auto* tete = getPlayHead())
@@ -57,8 +59,11 @@ void SorvettaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 
     if (moteur.load() == 1)
     {
-        // "SON 1.1": lireReglages11 once, magnetophone11.traiter per chunk through
-        // parTranches, then the legacy output gain over the block (gainSortie).
+        const auto reglages11 = lireReglages11();
+        parTranches (buffer, canaux, [&] (float* const* pointeurs, int longueur) {
+            magnetophone11.traiter (pointeurs, canaux, longueur, reglages11, nullptr);
+        });
+        appliquerGainSortie11 (buffer, canaux);
         return;
     }
 
@@ -66,6 +71,34 @@ void SorvettaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     parTranches (buffer, canaux, [&] (float* const* pointeurs, int longueur) {
         magnetophone.traiter (pointeurs, canaux, longueur, reglages, nullptr);
     });
+}
+
+void SorvettaProcessor::appliquerGainSortie11 (juce::AudioBuffer<float>& buffer, int canaux) noexcept
+{
+    const float d = std::round (valeursBrutes.output->load() * 10.0f) / 10.0f;
+    const float cible = d > -100.0f ? std::pow (10.0f, d * 0.05f) : 0.0f;
+    if (gainSortie < 0.0f)
+        gainSortie = cible;
+
+    const float g = gainSortie;
+    if (g == 1.0f && cible == 1.0f)
+        return;
+
+    // Halfway towards the target on every block, until within 0.0001.
+    const float suivant = std::abs (cible - g) < 0.0001f ? cible : g + (cible - g) * 0.5f;
+    const int n = buffer.getNumSamples();
+    const float pas = (suivant - g) / (float) n;
+    for (int c = 0; c < canaux; ++c)
+    {
+        float* x = buffer.getWritePointer (c);
+        float gain = g;
+        for (int k = 0; k < n; ++k)
+        {
+            x[k] *= gain;
+            gain += pas;
+        }
+    }
+    gainSortie = suivant;
 }
 
 void SorvettaProcessor::reglerMoteur (int version)
@@ -80,7 +113,7 @@ void SorvettaProcessor::reglerMoteur (int version)
     if (frequence > 0.0)
     {
         const int canaux = canauxPrepares();
-        // legacy engine: magnetophone11.preparer (frequence, tailleBloc, canaux, 0) goes first
+        magnetophone11.preparer (frequence, tailleBloc, canaux, 0);
         magnetophone.preparer (frequence, tailleBloc, canaux, 0);
     }
     gainSortie = -1.0f;
@@ -89,8 +122,7 @@ void SorvettaProcessor::reglerMoteur (int version)
 
 const Mesures& SorvettaProcessor::mesuresActives() const noexcept
 {
-    // legacy engine: magnetophone11.mesures when moteur is 1
-    return magnetophone.mesures;
+    return moteur.load() == 1 ? magnetophone11.mesures : magnetophone.mesures;
 }
 
 float SorvettaProcessor::vitesseBande() const noexcept

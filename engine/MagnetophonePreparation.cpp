@@ -1,6 +1,7 @@
 #include "engine/Magnetophone.h"
 
 #include "engine/SouffleRose.h"
+#include "engine/Surechantillonnage.h"
 #include "engine/TableInterpolation.h"
 #include "engine/TablesBande.h"
 
@@ -11,13 +12,6 @@ Magnetophone::~Magnetophone() = default;
 
 namespace
 {
-int facteurPourDemande (int demande, double frequence) noexcept
-{
-    if (demande <= 0)
-        demande = frequence <= 50000.0 ? 8 : (frequence <= 100000.0 ? 4 : 2);
-    return demande >= 8 ? 8 : (demande >= 4 ? 4 : (demande >= 2 ? 2 : 1));
-}
-
 void concevoirChaines (Magnetophone::Canal& canal, int i, double fs)
 {
     const auto& t = tablesVitesse;
@@ -80,22 +74,11 @@ void Magnetophone::preparer (double frequenceDemandee, int tailleBlocDemandee, i
     construireTablesFormules();
 
     facteurSurech = facteurPourDemande (surechantillonnage, frequence);
-    const int etages = facteurSurech == 8 ? 3 : (facteurSurech == 4 ? 2 : (facteurSurech == 2 ? 1 : 0));
-
     surechBande.reset();
     surechEntree.reset();
-    int latenceFiltres = 0;
-    if (etages > 0)
-    {
-        using Surech = juce::dsp::Oversampling<float>;
-        for (auto* s : { &surechBande, &surechEntree })
-        {
-            *s = std::make_unique<Surech> ((size_t) nombreCanaux, (size_t) etages,
-                                           Surech::filterHalfBandPolyphaseIIR, true, true);
-            (*s)->initProcessing ((size_t) tailleBloc);
-        }
-        latenceFiltres = juce::roundToInt (surechBande->getLatencyInSamples());
-    }
+    surechBande = creerSurechantillonneur (facteurSurech, nombreCanaux, tailleBloc);
+    surechEntree = creerSurechantillonneur (facteurSurech, nombreCanaux, tailleBloc);
+    const int latenceFiltres = surechBande != nullptr ? juce::roundToInt (surechBande->getLatencyInSamples()) : 0;
     latenceSurech = latenceFiltres + 1;
 
     travail.setSize (6, tailleBloc);

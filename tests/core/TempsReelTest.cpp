@@ -71,6 +71,42 @@ TEST (TempsReel, ProcessBlockNeitherAllocatesNorLocksInAnyModeSpeedOrSetting)
     EXPECT_EQ (long_.verrous, 0);
 }
 
+TEST (TempsReel, TheLegacySoundNeitherAllocatesNorLocks)
+{
+    SorvettaProcessor p;
+    p.reglerMoteur (1);
+    preparer (p, 48000, 256);
+    Hote hote (p, 2, 256);
+    for (int k = 0; k < 8; ++k)
+    {
+        regler (p, "vitesse", (float) (k % 2));          // the 30 ms speed crossfade
+        regler (p, "output", k < 4 ? 6.0f : 0.0f);       // the output-gain ramp, both ways
+        regler (p, "drive", (float) (k * 4 - 10));
+        regler (p, "grain", (float) (k * 14));
+        regler (p, "pleurage", (float) (k * 14));
+        regler (p, "sortie", (float) (k - 4));
+        for (int b = 0; b < 4; ++b)
+            hote.bloc (b == 2 ? 100 : 256);
+    }
+    Hote long_ (p, 2, 1000);
+    long_.bloc (1000);
+    EXPECT_EQ (hote.blocs, 32);
+    EXPECT_EQ (hote.allocations + long_.allocations, 0);
+    EXPECT_EQ (hote.verrous + long_.verrous, 0);
+
+    // Mono, as a mono track hosts it.
+    SorvettaProcessor mono;
+    mono.reglerMoteur (1);
+    mono.setBusesLayout ({ { juce::AudioChannelSet::mono() }, { juce::AudioChannelSet::mono() } });
+    preparer (mono, 44100, 128);
+    Hote hoteMono (mono, 1, 128);
+    regler (mono, "output", -3.0f);
+    for (int b = 0; b < 4; ++b)
+        hoteMono.bloc (128);
+    EXPECT_EQ (hoteMono.allocations, 0);
+    EXPECT_EQ (hoteMono.verrous, 0);
+}
+
 TEST (TempsReel, ProcessBlockStaysRealTimeWhileTheSoundSwitchAndStateRestoreRunElsewhere)
 {
     SorvettaProcessor p;
