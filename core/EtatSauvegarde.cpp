@@ -26,7 +26,19 @@ void SorvettaProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parametres.state.getType().toString()))
         return;
 
-    parametres.replaceState (juce::ValueTree::fromXml (*xml));
+    // JUCE would reset a parameter the chunk does not mention to its default; it keeps
+    // its current value instead.
+    auto arbre = juce::ValueTree::fromXml (*xml);
+    for (auto* parametre : getParameters())
+        if (auto* p = dynamic_cast<juce::RangedAudioParameter*> (parametre))
+            if (! arbre.getChildWithProperty ("id", p->paramID).isValid())
+            {
+                juce::ValueTree enfant ("PARAM");
+                enfant.setProperty ("id", p->paramID, nullptr);
+                enfant.setProperty ("value", parametres.getRawParameterValue (p->paramID)->load(), nullptr);
+                arbre.appendChild (enfant, nullptr);
+            }
+    parametres.replaceState (arbre);
 
     // Chunks older than the input drive derive it from their bias.
     bool aUnDrive = false;

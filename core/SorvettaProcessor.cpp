@@ -1,6 +1,7 @@
 #include "core/SorvettaProcessor.h"
 
 #include "autocalibration/Analyses.h"
+#include "editor/SorvettaEditor.h"
 
 SorvettaProcessor::SorvettaProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -33,7 +34,7 @@ const juce::String SorvettaProcessor::getName() const { return KORVANE_NOM; }
 
 juce::AudioProcessorEditor* SorvettaProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new SorvettaEditor (*this);
 }
 
 // getStateInformation, setStateInformation: EtatSauvegarde.cpp

@@ -70,8 +70,10 @@ TEST (EtatSauvegarde, SaveAndLoadRestoresEverythingWithoutMigration)
 TEST (EtatSauvegarde, LowerCaseRootTagIsAccepted)
 {
     SorvettaProcessor p;
+    regler (p, "grain", 77.0f);
     charger (p, morceau ("<sorvetta moteur=\"2\"><PARAM id=\"drive\" value=\"5.0\"/></sorvetta>"));
     EXPECT_EQ (valeur (p, "drive"), 5.0f);
+    EXPECT_EQ (valeur (p, "grain"), 77.0f); // no child: keeps its value
 }
 
 TEST (EtatSauvegarde, MalformedChunksAreIgnored)
