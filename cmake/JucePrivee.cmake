@@ -11,24 +11,58 @@ find_file(_juce_config JUCEConfig.cmake
     PATH_SUFFIXES JUCE-7.0.5 NO_DEFAULT_PATH REQUIRED)
 get_filename_component(_juce_config_dir "${_juce_config}" DIRECTORY)
 
+# Replaces one exact piece of text in the copy; a JUCE without it is not the one the
+# fix was written for.
+function(korvane_corriger relatif avant apres)
+    set(_fichier "${_modules}/${relatif}")
+    file(READ "${_fichier}" _texte)
+    string(FIND "${_texte}" "${avant}" _position)
+    if(_position EQUAL -1)
+        message(FATAL_ERROR "JUCE fix: '${avant}' not found in ${_fichier}; "
+                            "this JUCE is not the 7.0.5 the fix was written for.")
+    endif()
+    string(REPLACE "${avant}" "${apres}" _texte "${_texte}")
+    file(WRITE "${_fichier}" "${_texte}")
+endfunction()
+
 set(_marque "${_copie}/.copie-faite")
-if(NOT EXISTS "${_marque}" OR "${_juce_config}" IS_NEWER_THAN "${_marque}")
+if(NOT EXISTS "${_marque}" OR "${_juce_config}" IS_NEWER_THAN "${_marque}"
+   OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${_marque}")
     file(REMOVE_RECURSE "${_copie}")
     file(COPY "${KORVANE_JUCE_SOURCE}/" DESTINATION "${_modules}")
 
     # The VST3 wrapper copies a channel mapping (which owns a std::vector) on every
     # process call; take it by reference instead.
-    set(_fichier "${_modules}/juce_audio_processors/format_types/juce_VST3Common.h")
-    file(READ "${_fichier}" _texte)
-    set(_avant "const auto mapping = map[busIndex];")
-    set(_apres "const auto& mapping = map[busIndex];")
-    string(FIND "${_texte}" "${_avant}" _position)
-    if(_position EQUAL -1)
-        message(FATAL_ERROR "JUCE real-time fix: '${_avant}' not found in ${_fichier}; "
-                            "this JUCE is not the 7.0.5 the fix was written for.")
-    endif()
-    string(REPLACE "${_avant}" "${_apres}" _texte "${_texte}")
-    file(WRITE "${_fichier}" "${_texte}")
+    korvane_corriger("juce_audio_processors/format_types/juce_VST3Common.h"
+        "const auto mapping = map[busIndex];"
+        "const auto& mapping = map[busIndex];")
+
+    # Network peers are untrusted. A frame header announcing more than 1 MiB, or with
+    # the wrong magic number, drops the connection (and says so) instead of allocating
+    # whatever size it announces or stopping the reader silently.
+    korvane_corriger("juce_events/interprocess/juce_InterprocessConnection.cpp"
+        [=[         && ByteOrder::swapIfBigEndian (messageHeader[0]) == magicMessageHeader)]=]
+        [=[         && ByteOrder::swapIfBigEndian (messageHeader[0]) == magicMessageHeader
+         && ByteOrder::swapIfBigEndian (messageHeader[1]) <= (uint32) (1 << 20))]=])
+    korvane_corriger("juce_events/interprocess/juce_InterprocessConnection.cpp"
+        [=[    if (bytes < 0)
+    {
+        if (socket != nullptr)
+            deletePipeAndSocket();]=]
+        [=[    if (bytes < 0 || bytes == (int) sizeof (messageHeader))
+    {
+        if (socket != nullptr)
+            deletePipeAndSocket();]=])
+
+    # Writing to a socket whose peer has gone must fail, not raise SIGPIPE and end
+    # the host process.
+    korvane_corriger("juce_core/network/juce_Socket.cpp"
+        [=[    return (int) ::send ((SocketHandle) handle.load(), (const char*) sourceBuffer, (juce_recvsend_size_t) numBytesToWrite, 0);]=]
+        [=[   #if JUCE_LINUX || JUCE_BSD
+    return (int) ::send ((SocketHandle) handle.load(), (const char*) sourceBuffer, (juce_recvsend_size_t) numBytesToWrite, MSG_NOSIGNAL);
+   #else
+    return (int) ::send ((SocketHandle) handle.load(), (const char*) sourceBuffer, (juce_recvsend_size_t) numBytesToWrite, 0);
+   #endif]=])
 
     # JUCE's package config, with the module path moved to the copy.
     file(READ "${_juce_config}" _config)
