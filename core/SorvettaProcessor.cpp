@@ -15,6 +15,7 @@ SorvettaProcessor::SorvettaProcessor()
         *pointeur = parametres.getRawParameterValue (id);
 
     parametres.state.setProperty ("moteur", 2, nullptr);
+    brancherReseau (membre, parametres);
 }
 
 SorvettaProcessor::~SorvettaProcessor() = default;
@@ -57,7 +58,7 @@ void SorvettaProcessor::updateTrackProperties (const TrackProperties& properties
 {
     if (properties.name.isEmpty())
         return;
-    // forwarded to the network member once it exists
+    membre.changerPiste (properties.name);
 }
 
 bool SorvettaProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

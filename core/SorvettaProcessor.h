@@ -1,5 +1,7 @@
 #pragma once
 
+#include "network/Membre.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -43,6 +45,17 @@ public:
     //==============================================================================
     static juce::AudioProcessorValueTreeState::ParameterLayout creerParametres();
 
+    /** Gives the network member the host description and its three ways into the
+        parameters, then starts its thread. */
+    static void brancherReseau (korvane::reseau::Membre&, juce::AudioProcessorValueTreeState&);
+    /** Every ranged parameter as the network shows it, in host order (member thread). */
+    static juce::var instantaneParametres (juce::AudioProcessorValueTreeState&);
+    /** One complete host gesture to a normalised value clamped to 0..1 (message thread). */
+    static void reglerParametreNormalise (juce::AudioProcessorValueTreeState&, const juce::String& id, float valeur);
+    /** One complete host gesture to a value in the parameter's units, clamped to its
+        range and snapped to a legal value (message thread). */
+    static void reglerParametreBrut (juce::AudioProcessorValueTreeState&, const juce::String& id, float valeur);
+
     /** Pointers to the parameters' atomic raw values, read without locking. */
     struct ValeursBrutes
     {
@@ -62,7 +75,7 @@ public:
 
     juce::AudioProcessorValueTreeState parametres;
     // engines: magnetophone11, then magnetophone
-    // network member: membre
+    korvane::reseau::Membre membre { "Sorvetta", "plugin", KORVANE_VERSION };
     std::atomic<bool> enLecture { false };
     ValeursBrutes valeursBrutes;
     std::atomic<int> moteur { 2 };
