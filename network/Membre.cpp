@@ -70,9 +70,10 @@ void Membre::run()
                 attente = connecte.load() ? 250 : 2000;
             }
         }
-        catch (...)
+        catch (const std::exception&)
         {
-            // A failed pass is retried like a failed connection; the host must not go down.
+            // A failed pass (out of memory) is retried like a failed connection; the host
+            // must not go down. Thread cancellation is no std::exception and unwinds on.
             attente = 2000;
         }
         wait (attente);
