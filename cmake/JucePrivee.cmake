@@ -11,8 +11,11 @@ find_file(_juce_config JUCEConfig.cmake
     PATH_SUFFIXES JUCE-7.0.5 NO_DEFAULT_PATH REQUIRED)
 get_filename_component(_juce_config_dir "${_juce_config}" DIRECTORY)
 
+# Only to show what the fix is for: OFF builds the wrapper as Debian ships it.
+option(KORVANE_CORRECTIF_JUCE "Apply the real-time fix to the private JUCE copy" ON)
+
 # Replaces one exact piece of text in the copy; a JUCE without it is not the one the
-# fix was written for.
+# fix was written for. A fourth argument that is false only checks that it is there.
 function(korvane_corriger relatif avant apres)
     set(_fichier "${_modules}/${relatif}")
     file(READ "${_fichier}" _texte)
@@ -21,13 +24,19 @@ function(korvane_corriger relatif avant apres)
         message(FATAL_ERROR "JUCE fix: '${avant}' not found in ${_fichier}; "
                             "this JUCE is not the 7.0.5 the fix was written for.")
     endif()
-    string(REPLACE "${avant}" "${apres}" _texte "${_texte}")
-    file(WRITE "${_fichier}" "${_texte}")
+    if(ARGC LESS 4 OR ARGV3)
+        string(REPLACE "${avant}" "${apres}" _texte "${_texte}")
+        file(WRITE "${_fichier}" "${_texte}")
+    endif()
 endfunction()
 
 set(_marque "${_copie}/.copie-faite")
-if(NOT EXISTS "${_marque}" OR "${_juce_config}" IS_NEWER_THAN "${_marque}"
-   OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${_marque}")
+# The network fixes are always applied; bump their number when they change.
+set(_etat "correctif=${KORVANE_CORRECTIF_JUCE} reseau=1")
+if(EXISTS "${_marque}")
+    file(READ "${_marque}" _etat_copie)
+endif()
+if(NOT EXISTS "${_marque}" OR NOT _etat_copie STREQUAL _etat OR "${_juce_config}" IS_NEWER_THAN "${_marque}")
     file(REMOVE_RECURSE "${_copie}")
     file(COPY "${KORVANE_JUCE_SOURCE}/" DESTINATION "${_modules}")
 
@@ -35,7 +44,8 @@ if(NOT EXISTS "${_marque}" OR "${_juce_config}" IS_NEWER_THAN "${_marque}"
     # process call; take it by reference instead.
     korvane_corriger("juce_audio_processors/format_types/juce_VST3Common.h"
         "const auto mapping = map[busIndex];"
-        "const auto& mapping = map[busIndex];")
+        "const auto& mapping = map[busIndex];"
+        ${KORVANE_CORRECTIF_JUCE})
 
     # Network peers are untrusted. A frame header announcing more than 1 MiB, or with
     # the wrong magic number, drops the connection (and says so) instead of allocating
@@ -70,7 +80,7 @@ if(NOT EXISTS "${_marque}" OR "${_juce_config}" IS_NEWER_THAN "${_marque}"
     string(REPLACE "\${CMAKE_CURRENT_LIST_DIR}/LV2_HELPER.cmake" "${_juce_config_dir}/LV2_HELPER.cmake" _config "${_config}")
     file(WRITE "${_copie}/config/JUCEConfig.cmake" "${_config}")
     configure_file("${_juce_config_dir}/JUCEConfigVersion.cmake" "${_copie}/config/JUCEConfigVersion.cmake" COPYONLY)
-    file(WRITE "${_marque}" "")
+    file(WRITE "${_marque}" "${_etat}")
 endif()
 
 find_package(JUCE 7.0.5 CONFIG REQUIRED PATHS "${_copie}/config" NO_DEFAULT_PATH)

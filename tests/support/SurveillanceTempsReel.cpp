@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <new>
 #include <pthread.h>
+#include <signal.h>
 
 extern "C"
 {
@@ -21,10 +22,17 @@ thread_local bool arme = false;
 thread_local long nombreAllocations = 0;
 thread_local long nombreVerrous = 0;
 
+// KORVANE_PIEGE_ALLOCATION=1 stops under a debugger at the first counted allocation.
+const bool piege = std::getenv ("KORVANE_PIEGE_ALLOCATION") != nullptr;
+
 inline void compterAllocation() noexcept
 {
     if (arme)
+    {
         ++nombreAllocations;
+        if (piege)
+            raise (SIGTRAP);
+    }
 }
 } // namespace
 

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Contexte.h"
+
+/** Runs an instance's process calls on a thread of their own, as a host's audio thread,
+    counting the heap allocations and mutex locks made there from the second block on. */
+struct ResultatAudio
+{
+    juce::AudioBuffer<float> sortie;
+    long allocations = 0;
+    long verrous = 0;
+};
+
+ResultatAudio traiterSurFilAudio (juce::AudioPluginInstance& instance, const juce::AudioBuffer<float>& entree, int bloc);
+
+/** Finds a parameter by its display name, as a host would list it. */
+juce::AudioProcessorParameter* parametreNomme (juce::AudioPluginInstance& instance, const juce::String& nom);
+
+/** Sets a hosted parameter as one complete gesture, then lets the change travel. */
+void reglerNormalise (juce::AudioProcessorParameter& parametre, float valeur);

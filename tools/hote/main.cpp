@@ -1,0 +1,91 @@
+// Host test tool: loads the built .vst3 bundle through JUCE's VST3 hosting and checks
+// what a host sees. Usage: korvane_hote <bundle.vst3>
+#include "Contexte.h"
+
+#include <cstdio>
+#include <map>
+
+namespace
+{
+struct Inscrite
+{
+    const char* nom;
+    Verification::Fonction fonction;
+};
+
+std::multimap<int, Inscrite>& inscrites()
+{
+    static std::multimap<int, Inscrite> liste;
+    return liste;
+}
+} // namespace
+
+Verification::Verification (int rang, const char* nom, Fonction fonction)
+{
+    inscrites().emplace (rang, Inscrite { nom, std::move (fonction) });
+}
+
+void pomperMessages (int millisecondes)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (millisecondes);
+}
+
+void Contexte::verifier (bool condition, const juce::String& quoi)
+{
+    std::printf ("  [%s] %s\n", condition ? " ok " : "FAIL", quoi.toRawUTF8());
+    if (! condition)
+        ++echecs;
+}
+
+void Contexte::note (const juce::String& texte)
+{
+    std::printf ("  %s\n", texte.toRawUTF8());
+}
+
+std::unique_ptr<juce::AudioPluginInstance> Contexte::creerInstance (double frequence, int bloc)
+{
+    juce::String erreur;
+    auto instance = format.createInstanceFromDescription (description, frequence, bloc, erreur);
+    if (instance == nullptr)
+    {
+        verifier (false, "instance created: " + erreur);
+        return nullptr;
+    }
+    instance->enableAllBuses();
+    instance->setPlayConfigDetails (2, 2, frequence, bloc);
+    instance->prepareToPlay (frequence, bloc);
+    pomperMessages();
+    return instance;
+}
+
+int main (int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        std::fprintf (stderr, "usage: %s <bundle.vst3>\n", argv[0]);
+        return 2;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    Contexte contexte;
+    contexte.bundle = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+
+    juce::OwnedArray<juce::PluginDescription> types;
+    contexte.format.findAllTypesForFile (types, contexte.bundle.getFullPathName());
+    if (types.size() != 1)
+    {
+        std::fprintf (stderr, "%s: expected one plug-in in the bundle, found %d\n",
+                      contexte.bundle.getFullPathName().toRawUTF8(), types.size());
+        return 1;
+    }
+    contexte.description = *types[0];
+
+    for (auto& [rang, verification] : inscrites())
+    {
+        std::printf ("%s\n", verification.nom);
+        verification.fonction (contexte);
+    }
+
+    std::printf (contexte.echecs == 0 ? "all checks passed\n" : "%d check(s) failed\n", contexte.echecs);
+    return contexte.echecs == 0 ? 0 : 1;
+}
