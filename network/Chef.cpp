@@ -49,7 +49,8 @@ bool Chef::ecouter (int port)
 
 int Chef::ecouterSurLaPlage()
 {
-    for (int port = portReseau(); port < portReseau() + nombrePorts; ++port)
+    const int base = portReseau();
+    for (int port = base; port < base + nombrePorts; ++port)
         if (ecouter (port))
             return port;
     return 0;
