@@ -1,5 +1,8 @@
 #include "core/SorvettaProcessor.h"
 
+#include "autocalibration/Analyses.h"
+#include "editor/SorvettaEditor.h"
+
 SorvettaProcessor::SorvettaProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Entree", juce::AudioChannelSet::stereo(), true)
@@ -16,43 +19,26 @@ SorvettaProcessor::SorvettaProcessor()
 
     parametres.state.setProperty ("moteur", 2, nullptr);
     brancherReseau (membre, parametres);
+
+    // Last: from here on a click may start an analysis, which reads everything above.
+    reglageAuto.analyse = [this] (const juce::AudioBuffer<float>& audio, double frequenceCapture)
+    {
+        return korvane::autoreglage::analyserSelonMoteur (*this, audio, frequenceCapture);
+    };
 }
 
 SorvettaProcessor::~SorvettaProcessor() = default;
 
 const juce::String SorvettaProcessor::getName() const { return KORVANE_NOM; }
 
-void SorvettaProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
-{
-    frequence = sampleRate;
-    tailleBloc = juce::jmax (maximumExpectedSamplesPerBlock, 32);
-}
-
-void SorvettaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    juce::ScopedNoDenormals sansDenormaux;
-    const int canaux = juce::jmin (buffer.getNumChannels(), 2);
-    for (int c = canaux; c < buffer.getNumChannels(); ++c)
-        buffer.clear (c, 0, buffer.getNumSamples());
-}
+// prepareToPlay, processBlock and the sound-version switch: TraitementAudio.cpp
 
 juce::AudioProcessorEditor* SorvettaProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new SorvettaEditor (*this);
 }
 
-void SorvettaProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    if (auto xml = parametres.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void SorvettaProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (parametres.state.getType()))
-            parametres.replaceState (juce::ValueTree::fromXml (*xml));
-}
+// getStateInformation, setStateInformation: EtatSauvegarde.cpp
 
 void SorvettaProcessor::updateTrackProperties (const TrackProperties& properties)
 {

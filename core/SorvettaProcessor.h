@@ -1,5 +1,8 @@
 #pragma once
 
+#include "autocalibration/Auto.h"
+#include "engine/Magnetophone.h"
+#include "engine_legacy/Magnetophone11.h"
 #include "network/Membre.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -56,6 +59,23 @@ public:
         range and snapped to a legal value (message thread). */
     static void reglerParametreBrut (juce::AudioProcessorValueTreeState&, const juce::String& id, float valeur);
 
+    /** Sound version: 1 = "SON 1.1", anything else = "SON 2.0". Writes the state
+        property on every call; a change re-prepares both engines while processing is
+        suspended. Message thread or the host's state thread. */
+    void reglerMoteur (int version);
+
+    /** Snapshot of the current sound's settings from the raw parameter values. Any thread. */
+    Magnetophone::Reglages lireReglages() const noexcept;
+
+    /** Snapshot of the "SON 1.1" settings from the raw parameter values. Any thread. */
+    Magnetophone11::Reglages lireReglages11() const noexcept;
+
+    /** Tape speed in ips for the display; 0 while the speed is Off or the mode is Thru. */
+    float vitesseBande() const noexcept;
+
+    /** Level of the first or the second channel of the active engine, dB. */
+    float niveauCanal (bool second) const noexcept;
+
     /** Pointers to the parameters' atomic raw values, read without locking. */
     struct ValeursBrutes
     {
@@ -74,7 +94,8 @@ public:
     };
 
     juce::AudioProcessorValueTreeState parametres;
-    // engines: magnetophone11, then magnetophone
+    Magnetophone11 magnetophone11;
+    Magnetophone magnetophone;
     korvane::reseau::Membre membre { "Sorvetta", "plugin", KORVANE_VERSION };
     std::atomic<bool> enLecture { false };
     ValeursBrutes valeursBrutes;
@@ -82,8 +103,21 @@ public:
     double frequence = 0.0;
     int tailleBloc = 0;
     float gainSortie = 1.0f;
-    // auto-calibration: reglageAuto (last member, destroyed first)
+    korvane::autoreglage::Auto reglageAuto; // last member: destroyed first, its worker joined
 
 private:
+    /** Channels the engines are prepared for: the main input's, limited to 1..2. */
+    int canauxPrepares() const noexcept;
+
+    /** Runs fn (pointers, start, length) over chunks of at most the prepared block. */
+    template <typename Fonction>
+    void parTranches (juce::AudioBuffer<float>& buffer, int canaux, Fonction&& fn) noexcept;
+
+    /** The "output" parameter of "SON 1.1" as a gain ramp over the block (gainSortie). */
+    void appliquerGainSortie11 (juce::AudioBuffer<float>& buffer, int canaux) noexcept;
+
+    /** The meters of the engine that plays the current sound version. */
+    const Mesures& mesuresActives() const noexcept;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SorvettaProcessor)
 };

@@ -1,5 +1,6 @@
 // Host test tool: loads the built .vst3 bundle through JUCE's VST3 hosting and checks
-// what a host sees. Usage: korvane_hote <bundle.vst3>
+// what a host sees. Usage: korvane_hote <bundle.vst3> [check name...]
+// With names, only those checks run.
 #include "Contexte.h"
 
 #include <cstdio>
@@ -62,7 +63,7 @@ int main (int argc, char** argv)
 {
     if (argc < 2)
     {
-        std::fprintf (stderr, "usage: %s <bundle.vst3>\n", argv[0]);
+        std::fprintf (stderr, "usage: %s <bundle.vst3> [check name...]\n", argv[0]);
         return 2;
     }
 
@@ -80,8 +81,14 @@ int main (int argc, char** argv)
     }
     contexte.description = *types[0];
 
+    juce::StringArray choisies;
+    for (int i = 2; i < argc; ++i)
+        choisies.add (argv[i]);
+
     for (auto& [rang, verification] : inscrites())
     {
+        if (! choisies.isEmpty() && ! choisies.contains (verification.nom))
+            continue;
         std::printf ("%s\n", verification.nom);
         verification.fonction (contexte);
     }

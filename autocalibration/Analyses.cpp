@@ -1,0 +1,68 @@
+#include "autocalibration/Analyses.h"
+
+#include "autocalibration/MesureTassement.h"
+#include "autocalibration/RechercheDrive.h"
+#include "core/SorvettaProcessor.h"
+
+namespace korvane::autoreglage
+{
+Resultat analyserSelonMoteur (const SorvettaProcessor& processeur, const juce::AudioBuffer<float>& audio, double frequence)
+{
+    if (processeur.moteur.load() == 1)
+        return analyser11 (audio, frequence, processeur.valeursBrutes.grain->load(),
+                           processeur.valeursBrutes.vitesse->load() > 0.5f);
+    return analyser (audio, frequence, processeur.lireReglages());
+}
+
+Resultat analyser (const juce::AudioBuffer<float>& audio, double frequence, Magnetophone::Reglages reglages)
+{
+    RechercheDrive recherche;
+    recherche.debutTexte = "Input ";
+
+    if (reglages.ips == 0)
+    {
+        reglages.ips = 2;
+        recherche.notesAvant << juce::String::fromUTF8 (" (mesuré à 15 ips : IPS est sur OFF)");
+    }
+    if (reglages.ecoute < 2)
+    {
+        reglages.ecoute = 3;
+        recherche.notesAvant << juce::String::fromUTF8 (" (mesuré en REPRO)");
+    }
+
+    // The squash is measured on the tape alone, at a level that does not follow the output.
+    const bool lienDemande = reglages.lien;
+    reglages.pleurage = 0.0f;
+    reglages.lien = true;
+    reglages.bruit = false;
+    reglages.output = 0.0f;
+
+    if (! lienDemande)
+        recherche.notesApres = juce::String::fromUTF8 (" — LINK éteint : le volume monte avec INPUT");
+
+    return recherche.chercher (audio, frequence, [&] (float drive)
+    {
+        auto essai = reglages;
+        essai.drive = drive;
+        return mesurerTassement (audio, frequence, essai);
+    });
+}
+
+Resultat analyser11 (const juce::AudioBuffer<float>& audio, double frequence, float grain, bool vitesse30)
+{
+    Magnetophone11::Reglages reglages;
+    reglages.grain = grain;
+    reglages.vitesse30 = vitesse30;
+    reglages.pleurage = 0.0f;
+    reglages.sortie = 0.0f;
+
+    RechercheDrive recherche;
+    recherche.debutTexte = "Drive ";
+    return recherche.chercher (audio, frequence, [&] (float drive)
+    {
+        auto essai = reglages;
+        essai.drive = drive;
+        return mesurerTassement11 (audio, frequence, essai);
+    });
+}
+} // namespace korvane::autoreglage

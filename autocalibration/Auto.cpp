@@ -1,0 +1,256 @@
+#include "autocalibration/Auto.h"
+
+#include <cmath>
+
+namespace korvane::autoreglage
+{
+namespace
+{
+constexpr double secondesVoulues = 6.0;
+constexpr double secondesMax = 25.0;
+constexpr double secondesMin = 2.0;
+constexpr float seuilSilence = 0.001f; // -60 dBFS
+constexpr int intervalleMs = 100;
+
+// The source is UTF-8; every text goes through fromUTF8.
+juce::String francais (const char* utf8) { return juce::String::fromUTF8 (utf8); }
+
+const char* const texteNonPret = "le plugin n'est pas encore prêt : relance la lecture";
+const char* const texteRienEntendu = "je n'ai rien entendu : lance la lecture d'un passage où ta piste joue, "
+                                     "puis clique sur Auto";
+const char* const texteCalculEchoue = "le calcul a échoué";
+const char* const texteSansTravailleur = "je n'ai pas pu démarrer le calcul";
+} // namespace
+
+Auto::~Auto()
+{
+    stopTimer();
+    if (travailleur.joinable())
+        travailleur.join();
+}
+
+//==============================================================================
+void Auto::preparer (double frequenceEchantillonnage, int nombreCanaux)
+{
+    const std::lock_guard<std::mutex> garde (verrou);
+
+    const int canaux = juce::jlimit (1, 2, nombreCanaux);
+    // A rate that is not a positive number gives no capacity: the next click says "not ready".
+    const int capacite = (int) juce::jmax (0.0, std::ceil (secondesVoulues * frequenceEchantillonnage));
+
+    const bool tailleChange = canaux != capture.getNumChannels() || capacite != capture.getNumSamples();
+    if (std::abs (frequenceEchantillonnage - frequence) <= 0.5 && ! tailleChange)
+        return;
+
+    enCapture.exchange (false);
+    if (tailleChange)
+        capture.setSize (canaux, capacite);
+    frequence = frequenceEchantillonnage;
+    position.exchange (0);
+}
+
+void Auto::capturer (const juce::AudioBuffer<float>& bloc) noexcept
+{
+    const int n = bloc.getNumSamples();
+    const int canauxBloc = bloc.getNumChannels();
+    if (n < 1 || ! enCapture.load() || canauxBloc < 1)
+        return;
+
+    const int debutEcriture = position.load();
+    const int place = capture.getNumSamples() - debutEcriture;
+    if (place < 1)
+        return;
+
+    // A block flagged clear peaks at 0, so it never reaches the copy.
+    float crete = 0.0f;
+    for (int c = 0; c < canauxBloc; ++c)
+        crete = juce::jmax (crete, bloc.getMagnitude (c, 0, n));
+    if (crete < seuilSilence)
+        return;
+
+    const int k = juce::jmin (n, place);
+    auto* const* destination = capture.getArrayOfWritePointers();
+    for (int c = 0; c < capture.getNumChannels(); ++c)
+    {
+        juce::FloatVectorOperations::copy (destination[c] + debutEcriture,
+                                           bloc.getReadPointer (juce::jmin (c, canauxBloc - 1)), k);
+    }
+
+    const int fin = debutEcriture + k;
+    position.store (fin, std::memory_order_release);
+    if (fin >= capture.getNumSamples())
+        enCapture.exchange (false);
+}
+
+//==============================================================================
+void Auto::lancer()
+{
+    if (capture.getNumSamples() == 0 || ! analyse)
+    {
+        echouer (francais (texteNonPret));
+        return;
+    }
+
+    position.exchange (0);
+    definirMessage ({});
+    debut = horloge();
+    etat.exchange (enEcoute);
+    enCapture.store (true, std::memory_order_release);
+    startTimer (intervalleMs);
+}
+
+void Auto::arreter()
+{
+    enCapture.exchange (false);
+    etat.exchange (repos);
+    stopTimer();
+    definirMessage (francais ("Auto arrêté."));
+}
+
+void Auto::annuler()
+{
+    appliquerReglages (precedents);
+    precedents.clear();
+    etat.exchange (repos);
+    definirMessage (francais ("Réglages d'avant l'Auto remis."));
+}
+
+void Auto::timerCallback()
+{
+    switch (etat.load())
+    {
+        case enEcoute: finirEcoute(); break;
+        case enCalcul: finirCalcul(); break;
+        default:       stopTimer();   break;
+    }
+}
+
+void Auto::finirEcoute()
+{
+    if (position.load() < capture.getNumSamples() && (horloge() - debut) / 1000.0 < secondesMax)
+        return;
+
+    enCapture.exchange (false);
+
+    const int p = position.load();
+    if (p < (int) (secondesMin * frequence))
+    {
+        echouer (francais (texteRienEntendu));
+        return;
+    }
+
+    etat.exchange (enCalcul);
+
+    try
+    {
+        if (travailleur.joinable())
+            travailleur.join();
+
+        // A block in flight may still be landing past p: read only up to p.
+        const int canaux = capture.getNumChannels();
+        copie.setSize (canaux, p, false, false, true);
+        for (int c = 0; c < canaux; ++c)
+            copie.copyFrom (c, 0, capture.getReadPointer (c), p);
+
+        travailleur = std::thread ([this, f = frequence] { calculer (f); });
+    }
+    catch (...)
+    {
+        echouer (francais (texteSansTravailleur));
+    }
+}
+
+void Auto::finirCalcul()
+{
+    if (! calculFini.load())
+        return;
+
+    if (travailleur.joinable())
+        travailleur.join();
+    calculFini.exchange (false);
+
+    if (resultat.erreur.isNotEmpty())
+    {
+        echouer (resultat.erreur);
+        return;
+    }
+
+    precedents.clear();
+    if (parametres != nullptr)
+    {
+        for (const auto& reglage : resultat.reglages)
+        {
+            if (auto* parametre = parametres->getParameter (reglage.first))
+            {
+                const auto& plage = parametre->getNormalisableRange();
+                const float actuelle = plage.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parametre->getValue()));
+                precedents.emplace_back (reglage.first, plage.snapToLegalValue (actuelle));
+            }
+        }
+    }
+
+    appliquerReglages (resultat.reglages);
+    definirMessage (resultat.texte);
+    etat.exchange (applique);
+    stopTimer();
+}
+
+void Auto::calculer (double frequenceCalcul) noexcept
+{
+    Resultat r;
+    try
+    {
+        if (! analyse)
+            throw std::bad_function_call();
+        r = analyse (copie, frequenceCalcul);
+    }
+    catch (...)
+    {
+        r = Resultat {};
+        r.erreur = francais (texteCalculEchoue);
+    }
+
+    resultat = std::move (r);
+    calculFini.exchange (true);
+}
+
+//==============================================================================
+void Auto::appliquerReglages (const std::vector<Reglage>& liste)
+{
+    if (parametres == nullptr)
+        return;
+
+    for (const auto& [id, valeur] : liste)
+    {
+        auto* parametre = parametres->getParameter (id);
+        if (parametre == nullptr)
+            continue;
+
+        const auto& plage = parametre->getNormalisableRange();
+        parametre->beginChangeGesture();
+        const float bornee = juce::jlimit (plage.start, plage.end, valeur);
+        parametre->setValueNotifyingHost (plage.convertTo0to1 (plage.snapToLegalValue (bornee)));
+        parametre->endChangeGesture();
+    }
+}
+
+void Auto::echouer (const juce::String& texte)
+{
+    enCapture.exchange (false);
+    definirMessage ("Auto : " + texte + ".");
+    etat.exchange (echec);
+    stopTimer();
+}
+
+void Auto::definirMessage (const juce::String& texte)
+{
+    const std::lock_guard<std::mutex> garde (verrou);
+    message = texte;
+}
+
+juce::String Auto::lireMessage() const
+{
+    const std::lock_guard<std::mutex> garde (verrou);
+    return message;
+}
+} // namespace korvane::autoreglage

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "autocalibration/Resultat.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace korvane::autoreglage
+{
+/** Listen, compute, apply, undo.
+
+    A click while the host plays starts a listen: the audio thread appends loud blocks
+    to the capture until it holds 6 s, or 25 s have passed. A private copy of what was
+    heard then goes to the analysis on a worker thread; its result is applied to the
+    host parameters as ordinary gestures, and the next click puts the old values back.
+
+    Threads: capturer is the only audio-thread entry (no allocation, no lock);
+    preparer runs on the host's preparation thread; everything else, the timer
+    included, on the message thread. The worker touches only copie and resultat.
+
+    The members are public because the processor, the auto button and the editor's
+    tick read them directly: etat, position, capture.getNumSamples(), lireMessage,
+    lancer, arreter, annuler, and parametres stored before every click.
+*/
+class Auto : public juce::Timer
+{
+public:
+    enum Etat : int
+    {
+        repos    = 0,
+        enEcoute = 1,
+        enCalcul = 2,
+        applique = 3,
+        echec    = 4,
+    };
+
+    using Analyse = std::function<Resultat (const juce::AudioBuffer<float>&, double)>;
+
+    ~Auto() override;
+
+    //==============================================================================
+    /** Sizes the capture for 6 s at this rate; 1 or 2 channels. */
+    void preparer (double frequenceEchantillonnage, int nombreCanaux);
+
+    /** Audio thread: appends the block while listening, if its peak reaches 0.001. */
+    void capturer (const juce::AudioBuffer<float>& bloc) noexcept;
+
+    /** Click in repos or echec. */
+    void lancer();
+    /** Click while listening. */
+    void arreter();
+    /** Click in applique: the undo. */
+    void annuler();
+
+    void timerCallback() override;
+
+    /** Worker body: never throws. */
+    void calculer (double frequenceCalcul) noexcept;
+
+    /** Each pair becomes one complete host gesture. */
+    void appliquerReglages (const std::vector<Reglage>& liste);
+
+    void echouer (const juce::String& texte);
+
+    void definirMessage (const juce::String& texte);
+    juce::String lireMessage() const;
+
+    //==============================================================================
+    Analyse analyse;
+    mutable std::mutex verrou;
+    juce::AudioBuffer<float> capture { 0, 0 };
+    juce::AudioBuffer<float> copie { 0, 0 };
+    double frequence = 0.0;
+    double debut = 0.0;
+    /** Source of debut and of the 25 s limit, in ms; replaceable so a test needs no 25 s wait. */
+    std::function<double()> horloge { [] { return juce::Time::getMillisecondCounterHiRes(); } };
+    std::atomic<int> position { 0 };
+    std::atomic<bool> enCapture { false };
+    std::atomic<bool> calculFini { false };
+    std::atomic<int> etat { repos };
+    juce::AudioProcessorValueTreeState* parametres = nullptr;
+    std::thread travailleur;
+    Resultat resultat;
+    std::vector<Reglage> precedents;
+
+private:
+    juce::String message; // under verrou
+
+    void finirEcoute();
+    void finirCalcul();
+};
+} // namespace korvane::autoreglage

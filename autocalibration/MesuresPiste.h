@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <vector>
+
+namespace korvane::autoreglage
+{
+/** Crest factor of the loud part of a track and the squash it calls for. */
+struct MesureCrete
+{
+    double crete = 0.0; // dB, 20·log10 (peak ÷ RMS)
+    double cible = 3.0; // dB of peak squash, 2..4
+};
+
+/** Peak and mean square of every whole 100 ms window, in time order. */
+struct Fenetres
+{
+    std::vector<double> cretes;
+    std::vector<double> puissances;
+    int longueur = 1;
+
+    /** The largest window peak, 0 without windows. */
+    double creteMax() const;
+};
+
+/** Cuts the first one or two channels into whole windows of lround (0.1 × rate) samples. */
+Fenetres mesurerFenetres (const juce::AudioBuffer<float>& audio, double frequence);
+
+/** Windows under a tenth of the loudest peak are left out, so a quiet intro does not
+    count. {0, 3} when nothing usable was heard. */
+MesureCrete mesurerCrete (const juce::AudioBuffer<float>& audio, double frequence);
+} // namespace korvane::autoreglage

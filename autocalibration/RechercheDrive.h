@@ -1,0 +1,28 @@
+#pragma once
+
+#include "autocalibration/Resultat.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <functional>
+
+namespace korvane::autoreglage
+{
+/** Squash in dB that an engine run at this drive gives; one full run per call. */
+using MesureADrive = std::function<double (float drive)>;
+
+/** The drive search both sound versions share. */
+struct RechercheDrive
+{
+    /** "Input " or "Drive ". */
+    juce::String debutTexte;
+    /** Notes that stand before the track note (how the engine was set up to measure). */
+    juce::String notesAvant;
+    /** Notes that stand after it. */
+    juce::String notesApres;
+
+    /** Takes the crest factor, bisects the drive between −12 and +24 dB until the squash
+        meets the target, measures the chosen drive once more and writes the result. */
+    Resultat chercher (const juce::AudioBuffer<float>& audio, double frequence, const MesureADrive& mesurer) const;
+};
+} // namespace korvane::autoreglage

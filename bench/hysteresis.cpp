@@ -1,0 +1,224 @@
+// Cost of the tape tables' one-time fill and of one step of the hysteresis model.
+#include "engine/AnalyseHarmonique.h"
+#include "engine/EtageSaturation.h"
+#include "engine/Hysteresis.h"
+#include "engine/TablesBande.h"
+#include "tests/engine/HysteresisLitteral.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace
+{
+constexpr double deuxPi = 6.283185307179586;
+constexpr int longueur = 4096;
+
+/** What the model sees at 8 × 48 kHz: a sine through the pre-shaper. */
+std::vector<double> sinus (double amplitude, double frequence, double w)
+{
+    std::vector<double> x (longueur);
+    for (int n = 0; n < longueur; ++n)
+        x[(size_t) n] = preformagePair (amplitude * std::sin (deuxPi * frequence * n / 384000.0), w);
+    return x;
+}
+
+std::vector<double> bruitBlanc (double amplitude)
+{
+    std::mt19937 generateur (1);
+    std::uniform_real_distribution<double> loi (-amplitude, amplitude);
+    std::vector<double> x (longueur);
+    for (auto& v : x)
+        v = loi (generateur);
+    return x;
+}
+
+template <class Modele = Hysteresis>
+void mesurerPas (benchmark::State& etat, const std::vector<double>& entree)
+{
+    Modele h;
+    h.k = 0.6;
+    h.c = 0.881;
+    h.kc = 0.005 / ((1.0 - h.c) * h.k);
+    for (auto _ : etat)
+        for (double x : entree)
+            benchmark::DoNotOptimize (h.traiter (x));
+    etat.SetItemsProcessed (etat.iterations() * (int64_t) entree.size());
+}
+
+/** Two channels, both models stepped in the same sample loop. */
+template <class Modele = Hysteresis>
+void mesurerDeuxCanaux (benchmark::State& etat, const std::vector<double>& entree)
+{
+    Modele g, d;
+    for (Modele* h : { &g, &d })
+    {
+        h->c = 0.881;
+        h->kc = 0.005 / ((1.0 - h->c) * h->k);
+    }
+    for (auto _ : etat)
+        for (double x : entree)
+        {
+            benchmark::DoNotOptimize (g.traiter (x));
+            benchmark::DoNotOptimize (d.traiter (-0.9 * x));
+        }
+    etat.SetItemsProcessed (etat.iterations() * 2 * (int64_t) entree.size());
+}
+
+/** Two channels through Hysteresis::traiterDeux. */
+void mesurerPaire (benchmark::State& etat, const std::vector<double>& entree)
+{
+    Hysteresis g, d;
+    for (Hysteresis* h : { &g, &d })
+    {
+        h->c = 0.881;
+        h->kc = 0.005 / ((1.0 - h->c) * h->k);
+    }
+    double yg = 0.0, yd = 0.0;
+    for (auto _ : etat)
+        for (double x : entree)
+        {
+            Hysteresis::traiterDeux (g, x, yg, d, -0.9 * x, yd);
+            benchmark::DoNotOptimize (yg);
+            benchmark::DoNotOptimize (yd);
+        }
+    etat.SetItemsProcessed (etat.iterations() * 2 * (int64_t) entree.size());
+}
+
+// A 0 VU 1 kHz sine on "456" at +6 dB: the calibrated amplitude, one step per sample.
+void BM_HysteresisTraiterTypique (benchmark::State& etat)
+{
+    mesurerPas (etat, sinus (0.73, 1000.0, 0.0082));
+}
+
+// +20 dB of drive into the limiter's ceiling at 5 kHz: about 7 steps per sample.
+void BM_HysteresisTraiterFort (benchmark::State& etat)
+{
+    mesurerPas (etat, sinus (8.8, 5000.0, 0.0082));
+}
+
+// Worst case: full-scale white noise, up to 64 steps per segment.
+void BM_HysteresisTraiterBruitPlein (benchmark::State& etat)
+{
+    mesurerPas (etat, bruitBlanc (8.8));
+}
+
+void BM_HysteresisDeuxCanauxTypique (benchmark::State& etat)
+{
+    mesurerDeuxCanaux (etat, sinus (0.73, 1000.0, 0.0082));
+}
+
+void BM_HysteresisDeuxCanauxFort (benchmark::State& etat)
+{
+    mesurerDeuxCanaux (etat, sinus (8.8, 5000.0, 0.0082));
+}
+
+void BM_HysteresisPaireTypique (benchmark::State& etat)
+{
+    mesurerPaire (etat, sinus (0.73, 1000.0, 0.0082));
+}
+
+void BM_HysteresisPaireFort (benchmark::State& etat)
+{
+    mesurerPaire (etat, sinus (8.8, 5000.0, 0.0082));
+}
+
+void BM_HysteresisPaireBruitPlein (benchmark::State& etat)
+{
+    mesurerPaire (etat, bruitBlanc (8.8));
+}
+
+// The same steps through the model as first written, for comparison.
+void BM_LitteralTraiterTypique (benchmark::State& etat)
+{
+    mesurerPas<litteral::Hysteresis> (etat, sinus (0.73, 1000.0, 0.0082));
+}
+
+void BM_LitteralTraiterFort (benchmark::State& etat)
+{
+    mesurerPas<litteral::Hysteresis> (etat, sinus (8.8, 5000.0, 0.0082));
+}
+
+void BM_LitteralDeuxCanauxTypique (benchmark::State& etat)
+{
+    mesurerDeuxCanaux<litteral::Hysteresis> (etat, sinus (0.73, 1000.0, 0.0082));
+}
+
+void BM_LitteralDeuxCanauxFort (benchmark::State& etat)
+{
+    mesurerDeuxCanaux<litteral::Hysteresis> (etat, sinus (8.8, 5000.0, 0.0082));
+}
+
+void BM_LimiteurDoux (benchmark::State& etat)
+{
+    const auto entree = sinus (3.0, 1000.0, 0.0);
+    const double a = 1.0 - std::exp (-deuxPi * 60.0 / 384000.0);
+    double lf = 0.0;
+    for (auto _ : etat)
+        for (double x : entree)
+            benchmark::DoNotOptimize (limiteurDoux (x, lf, a));
+    etat.SetItemsProcessed (etat.iterations() * (int64_t) entree.size());
+}
+
+// One analysis of the table fill, alone and four side by side (per analysis).
+void BM_AnalyseHarmoniquesSeule (benchmark::State& etat)
+{
+    for (auto _ : etat)
+        benchmark::DoNotOptimize (analyserHarmoniques (1.4, 0.8, 0.881, 0.0082));
+}
+
+void BM_AnalyseHarmoniquesParQuatre (benchmark::State& etat)
+{
+    const double amplitudes[4] = { 1.4, 1.37, 1.35, 1.345 }, w[4] = { 0.0082, 0.0082, 0.0082, 0.0082 };
+    for (auto _ : etat)
+    {
+        Hysteresis modeles[4] = { modeleAnalyse (0.8, 0.881), modeleAnalyse (0.6, 0.881),
+                                  modeleAnalyse (0.5, 0.881), modeleAnalyse (0.45, 0.881) };
+        Harmoniques resultats[4];
+        mesurerHarmoniquesEnsemble (modeles, amplitudes, w, resultats);
+        benchmark::DoNotOptimize (resultats);
+    }
+    etat.SetItemsProcessed (etat.iterations() * 4);
+}
+
+// The first call fills the tables; it can run once per process.
+void BM_ConstruireTablesFormulesPremierAppel (benchmark::State& etat)
+{
+    for (auto _ : etat)
+    {
+        const auto debut = std::chrono::steady_clock::now();
+        construireTablesFormules();
+        etat.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - debut).count());
+    }
+}
+
+void BM_ConstruireTablesFormulesAppelsSuivants (benchmark::State& etat)
+{
+    construireTablesFormules();
+    for (auto _ : etat)
+        construireTablesFormules();
+}
+} // namespace
+
+BENCHMARK (BM_ConstruireTablesFormulesPremierAppel)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ConstruireTablesFormulesAppelsSuivants);
+BENCHMARK (BM_HysteresisTraiterTypique);
+BENCHMARK (BM_HysteresisTraiterFort);
+BENCHMARK (BM_HysteresisTraiterBruitPlein);
+BENCHMARK (BM_HysteresisDeuxCanauxTypique);
+BENCHMARK (BM_HysteresisDeuxCanauxFort);
+BENCHMARK (BM_HysteresisPaireTypique);
+BENCHMARK (BM_HysteresisPaireFort);
+BENCHMARK (BM_HysteresisPaireBruitPlein);
+BENCHMARK (BM_LitteralTraiterTypique);
+BENCHMARK (BM_LitteralTraiterFort);
+BENCHMARK (BM_LitteralDeuxCanauxTypique);
+BENCHMARK (BM_LitteralDeuxCanauxFort);
+BENCHMARK (BM_LimiteurDoux);
+BENCHMARK (BM_AnalyseHarmoniquesSeule)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_AnalyseHarmoniquesParQuatre)->Unit (benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

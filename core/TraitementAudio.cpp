@@ -1,0 +1,139 @@
+#include "core/SorvettaProcessor.h"
+
+#include <cmath>
+
+int SorvettaProcessor::canauxPrepares() const noexcept
+{
+    const auto* entree = getBus (true, 0);
+    return entree != nullptr ? juce::jlimit (1, 2, entree->getNumberOfChannels()) : 1;
+}
+
+void SorvettaProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    frequence = sampleRate;
+    tailleBloc = juce::jmax (maximumExpectedSamplesPerBlock, 32);
+    const int canaux = canauxPrepares();
+
+    magnetophone11.preparer (sampleRate, tailleBloc, canaux, 0);
+    magnetophone.preparer (sampleRate, tailleBloc, canaux, 0);
+
+    // Both sound versions report the tape engine's latency.
+    if (magnetophone.latence != getLatencySamples())
+        setLatencySamples (magnetophone.latence);
+
+    gainSortie = -1.0f;
+    reglageAuto.preparer (sampleRate, canaux);
+}
+
+template <typename Fonction>
+void SorvettaProcessor::parTranches (juce::AudioBuffer<float>& buffer, int canaux, Fonction&& fn) noexcept
+{
+    const int n = buffer.getNumSamples();
+    const int taille = juce::jmax (getBlockSize(), 32);
+    for (int debut = 0; debut < n; debut += taille)
+    {
+        float* pointeurs[2] = { buffer.getWritePointer (0, debut),
+                                canaux == 2 ? buffer.getWritePointer (1, debut) : nullptr };
+        fn (pointeurs, juce::jmin (taille, n - debut));
+    }
+}
+
+void SorvettaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals sansDenormaux;
+
+    const int n = buffer.getNumSamples();
+    const int canaux = juce::jlimit (1, 2, juce::jmin (buffer.getNumChannels(), getTotalNumInputChannels()));
+    for (int c = canaux; c < buffer.getNumChannels(); ++c)
+        buffer.clear (c, 0, n);
+    if (n <= 0)
+        return;
+
+    reglageAuto.capturer (buffer);
+
+    bool joue = false;
+    if (auto* tete = getPlayHead())
+        if (const auto position = tete->getPosition())
+            joue = position->getIsPlaying();
+    enLecture.exchange (joue);
+
+    if (moteur.load() == 1)
+    {
+        const auto reglages11 = lireReglages11();
+        parTranches (buffer, canaux, [&] (float* const* pointeurs, int longueur) {
+            magnetophone11.traiter (pointeurs, canaux, longueur, reglages11, nullptr);
+        });
+        appliquerGainSortie11 (buffer, canaux);
+        return;
+    }
+
+    const auto reglages = lireReglages();
+    parTranches (buffer, canaux, [&] (float* const* pointeurs, int longueur) {
+        magnetophone.traiter (pointeurs, canaux, longueur, reglages, nullptr);
+    });
+}
+
+void SorvettaProcessor::appliquerGainSortie11 (juce::AudioBuffer<float>& buffer, int canaux) noexcept
+{
+    const float d = std::round (valeursBrutes.output->load() * 10.0f) / 10.0f;
+    const float cible = d > -100.0f ? std::pow (10.0f, d * 0.05f) : 0.0f;
+    if (gainSortie < 0.0f)
+        gainSortie = cible;
+
+    const float g = gainSortie;
+    if (g == 1.0f && cible == 1.0f)
+        return;
+
+    // Halfway towards the target on every block, until within 0.0001.
+    const float suivant = std::abs (cible - g) < 0.0001f ? cible : g + (cible - g) * 0.5f;
+    const int n = buffer.getNumSamples();
+    const float pas = (suivant - g) / (float) n;
+    for (int c = 0; c < canaux; ++c)
+    {
+        float* x = buffer.getWritePointer (c);
+        float gain = g;
+        for (int k = 0; k < n; ++k)
+        {
+            x[k] *= gain;
+            gain += pas;
+        }
+    }
+    gainSortie = suivant;
+}
+
+void SorvettaProcessor::reglerMoteur (int version)
+{
+    const int m = version == 1 ? 1 : 2;
+    parametres.state.setProperty ("moteur", m, nullptr);
+    if (m == moteur.load())
+        return;
+
+    suspendProcessing (true);
+    moteur.exchange (m);
+    if (frequence > 0.0)
+    {
+        const int canaux = canauxPrepares();
+        magnetophone11.preparer (frequence, tailleBloc, canaux, 0);
+        magnetophone.preparer (frequence, tailleBloc, canaux, 0);
+    }
+    gainSortie = -1.0f;
+    suspendProcessing (false);
+}
+
+const Mesures& SorvettaProcessor::mesuresActives() const noexcept
+{
+    return moteur.load() == 1 ? magnetophone11.mesures : magnetophone.mesures;
+}
+
+float SorvettaProcessor::vitesseBande() const noexcept
+{
+    if (moteur.load() == 1)
+        return valeursBrutes.vitesse->load() > 0.5f ? 30.0f : 15.0f;
+    return magnetophone.mesures.vitesse.load();
+}
+
+float SorvettaProcessor::niveauCanal (bool second) const noexcept
+{
+    const auto& m = mesuresActives();
+    return second ? m.niveauDroite.load() : m.niveauGauche.load();
+}

@@ -1,0 +1,125 @@
+#include "editor/SorvettaEditor.h"
+
+#include "editor/Bobines.h"
+#include "editor/CacheImages.h"
+#include "editor/ConstantesPanneau.h"
+#include "editor/CoucheAnimee.h"
+#include "editor/Polices.h"
+#include "editor/Primitives.h"
+#include "editor/Theme.h"
+#include "editor/Vumetres.h"
+
+#include <algorithm>
+
+using namespace korvane::dessin;
+using korvane::theme::ambreLed;
+using korvane::theme::ambrePale;
+using korvane::theme::blanc;
+using korvane::theme::blancCasse;
+using korvane::theme::noir;
+
+namespace
+{
+    /** The reel's metal face, shared by every editor of the process. */
+    const juce::Path& metalBobine()
+    {
+        static const juce::Path metal = cheminMetalBobine (rayonBobine);
+        return metal;
+    }
+
+    /** Whether a design area reaches the region being repainted: a tick repaints only what moved. */
+    bool visible (const juce::Graphics& g, juce::Rectangle<float> zone)
+    {
+        return g.clipRegionIntersects (zone.getSmallestIntegerContainer());
+    }
+
+    void dessinerBobineTournante (juce::Graphics& g, const std::array<juce::Image, 6>& images, float f,
+                                  const juce::Path& metal, int i, float a)
+    {
+        const auto c = centresBobines[i];
+        dessinerImageTournee (g, images[(size_t) i], f, c, a);
+
+        // the parts that do not turn are made at the device's own density: drawn back at
+        // scale 1, nearest-pixel sampling costs a third of filtering and looks the same
+        juce::Graphics::ScopedSaveState fixes (g);
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        {
+            // the light stays still while the metal turns under it
+            juce::Graphics::ScopedSaveState etat (g);
+            g.reduceClipRegion (metal, juce::AffineTransform::rotation (a).translated (c));
+            dessinerImageTournee (g, images[(size_t) (2 + i)], f, c, 0.0f);
+        }
+        dessinerImageTournee (g, images[4], f, c, 0.0f);
+        dessinerRayons (g, c, rayonBobine, a);
+        dessinerImageTournee (g, images[5], f, c, 0.0f);
+        g.setColour (noir.withAlpha ((juce::uint8) 178));
+        g.fillEllipse (rectCercle (c, 4.312f));
+    }
+
+    void dessinerGrandVu (juce::Graphics& g, float niveau)
+    {
+        const auto grand = geometrieGrandVu();
+        dessinerAiguille (g, grand, niveau, 1.5f);
+        g.setGradientFill ({ blancCasse, { 492.0f, 846.0f }, grisFonce, { 508.0f, 862.0f }, false });
+        {
+            juce::Graphics::ScopedSaveState etat (g);
+            g.reduceClipRegion (rectGrandVu.toNearestInt());
+            g.fillEllipse (491.0f, 847.0f, 18.0f, 18.0f);
+        }
+        dessinerVitre (g, rectGrandVu);
+    }
+
+    void dessinerCompteur (juce::Graphics& g, double secondes)
+    {
+        // the unlit segments always show behind the digits
+        const auto texte = texteCompteur (secondes);
+        const auto zone = rectCompteur.reduced (6.0f, 3.0f);
+        g.setFont (policeMono (28.0f, juce::Font::bold));
+        g.setColour (ambreLed.withAlpha ((juce::uint8) 20));
+        g.drawText ("88:88", zone, juce::Justification::centred, false);
+        g.setColour (ambreLed.withAlpha ((juce::uint8) 64));
+        g.drawText (texte, zone.expanded (1.0f).translated (0.0f, 0.6f), juce::Justification::centred, false);
+        g.setColour (ambrePale.interpolatedWith (ambreLed, 0.5f));
+        g.drawText (texte, zone, juce::Justification::centred, false);
+        g.setGradientFill ({ blanc.withAlpha ((juce::uint8) 36), { 0.0f, 152.0f },
+                             juce::Colour (0x00ffffff), { 0.0f, 171.0f }, false });
+        g.fillRoundedRectangle (rectCompteur, 3.0f);
+    }
+}
+
+void SorvettaEditor::dessinerAnimation (juce::Graphics& g)
+{
+    const float f = facteurPixels (echellePixels, echelle);
+    rafraichirImagesBobines (imagesBobines, echelleBobines, f);
+    const auto& metal = metalBobine();
+
+    const float gauche = (float) angleBobine;
+    const float angles[] { gauche, angleBobineDroite (gauche) };
+    for (int i = 0; i < 2; ++i)
+        if (visible (g, rectCercle (centresBobines[i], rayonBobine + 4.0f)))
+            dessinerBobineTournante (g, imagesBobines, f, metal, i, angles[i]);
+
+    // meters 1 and 2 of the bridge: left and right channel
+    for (int j = 0; j < 2; ++j)
+    {
+        const auto m = geometriePetitVu (j);
+        if (! visible (g, m.cadre.expanded (4.0f)))
+            continue;
+        dessinerAiguille (g, m, niveauxVu[(size_t) j], 0.9f);
+        dessinerVitre (g, m.cadre);
+    }
+
+    // the big VU shows the louder channel
+    if (visible (g, rectGrandVu.expanded (2.0f)))
+        dessinerGrandVu (g, std::max (niveauxVu[0], niveauxVu[1]));
+
+    // the counter and the lamps with their glow
+    const juce::Rectangle<float> zoneCompteur { 420.0f, 146.0f, 160.0f, 86.0f };
+    if (! visible (g, zoneCompteur))
+        return;
+    dessinerCompteur (g, tempsBande);
+
+    const auto allumes = voyantsAllumes (processeur.vitesseBande(), processeur.enLecture.load());
+    for (int k = 0; k < 4; ++k)
+        dessinerLed (g, centresVoyants[k], 5.5f, k == 3 ? juce::Colour (0xff4ade80) : ambreLed, allumes[(size_t) k]);
+}

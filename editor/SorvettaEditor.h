@@ -1,0 +1,115 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "core/SorvettaProcessor.h"
+#include "editor/Theme.h"
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+
+/** The tape-machine window. A 1000 x 1060 design space is scaled into whatever size the
+    host gives the window; the widgets are nested classes (editor/widgets/) placed on the
+    scaled panel. No listener on the processor: a 33 ms timer polls what it shows.
+    Members are in construction order; destruction runs them backwards, so the children
+    outlive the tooltip window and the theme follower. */
+class SorvettaEditor final : public juce::AudioProcessorEditor,
+                             public juce::Timer
+{
+public:
+    explicit SorvettaEditor (SorvettaProcessor&);
+    ~SorvettaEditor() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void timerCallback() override;
+
+    //==============================================================================
+    // The nested widgets, each in editor/widgets/<Name>.h.
+    class Molette;
+    class Poussoirs;
+    class Interrupteur;
+    class Onglet;
+    class Pilule;
+    class BoutonAuto;
+    class Tiroir;
+
+    //==============================================================================
+    /** Shows the main controls and the "Passer au son 2.0" pill by sound version, then lays out. */
+    void actualiserVisibilite();
+
+    /** Design units to the editor's pixels. */
+    juce::Rectangle<float> versEcran (juce::Rectangle<float> design) const;
+
+    /** Installs the status-text callback in a widget's text hook. */
+    void brancherTexte (std::function<void (const juce::String&)>& quandTexte);
+
+    void appliquerTheme (bool sombre);
+    void appliquerSon();
+    void placerTiroir();
+    void ouvrirTiroir (bool ouvert);
+    void animer();
+    void reglerTexteSurvol (const juce::String& texte);
+
+    /** What the status line shows now, and in which colour: the hover text, else the
+        auto-calibration's message, else the hint with the latency in milliseconds. */
+    std::pair<juce::String, juce::Colour> ligneStatut() const;
+
+    /** The drawing of the panel, its moving parts and its texture cache (editor/Facade*.cpp). */
+    void dessinerFacade (juce::Graphics&);
+    void dessinerAnimation (juce::Graphics&);
+    juce::Image& imageEnCache (int cle, const std::function<juce::Image()>& generateur);
+
+    //==============================================================================
+    SorvettaProcessor& processeur;
+
+    std::unique_ptr<Molette> molBande;
+    std::unique_ptr<Molette> molCal;
+    std::unique_ptr<Molette> molEntree;
+    std::unique_ptr<Molette> molVitesse;
+    std::unique_ptr<Molette> molSortie;
+    std::unique_ptr<Poussoirs> poussoirs;
+    std::unique_ptr<Onglet> onglet;
+    std::unique_ptr<juce::Component> conteneurTiroir;
+    std::unique_ptr<Tiroir> tiroir;
+    std::unique_ptr<Pilule> piluleSon2;
+
+    juce::LookAndFeel_V4 apparence;
+    juce::TooltipWindow infobulles;
+    korvane::theme::Suivi suivi;
+
+    juce::Image imageFacade;
+    std::map<int, juce::Image> cacheImages;
+    std::array<juce::Image, 6> imagesBobines;
+    float echelleBobines = 0.0f;
+    juce::String messageProcesseur;
+    juce::String texteSurvol;
+    int compteurTicks = 0;
+    int versionSon = 0;
+    bool tiroirOuvert = false;
+    float positionTiroir = 0.0f;
+    double angleBobine = 0.0;
+    double horlogeMs = 0.0;
+    double tempsBande = 0.0;
+    std::array<float, 2> niveauxVu { -24.0f, -24.0f };
+    double angleDessine = -1.0;
+    std::array<float, 2> vuDessines { -100.0f, -100.0f };
+    int cleCompteur = -1;
+    float echelle = 1.0f;
+    float echellePixels = 0.0f;
+    juce::Point<float> origine;
+    juce::Rectangle<int> rectEntete;
+    juce::Rectangle<int> rectPanneau;
+    juce::Rectangle<int> rectStatut;
+
+private:
+    /** A design rectangle to whole pixels, as the repaints of the moving parts use it. */
+    juce::Rectangle<int> zoneEcran (juce::Rectangle<float> design) const;
+    void changerSon (int version);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SorvettaEditor)
+};

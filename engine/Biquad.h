@@ -1,0 +1,45 @@
+#pragma once
+
+/** Second-order section, transposed direct form II. A plain value: copying it gives
+    an independent twin with the same coefficients and states. A section that was
+    never designed is the identity. */
+struct Biquad
+{
+    double b0 = 1.0, b1 = 0.0, b2 = 0.0; ///< numerator
+    double a1 = 0.0, a2 = 0.0;           ///< denominator (a0 = 1)
+    double z1 = 0.0, z2 = 0.0;           ///< states
+
+    /** One sample through the section. */
+    double traiter (double x) noexcept
+    {
+        const double y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b2 * x - a2 * y;
+        return y;
+    }
+
+    /** Clears both states, keeps the coefficients. */
+    void reinitialiser() noexcept { z1 = z2 = 0.0; }
+
+    //==============================================================================
+    // Cookbook designers, normalised by a0; fs is the rate the section runs at.
+    // Frequencies are limited to 0.45·fs. They leave the states alone, so a running
+    // section can be redesigned without a click (except the identity case of passeBas).
+
+    /** Band-pass with a 0 dB peak. */
+    void passeBande (double f, double Q, double fs) noexcept;
+
+    /** Low-pass; at or above 0.42·fs the section becomes the identity, states cleared. */
+    void passeBas (double f, double Q, double fs) noexcept;
+
+    /** Low-pass at min(f, 0.45·fs) without the identity case (the legacy engine's). */
+    void passeBasSimple (double f, double Q, double fs) noexcept;
+
+    void passeHaut (double f, double Q, double fs) noexcept;
+
+    /** High shelf of slope 1, gain in dB. */
+    void plateauAigu (double f, double gainDb, double fs) noexcept;
+
+    /** Peaking section, gain in dB. */
+    void cloche (double f, double Q, double gainDb, double fs) noexcept;
+};

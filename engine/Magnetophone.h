@@ -1,0 +1,136 @@
+#pragma once
+
+#include "engine/Biquad.h"
+#include "engine/Hysteresis.h"
+#include "engine/Mesures.h"
+#include "engine/PremierOrdre.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+/** The "SON 2.0" tape engine: record EQ and self-erasure, oversampled soft limiter and
+    hysteresis, playback EQ of both heads at three speeds, formula and bias terms, hiss,
+    wow & flutter, monitor mixing with link and output gain, and the meters.
+
+    Usage: preparer() off the audio thread, then traiter() on one thread at a time.
+    Every control change is smoothed (20 ms) or crossfaded (30 ms, between complete
+    signal paths); the latency is the same in every monitor mode. Only `mesures` is
+    meant to be read from another thread. */
+class Magnetophone
+{
+public:
+    /** Settings snapshot for one call. Indices outside 0…3 and values outside their
+        ranges are limited by the engine. */
+    struct Reglages
+    {
+        float drive = 0.0f;     ///< input drive, dB
+        float output = 0.0f;    ///< output level, dB, already rounded to 0.1 dB
+        int32_t bande = 1;      ///< tape formula: 250, 456, 900, GP9
+        int32_t cal = 1;        ///< calibration: +3, +6, +7.5, +9 dB
+        int32_t ips = 2;        ///< tape speed: Off, 7.5, 15, 30 ips
+        int32_t ecoute = 3;     ///< monitor mode: Thru, Input, Sync, Repro
+        float grain = 30.0f;    ///< bias, %
+        float pleurage = 0.0f;  ///< wow & flutter, %
+        bool lien = true;       ///< the output falls as the drive rises
+        bool bruit = false;     ///< tape noise
+    };
+
+    /** Per-channel state. All sections start as identities. */
+    struct Canal
+    {
+        PremierOrdre plateauGrave[3], emphase[3], plateauGraveInverse[3], desemphase[3];
+        PremierOrdre bandeAigus;
+        double enveloppe1 = 0.0, enveloppe2 = 0.0;
+        Hysteresis hysteresis;
+        double graveBande = 0.0, graveEntree = 0.0;
+        Biquad chaineRepro[3][6], chaineSync[3][6];             ///< playback chains per speed
+        Biquad chaineReproClaire[3][6], chaineSyncClaire[3][6]; ///< twins for the clean path
+        Biquad bosse[3];
+        Biquad passeHaut8Sortie, passeHaut8Entree, passeHaut8Clair;
+        Biquad passeBas12Clair, passeBas12Sortie;
+        PremierOrdre aigusFormule, polarisation, polarisationClaire;
+        Biquad filtreSouffle[3];
+        PremierOrdre souffleAigus;
+        double rose[3] {};
+        std::vector<float> anneauSurechBande, anneauSurechEntree, anneauSec, anneauBande, anneauDirect;
+
+        /** Clears the tape path and the measuring paths; the input path and the
+            output rings are left alone. */
+        void reinitialiser() noexcept;
+    };
+
+    Magnetophone();
+    ~Magnetophone();
+
+    /** Allocates and designs everything for this rate, largest chunk, channel count and
+        oversampling request (0 or less = automatic), and leaves the engine reset. */
+    void preparer (double frequence, int tailleBloc, int nombreCanaux, int surechantillonnage);
+
+    /** Clears all running state. */
+    void reinitialiser() noexcept;
+
+    /** Processes n samples in place; calls longer than the prepared chunk are split.
+        tassementParEchantillon is null or receives n squash values in dB. */
+    void traiter (float* const* canaux, int nombreCanaux, int n, const Reglages& reglages,
+                  float* tassementParEchantillon) noexcept;
+
+    //==============================================================================
+    Mesures mesures;
+    double frequence = 48000.0;
+    int32_t nombreCanaux = 2;
+    int32_t tailleBloc = 0;
+    int32_t facteurSurech = 8;
+    int32_t latenceSurech = 0;
+    int32_t latence = 0;            ///< total latency in samples, reported to the host
+
+    std::unique_ptr<juce::dsp::Oversampling<float>> surechBande, surechEntree;
+    juce::AudioBuffer<float> travail; ///< tape path ×2, input path ×2, dry ×2
+    Canal canaux[2];
+
+    std::vector<float> gainEntree, echelleModele, compensation, seuilAigus, poidsVitesse[3],
+        poidsBande, poidsEntree, poidsThru, poidsSync, poidsSouffle;
+
+    int32_t indexSurechBande = 0, indexSurechEntree = 0, indexSec = 0, indexEcriture = 0;
+    int32_t longueurAnneau = 0;
+    double retardBase = 0.0;
+
+    double lisseGain = -1.0, lisseSortie = 1.0, lisseEchelle = 0.0, lisseCompensation = 0.0,
+           lisseSeuil = 0.0, lisseK = 0.6, lisseC = 0.9, lissePair = 0.0, lisseBosse = 1.0,
+           lisseAigus = 1.0, lissePolarisation = 1.0, lisseSouffle = 0.0;
+    double etatVitesse[3] { 0.0, 1.0, 0.0 };
+    double etatBande = 1.0, etatEntree = 0.0, etatThru = 0.0, etatSync = 0.0, etatSouffle = 0.0;
+    int32_t indexVitesse = 1;
+    bool premierBloc = true;
+    bool bandeActive = false, entreeActive = false;
+    double lisseLien = 1.0;
+    double coef20ms = 0.0, coef20msSurech = 0.0, pasFondu = 0.0, coefAttaque = 0.0,
+           coefRetour = 0.0, coef3ms = 0.0, coefGrave = 0.0, declinCrete = 0.0;
+    double calibrationSouffle[3] { 1.0, 1.0, 1.0 };
+    double creteClaire = 0.0, creteSortie = 0.0, creteSeche = 0.0;
+    std::vector<float> tableInterpolation;
+    double phase1 = 0.0, phase2 = 0.0, derive2 = 0.0, cibleDerive = 0.0, derive1 = 0.0;
+    int32_t compteurDerive = 0;
+    uint32_t etatDerive = 2026;
+    uint32_t etatAleaSouffle[2] { 0x9e3779b9u, 0x85ebca6bu };
+    double moyenneCarre = 0.0, carreGauche = 0.0, carreDroite = 0.0;
+    double coefMesure = 0.0;
+    std::vector<double> champs; ///< model input of both channels for one chunk, oversampled
+
+private:
+    struct Cibles;
+
+    void traiterTranche (float* const* canaux, int c, int n, const Reglages& reglages,
+                         float* tassementParEchantillon) noexcept;
+    void calculerCibles (const Reglages& reglages, Cibles& cibles) noexcept;
+    void remplirParEchantillon (const Cibles& cibles, int n) noexcept;
+    void coteEnregistrement (float* const* canaux, int c, int n, bool bande, bool entree) noexcept;
+    void cheminBande (int c, int n, const Cibles& cibles) noexcept;
+    void cheminEntree (int c, int n) noexcept;
+    void lectureEtSortie (float* const* canaux, int c, int n, const Cibles& cibles,
+                          float* tassementParEchantillon) noexcept;
+
+    JUCE_DECLARE_NON_COPYABLE (Magnetophone)
+};

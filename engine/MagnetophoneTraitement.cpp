@@ -1,0 +1,706 @@
+#include "engine/Magnetophone.h"
+
+#include "engine/Decibels.h"
+#include "engine/DerivePleurage.h"
+#include "engine/EtageSaturation.h"
+#include "engine/PaireCanaux.h"
+#include "engine/SouffleRose.h"
+#include "engine/TableInterpolation.h"
+#include "engine/TablesBande.h"
+
+#include <cmath>
+
+/** What one chunk's settings ask for. */
+struct Magnetophone::Cibles
+{
+    int bande = 1, cal = 1;
+    bool contourne = false;       // speed Off or Thru: the meters show no tape speed
+    double bandeCible = 0.0, entreeCible = 0.0, thruCible = 0.0, syncCible = 0.0;
+    double gain = 1.0, sortie = 1.0;
+    double echelle = 0.0, compensation = 0.0, seuil = 0.0, k = 0.6, c = 0.9, pair = 0.0;
+    double bosse = 1.0, aigus = 1.0, polarisation = 1.0, souffle = 0.0, souffleCible = 0.0, lien = 1.0;
+    double pleurage = 0.0;
+    bool bandeTourne = false, entreeTourne = false;
+};
+
+namespace
+{
+inline void rapprocher (double& poids, double cible, double pas) noexcept
+{
+    poids = cible > poids ? std::min (poids + pas, cible) : std::max (poids - pas, cible);
+}
+
+inline void lisser (double& x, double cible, double coef) noexcept { x = x + (cible - x) * coef; }
+
+/** Follows the smoothed k and c; kc is recomputed only when they moved. */
+inline void reglerModele (Hysteresis& h, double k, double c) noexcept
+{
+    if (std::abs (c - h.c) > 1e-12 || std::abs (k - h.k) > 1e-12)
+    {
+        h.k = k;
+        h.c = c;
+        h.kc = 0.005 / ((1.0 - c) * k);
+    }
+}
+
+inline float finiOuZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
+
+constexpr double deuxPi = 6.283185307179586;
+} // namespace
+
+void Magnetophone::traiter (float* const* entrees, int canauxDemandes, int n, const Reglages& reglages,
+                            float* tassementParEchantillon) noexcept
+{
+    if (n <= 0 || gainEntree.empty())
+        return;
+
+    const int c = std::min (juce::jlimit (1, 2, canauxDemandes), (int) nombreCanaux);
+
+    for (int debut = 0; debut < n; debut += tailleBloc)
+    {
+        float* morceaux[2] = { entrees[0] + debut, c > 1 ? entrees[1] + debut : nullptr };
+        traiterTranche (morceaux, c, std::min (n - debut, (int) tailleBloc), reglages,
+                        tassementParEchantillon != nullptr ? tassementParEchantillon + debut : nullptr);
+    }
+}
+
+void Magnetophone::traiterTranche (float* const* entrees, int c, int n, const Reglages& reglages,
+                                   float* tassement) noexcept
+{
+    Cibles cibles;
+    calculerCibles (reglages, cibles);
+    remplirParEchantillon (cibles, n);
+    coteEnregistrement (entrees, c, n, cibles.bandeTourne, cibles.entreeTourne);
+    if (cibles.bandeTourne)
+        cheminBande (c, n, cibles);
+    else
+    {
+        lisseK = cibles.k;
+        lisseC = cibles.c;
+        lissePair = cibles.pair;
+    }
+    if (cibles.entreeTourne)
+        cheminEntree (c, n);
+    lectureEtSortie (entrees, c, n, cibles, tassement);
+}
+
+void Magnetophone::calculerCibles (const Reglages& r, Cibles& t) noexcept
+{
+    construireTablesFormules();
+
+    t.bande = juce::jlimit (0, 3, (int) r.bande);
+    t.cal = juce::jlimit (0, 3, (int) r.cal);
+    const int ips = juce::jlimit (0, 3, (int) r.ips);
+    const int ecoute = juce::jlimit (0, 3, (int) r.ecoute);
+    const double b = juce::jlimit (0.0f, 100.0f, r.grain) / 100.0;
+
+    if (ips != 0 && ecoute != 0)
+    {
+        t.bandeCible = ecoute >= 2 ? 1.0 : 0.0;
+        t.entreeCible = ecoute == 1 ? 1.0 : 0.0;
+        t.thruCible = 0.0;
+    }
+    else
+    {
+        t.bandeCible = t.entreeCible = 0.0;
+        t.thruCible = 1.0;
+        t.contourne = true;
+    }
+    t.syncCible = ecoute == 2 ? 1.0 : (ecoute == 3 ? 0.0 : etatSync);
+    if (ips != 0)
+        indexVitesse = ips - 1;
+
+    t.gain = decibelsEnGain (juce::jlimit (-12.0f, 24.0f, r.drive));
+    t.sortie = decibelsEnGain (juce::jlimit (-12.0f, 24.0f, r.output));
+
+    const auto& formule = formulesBande[t.bande];
+    t.echelle = amplitudeCal (t.bande, t.cal) / creteZeroVu;
+    t.compensation = 1.0 / (gainFormule (t.bande, t.cal, b) * t.echelle);
+    t.seuil = niveauTroisPourcent (t.bande) * formule.facteurSeuilAigus;
+    t.k = formule.k;
+    t.c = 0.95 - 0.23 * b;
+    t.pair = coefficientPair (b);
+
+    t.bosse = decibelsEnGain (formule.bosseDb);
+    t.aigus = decibelsEnGain (formule.aigusDb);
+    t.polarisation = decibelsEnGain (2.0 * b - 1.5);
+    t.souffle = decibelsEnGain (formule.souffleDb - niveauxCal[t.cal]) * niveauZeroVu;
+    t.souffleCible = r.bruit ? 1.0 : 0.0;
+    t.lien = r.lien ? 1.0 : 0.0;
+    t.pleurage = juce::jlimit (0.0f, 100.0f, r.pleurage) / 100.0;
+
+    if (premierBloc)
+    {
+        lisseGain = t.gain;
+        lisseSortie = t.sortie;
+        lisseEchelle = t.echelle;
+        lisseCompensation = t.compensation;
+        lisseSeuil = t.seuil;
+        lisseK = t.k;
+        lisseC = t.c;
+        lissePair = t.pair;
+        lisseBosse = t.bosse;
+        lisseAigus = t.aigus;
+        lissePolarisation = t.polarisation;
+        lisseSouffle = t.souffle;
+        lisseLien = t.lien;
+        for (int i = 0; i < 3; ++i)
+            etatVitesse[i] = i == indexVitesse ? 1.0 : 0.0;
+        etatBande = t.bandeCible;
+        etatEntree = t.entreeCible;
+        etatThru = t.thruCible;
+        etatSync = t.syncCible;
+        etatSouffle = t.souffleCible;
+        premierBloc = false;
+    }
+
+    t.bandeTourne = etatBande > 0.0 || t.bandeCible > 0.0;
+    t.entreeTourne = etatEntree > 0.0 || t.entreeCible > 0.0;
+
+    if (t.bandeTourne && ! bandeActive)
+    {
+        for (auto& canal : canaux)
+            canal.reinitialiser();
+        if (surechBande != nullptr)
+            surechBande->reset();
+        indexSurechBande = 0;
+    }
+    if (t.entreeTourne && ! entreeActive)
+    {
+        for (auto& canal : canaux)
+        {
+            canal.graveEntree = 0.0;
+            canal.passeHaut8Entree.reinitialiser();
+            std::fill (canal.anneauSurechEntree.begin(), canal.anneauSurechEntree.end(), 0.0f);
+        }
+        if (surechEntree != nullptr)
+            surechEntree->reset();
+        indexSurechEntree = 0;
+    }
+    bandeActive = t.bandeTourne;
+    entreeActive = t.entreeTourne;
+}
+
+void Magnetophone::remplirParEchantillon (const Cibles& t, int n) noexcept
+{
+    for (int j = 0; j < n; ++j)
+    {
+        lisser (lisseGain, t.gain, coef20ms);
+        lisser (lisseEchelle, t.echelle, coef20ms);
+        lisser (lisseCompensation, t.compensation, coef20ms);
+        lisser (lisseSeuil, t.seuil, coef20ms);
+
+        double somme = 0.0;
+        for (int i = 0; i < 3; ++i)
+        {
+            rapprocher (etatVitesse[i], i == indexVitesse ? 1.0 : 0.0, pasFondu);
+            somme += etatVitesse[i];
+        }
+        for (int i = 0; i < 3; ++i)
+        {
+            etatVitesse[i] /= somme;
+            poidsVitesse[i][(size_t) j] = (float) etatVitesse[i];
+        }
+        seuilAigus[(size_t) j] = (float) ((0.45 * etatVitesse[0] + 0.85 * etatVitesse[1] + 1.7 * etatVitesse[2]) * lisseSeuil);
+
+        rapprocher (etatBande, t.bandeCible, pasFondu);
+        rapprocher (etatEntree, t.entreeCible, pasFondu);
+        rapprocher (etatThru, t.thruCible, pasFondu);
+        const double sommeModes = etatBande + etatEntree + etatThru;
+        if (sommeModes > 0.0)
+        {
+            etatBande /= sommeModes;
+            etatEntree /= sommeModes;
+            etatThru /= sommeModes;
+        }
+        rapprocher (etatSync, t.syncCible, pasFondu);
+        rapprocher (etatSouffle, t.souffleCible, pasFondu);
+
+        gainEntree[(size_t) j] = (float) lisseGain;
+        echelleModele[(size_t) j] = (float) lisseEchelle;
+        compensation[(size_t) j] = (float) lisseCompensation;
+        poidsBande[(size_t) j] = (float) etatBande;
+        poidsEntree[(size_t) j] = (float) etatEntree;
+        poidsThru[(size_t) j] = (float) etatThru;
+        poidsSync[(size_t) j] = (float) etatSync;
+        poidsSouffle[(size_t) j] = (float) etatSouffle;
+    }
+}
+
+void Magnetophone::coteEnregistrement (float* const* entrees, int c, int n, bool bande, bool entree) noexcept
+{
+    int position = indexSec;
+    for (int ch = 0; ch < c; ++ch)
+    {
+        auto& canal = canaux[ch];
+        const float* x = entrees[ch];
+        float* sec = travail.getWritePointer (4 + ch);
+        float* bandeSortie = travail.getWritePointer (ch);
+        float* entreeSortie = travail.getWritePointer (2 + ch);
+        float* anneau = canal.anneauSec.data();
+        position = indexSec;
+
+        for (int j = 0; j < n; ++j)
+        {
+            const float v = finiOuZero (x[j]);
+            sec[j] = anneau[position];
+            anneau[position] = v;
+            if (++position == latenceSurech)
+                position = 0;
+
+            const double u = (double) gainEntree[(size_t) j] * (double) v;
+            if (entree)
+                entreeSortie[j] = (float) u;
+            if (bande)
+            {
+                double E = 0.0;
+                for (int i = 0; i < 3; ++i)
+                    E += (double) poidsVitesse[i][(size_t) j] * canal.emphase[i].traiter (canal.plateauGrave[i].traiter (u));
+                const double F = canal.bandeAigus.traiter (E);
+                const double aF = (double) echelleModele[(size_t) j] * F;
+                const double P = aF * aF;
+                canal.enveloppe1 += (P - canal.enveloppe1) * (P > canal.enveloppe1 ? coefAttaque : coefRetour);
+                canal.enveloppe2 += (canal.enveloppe1 - canal.enveloppe2) * coef3ms;
+                const double seuil = (double) seuilAigus[(size_t) j];
+                const double g = std::sqrt (std::sqrt (1.0 + 2.0 * canal.enveloppe2 / (seuil * seuil)));
+                bandeSortie[j] = (float) (E - (1.0 - 1.0 / g) * F);
+            }
+        }
+    }
+    indexSec = position;
+}
+
+void Magnetophone::cheminBande (int c, int n, const Cibles& t) noexcept
+{
+    float* voies[2] = { travail.getWritePointer (0), travail.getWritePointer (1) };
+    juce::dsp::AudioBlock<float> base (voies, (size_t) c, (size_t) n);
+    juce::dsp::AudioBlock<float> haut = surechBande != nullptr
+                                            ? surechBande->processSamplesUp (juce::dsp::AudioBlock<const float> (base))
+                                            : base;
+    const int F = facteurSurech;
+    const double coef = coef20msSurech;
+    float* s[2] = { haut.getChannelPointer (0), c > 1 ? haut.getChannelPointer (1) : nullptr };
+    float* anneau[2] = { canaux[0].anneauSurechBande.data(), canaux[1].anneauSurechBande.data() };
+    int position = indexSurechBande;
+
+    // Every channel runs the same smoothing from the same start, so it is computed once
+    // per sample; once k, c and w sit on their targets' fixed point it stops altogether.
+    double k = lisseK, cc = lisseC, w = lissePair;
+    const bool stable = k + (t.k - k) * coef == k && cc + (t.c - cc) * coef == cc && w + (t.pair - w) * coef == w;
+    if (stable)
+        for (int ch = 0; ch < c; ++ch)
+            reglerModele (canaux[ch].hysteresis, k, cc);
+
+    auto champ = [&] (int ch, int r, double echelle) noexcept {
+        const double lim = limiteurDoux ((double) s[ch][r] / creteZeroVu, canaux[ch].graveBande, coefGrave);
+        return preformagePair (lim * creteZeroVu * echelle, w);
+    };
+
+    if (c == 2)
+    {
+        // The soft limiter and pre-shaper do not depend on the model: both channels go
+        // through them first, two lanes at a time, and the models then run on the result.
+        double* champ0 = champs.data();
+        double* champ1 = champ0 + (size_t) (tailleBloc * F);
+        Paire lf = Paire::de (canaux[0].graveBande, canaux[1].graveBande);
+        const Paire a = Paire::les2 (coefGrave), crete = Paire::les2 (creteZeroVu);
+        double wr = w;
+        for (int j = 0, r = 0; j < n; ++j)
+        {
+            const Paire echelle = Paire::les2 ((double) echelleModele[(size_t) j]);
+            for (int f = 0; f < F; ++f, ++r)
+            {
+                if (! stable)
+                    lisser (wr, t.pair, coef);
+                const Paire x = Paire::de ((double) s[0][r], (double) s[1][r]) / crete;
+                const Paire v = limiteurEtPreformage (x, lf, a, crete, echelle, Paire::les2 (wr));
+                champ0[r] = v.gauche();
+                champ1[r] = v.droite();
+            }
+        }
+        canaux[0].graveBande = lf.gauche();
+        canaux[1].graveBande = lf.droite();
+        w = wr;
+
+        for (int j = 0, r = 0; j < n; ++j)
+        {
+            const double comp = (double) compensation[(size_t) j];
+            for (int f = 0; f < F; ++f, ++r)
+            {
+                if (! stable)
+                {
+                    lisser (k, t.k, coef);
+                    lisser (cc, t.c, coef);
+                    reglerModele (canaux[0].hysteresis, k, cc);
+                    reglerModele (canaux[1].hysteresis, k, cc);
+                }
+                double m0, m1;
+                Hysteresis::traiterDeux (canaux[0].hysteresis, champ0[r], m0, canaux[1].hysteresis, champ1[r], m1);
+                m0 *= comp;
+                m1 *= comp;
+                if (F > 1)
+                {
+                    s[0][r] = anneau[0][position];
+                    s[1][r] = anneau[1][position];
+                    anneau[0][position] = (float) m0;
+                    anneau[1][position] = (float) m1;
+                    if (++position == F - 1)
+                        position = 0;
+                }
+                else
+                {
+                    s[0][r] = (float) m0;
+                    s[1][r] = (float) m1;
+                }
+            }
+        }
+    }
+    else
+    {
+        for (int j = 0, r = 0; j < n; ++j)
+        {
+            const double echelle = (double) echelleModele[(size_t) j], comp = (double) compensation[(size_t) j];
+            for (int f = 0; f < F; ++f, ++r)
+            {
+                if (! stable)
+                {
+                    lisser (k, t.k, coef);
+                    lisser (cc, t.c, coef);
+                    lisser (w, t.pair, coef);
+                    reglerModele (canaux[0].hysteresis, k, cc);
+                }
+                const double m0 = canaux[0].hysteresis.traiter (champ (0, r, echelle)) * comp;
+                if (F > 1)
+                {
+                    s[0][r] = anneau[0][position];
+                    anneau[0][position] = (float) m0;
+                    if (++position == F - 1)
+                        position = 0;
+                }
+                else
+                    s[0][r] = (float) m0;
+            }
+        }
+    }
+    lisseK = k;
+    lisseC = cc;
+    lissePair = w;
+    indexSurechBande = position;
+
+    if (surechBande != nullptr)
+        surechBande->processSamplesDown (base);
+}
+
+void Magnetophone::cheminEntree (int c, int n) noexcept
+{
+    float* voies[2] = { travail.getWritePointer (2), travail.getWritePointer (3) };
+    juce::dsp::AudioBlock<float> base (voies, (size_t) c, (size_t) n);
+    juce::dsp::AudioBlock<float> haut = surechEntree != nullptr
+                                            ? surechEntree->processSamplesUp (juce::dsp::AudioBlock<const float> (base))
+                                            : base;
+    const int F = facteurSurech;
+    const int m = n * F;
+    int position = indexSurechEntree;
+    for (int ch = 0; ch < c; ++ch)
+    {
+        auto& canal = canaux[ch];
+        float* s = haut.getChannelPointer ((size_t) ch);
+        float* anneau = canal.anneauSurechEntree.data();
+        position = indexSurechEntree;
+        for (int r = 0; r < m; ++r)
+        {
+            const double v = limiteurDoux ((double) s[r] / creteZeroVu, canal.graveEntree, coefGrave) * creteZeroVu;
+            s[r] = anneau[position];
+            anneau[position] = (float) v;
+            if (++position == F)
+                position = 0;
+        }
+    }
+    indexSurechEntree = position;
+
+    if (surechEntree != nullptr)
+        surechEntree->processSamplesDown (base);
+}
+
+namespace
+{
+/** The playback sections of both channels, loaded for one chunk and stepped together. */
+struct LecturePaire
+{
+    PremierOrdrePaire desemphase[3], plateauGraveInverse[3];
+    BiquadPaire repro[3][6], synchro[3][6], reproClaire[3][6], synchroClaire[3][6], bosse[3];
+    PremierOrdrePaire aigusFormule, polarisation, polarisationClaire, souffleAigus;
+    BiquadPaire passeHaut8Sortie, passeHaut8Entree, passeHaut8Clair, passeBas12Clair, passeBas12Sortie, filtreSouffle[3];
+
+    template <typename Action>
+    static void pourChaque (LecturePaire& p, Magnetophone::Canal& g, Magnetophone::Canal& d, Action&& a)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            a (p.desemphase[i], g.desemphase[i], d.desemphase[i]);
+            a (p.plateauGraveInverse[i], g.plateauGraveInverse[i], d.plateauGraveInverse[i]);
+            for (int k = 0; k < 6; ++k)
+            {
+                a (p.repro[i][k], g.chaineRepro[i][k], d.chaineRepro[i][k]);
+                a (p.synchro[i][k], g.chaineSync[i][k], d.chaineSync[i][k]);
+                a (p.reproClaire[i][k], g.chaineReproClaire[i][k], d.chaineReproClaire[i][k]);
+                a (p.synchroClaire[i][k], g.chaineSyncClaire[i][k], d.chaineSyncClaire[i][k]);
+            }
+            a (p.bosse[i], g.bosse[i], d.bosse[i]);
+            a (p.filtreSouffle[i], g.filtreSouffle[i], d.filtreSouffle[i]);
+        }
+        a (p.aigusFormule, g.aigusFormule, d.aigusFormule);
+        a (p.polarisation, g.polarisation, d.polarisation);
+        a (p.polarisationClaire, g.polarisationClaire, d.polarisationClaire);
+        a (p.souffleAigus, g.souffleAigus, d.souffleAigus);
+        a (p.passeHaut8Sortie, g.passeHaut8Sortie, d.passeHaut8Sortie);
+        a (p.passeHaut8Entree, g.passeHaut8Entree, d.passeHaut8Entree);
+        a (p.passeHaut8Clair, g.passeHaut8Clair, d.passeHaut8Clair);
+        a (p.passeBas12Clair, g.passeBas12Clair, d.passeBas12Clair);
+        a (p.passeBas12Sortie, g.passeBas12Sortie, d.passeBas12Sortie);
+    }
+
+    void charger (Magnetophone::Canal& g, Magnetophone::Canal& d)
+    {
+        pourChaque (*this, g, d, [] (auto& paire, auto& sg, auto& sd) {
+            paire = std::remove_reference_t<decltype (paire)>::de (sg, sd);
+        });
+    }
+
+    void rendre (Magnetophone::Canal& g, Magnetophone::Canal& d)
+    {
+        pourChaque (*this, g, d, [] (auto& paire, auto& sg, auto& sd) { paire.rendre (sg, sd); });
+    }
+};
+
+inline double plusGrand (Paire p, int c) noexcept
+{
+    return c > 1 ? std::max (std::abs (p.gauche()), std::abs (p.droite())) : std::abs (p.gauche());
+}
+} // namespace
+
+void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const Cibles& t, float* tassement) noexcept
+{
+    const double fs = frequence;
+    const double p = t.pleurage;
+    const double pasPhase1 = 39.58406743523139 / fs, pasPhase2 = 57.17698629533423 / fs;
+    const double coefDerive = 1.0 - std::exp (-1.0 / (0.4 * fs));
+    const int periodeDerive = (int) (0.25 * fs);
+    const double profondeurDerive = 6e-4 * fs * (1.0 + 6.3 * p * p) * p;
+    const double profondeurFlutter = 1.2e-5 * fs * (1.0 + 2.5 * p * p) * p;
+    const double gainsSouffle[3] { std::pow (10.0, 0.15), 1.0, std::pow (10.0, -0.1) };
+    const double seuilTassement = 0.25 * amplitudeCal (t.bande, t.cal);
+    const bool bande = t.bandeTourne, entree = t.entreeTourne, mesure = tassement != nullptr;
+    const int L = longueurAnneau;
+    const float* table = tableInterpolation.data();
+    double tassementMax = 0.0;
+
+    // In mono the second lane carries silence through the second channel's sections,
+    // which the next preparation clears; it is never written out.
+    const int second = c > 1 ? 1 : 0;
+    const float* voieBande[2] = { travail.getReadPointer (0), travail.getReadPointer (second) };
+    const float* voieEntree[2] = { travail.getReadPointer (2), travail.getReadPointer (2 + second) };
+    const float* voieSec[2] = { travail.getReadPointer (4), travail.getReadPointer (4 + second) };
+    const Paire masque = Paire::de (1.0, c > 1 ? 1.0 : 0.0);
+    float* anneauBande[2] = { canaux[0].anneauBande.data(), canaux[1].anneauBande.data() };
+    float* anneauDirect[2] = { canaux[0].anneauDirect.data(), canaux[1].anneauDirect.data() };
+
+    LecturePaire f;
+    f.charger (canaux[0], canaux[1]);
+
+    for (int j = 0; j < n; ++j)
+    {
+        lisser (lisseBosse, t.bosse, coef20ms);
+        lisser (lisseAigus, t.aigus, coef20ms);
+        lisser (lissePolarisation, t.polarisation, coef20ms);
+        lisser (lisseSouffle, t.souffle, coef20ms);
+        lisser (lisseSortie, t.sortie, coef20ms);
+        lisser (lisseLien, t.lien, coef20ms);
+
+        const double w[3] { (double) poidsVitesse[0][(size_t) j], (double) poidsVitesse[1][(size_t) j],
+                            (double) poidsVitesse[2][(size_t) j] };
+        double retard = retardBase;
+        if (bande)
+        {
+            if (++compteurDerive >= periodeDerive)
+            {
+                compteurDerive = 0;
+                cibleDerive = derivePleurage (etatDerive);
+            }
+            derive1 += (cibleDerive - derive1) * coefDerive;
+            derive2 += (derive1 - derive2) * coefDerive;
+            phase1 += pasPhase1;
+            if (phase1 > deuxPi)
+                phase1 -= deuxPi;
+            phase2 += pasPhase2;
+            if (phase2 > deuxPi)
+                phase2 -= deuxPi;
+            // Without wow both depths are 0 and the sines cannot change the delay.
+            const double oscillation = p > 0.0 ? 0.6 * std::sin (phase2) + std::sin (phase1) : 0.0;
+            retard = retardBase + (oscillation * profondeurFlutter + profondeurDerive * derive2)
+                                      * (1.6 * w[0] + 1.0 * w[1] + 0.7 * w[2]);
+            // Reading outside the ring's written span would mix in stale samples.
+            retard = juce::jlimit (8.0, (double) L - 9.0, retard);
+        }
+
+        double position = indexEcriture - retard;
+        while (position < 0.0)
+            position += L;
+        const int e = (int) position;
+        const int rangee = std::min ((int) std::floor ((position - e) * 512.0), 511);
+        const float phi = (float) ((position - e) * 512.0 - rangee);
+        int lectureFixe = indexEcriture - (int) retardBase;
+        if (lectureFixe < 0)
+            lectureFixe += L;
+
+        const double G = ((1.0 / (double) gainEntree[(size_t) j] - 1.0) * lisseLien + 1.0) * lisseSortie;
+        const Paire sec = Paire::de ((double) voieSec[0][j], (double) voieSec[1][j]) * masque;
+        double bandeSortie[2] = { 0.0, 0.0 };
+
+        if (bande)
+        {
+            const Paire S = Paire::les2 ((double) poidsSync[(size_t) j]);
+            const Paire L0 = Paire::de ((double) voieBande[0][j], (double) voieBande[1][j]) * masque;
+            Paire T = Paire::les2 (0.0);
+            for (int i = 0; i < 3; ++i)
+            {
+                const Paire z = f.plateauGraveInverse[i].traiter (f.desemphase[i].traiter (L0));
+                Paire r = z, s = z;
+                for (int k = 0; k < 6; ++k)
+                    r = f.repro[i][k].traiter (r);
+                for (int k = 0; k < 6; ++k)
+                    s = f.synchro[i][k].traiter (s);
+                T += Paire::les2 (w[i]) * (r + (s - r) * S);
+            }
+
+            Paire C = Paire::les2 (0.0);
+            if (mesure)
+            {
+                const Paire b = sec * Paire::les2 ((double) gainEntree[(size_t) j]);
+                for (int i = 0; i < 3; ++i)
+                {
+                    Paire cr = b, cs = b;
+                    for (int k = 0; k < 6; ++k)
+                        cr = f.reproClaire[i][k].traiter (cr);
+                    for (int k = 0; k < 6; ++k)
+                        cs = f.synchroClaire[i][k].traiter (cs);
+                    C += Paire::les2 (w[i]) * (cr + (cs - cr) * S);
+                }
+            }
+
+            Paire B = Paire::les2 (0.0);
+            for (int i = 0; i < 3; ++i)
+                B += Paire::les2 (w[i]) * f.bosse[i].traiter (T);
+            T = T + B * Paire::les2 (lisseBosse - 1.0);
+            T = T + Paire::les2 (lisseAigus - 1.0) * f.aigusFormule.traiter (T);
+            T = T + (T - f.polarisation.traiter (T)) * Paire::les2 (lissePolarisation - 1.0);
+            T = f.passeHaut8Sortie.traiter (T);
+
+            if (mesure)
+            {
+                C = C + (C - f.polarisationClaire.traiter (C)) * Paire::les2 (lissePolarisation - 1.0);
+                C = f.passeHaut8Clair.traiter (C);
+                const double crSec = plusGrand (sec, c);
+                const double crClaire = plusGrand (f.passeBas12Clair.traiter (C), c);
+                const double crSortie = plusGrand (f.passeBas12Sortie.traiter (T), c);
+                creteClaire = std::max (creteClaire * declinCrete, crClaire);
+                creteSortie = std::max (creteSortie * declinCrete, crSortie);
+                creteSeche = std::max (creteSeche * declinCrete, crSec);
+            }
+
+            const double poidsSouffleJ = (double) poidsSouffle[(size_t) j];
+            if (poidsSouffleJ > 0.0)
+            {
+                const double pg = souffleRose (etatAleaSouffle[0], canaux[0].rose);
+                const double pd = c > 1 ? souffleRose (etatAleaSouffle[1], canaux[1].rose) : 0.0;
+                const Paire pr = Paire::de (pg, pd);
+                const Paire q = pr + f.souffleAigus.traiter (pr);
+                Paire N = Paire::les2 (0.0);
+                for (int i = 0; i < 3; ++i)
+                    N += Paire::les2 (gainsSouffle[i]) * Paire::les2 (w[i]) * f.filtreSouffle[i].traiter (q)
+                         * Paire::les2 (calibrationSouffle[i]);
+                T = T + Paire::les2 (poidsSouffleJ) * Paire::les2 (lisseSouffle) * N;
+            }
+            const Paire contribution = Paire::les2 ((double) poidsBande[(size_t) j]) * (T * Paire::les2 (G));
+            bandeSortie[0] = contribution.gauche();
+            bandeSortie[1] = contribution.droite();
+        }
+        else if (mesure)
+        {
+            creteClaire *= declinCrete;
+            creteSortie *= declinCrete;
+            creteSeche *= declinCrete;
+        }
+
+        double directs[2] = { (double) voieSec[0][j] * (double) poidsThru[(size_t) j],
+                              (double) voieSec[1][j] * (double) poidsThru[(size_t) j] };
+        if (entree)
+        {
+            const Paire x = Paire::de ((double) voieEntree[0][j], (double) voieEntree[1][j]) * masque;
+            const Paire i = Paire::les2 ((double) poidsEntree[(size_t) j]) * (Paire::les2 (G) * f.passeHaut8Entree.traiter (x));
+            directs[0] = directs[0] + i.gauche();
+            directs[1] = directs[1] + i.droite();
+        }
+
+        double moyenne = 0.0;
+        double sommes[2] = { 0.0, 0.0 };
+        for (int ch = 0; ch < c; ++ch)
+        {
+            anneauBande[ch][indexEcriture] = (float) bandeSortie[ch];
+            anneauDirect[ch][indexEcriture] = (float) directs[ch];
+        }
+        if (bande)
+        {
+            float coefs[tableInterpolation::prises];
+            tableInterpolation::coefficients (table, rangee, phi, coefs);
+            int idx = e - 7;
+            if (idx < 0)
+                idx += L;
+            Paire somme = Paire::les2 (0.0);
+            for (int m = 0; m < tableInterpolation::prises; ++m)
+            {
+                somme += Paire::les2 ((double) coefs[m]) * Paire::de ((double) anneauBande[0][idx], (double) anneauBande[second][idx]);
+                if (++idx == L)
+                    idx = 0;
+            }
+            sommes[0] = somme.gauche();
+            sommes[1] = somme.droite();
+        }
+
+        for (int ch = 0; ch < c; ++ch)
+        {
+            double y = (double) anneauDirect[ch][lectureFixe];
+            if (bande)
+                y += sommes[ch];
+            sorties[ch][j] = (float) y;
+
+            moyenne += y / c;
+            if (ch == 0)
+                carreGauche += (y * y - carreGauche) * coefMesure;
+            if (ch == c - 1)
+                carreDroite += (y * y - carreDroite) * coefMesure;
+        }
+
+        if (++indexEcriture == L)
+            indexEcriture = 0;
+        moyenneCarre += (moyenne * moyenne - moyenneCarre) * coefMesure;
+
+        if (mesure)
+        {
+            double valeur = 0.0;
+            if (bande && (double) gainEntree[(size_t) j] * creteSeche * (double) echelleModele[(size_t) j] > seuilTassement
+                && creteSortie > 1e-9)
+                valeur = std::max (0.0, 20.0 * std::log10 (creteClaire / creteSortie));
+            tassement[j] = (float) valeur;
+            tassementMax = std::max (tassementMax, valeur);
+        }
+    }
+
+    f.rendre (canaux[0], canaux[1]);
+
+    mesures.niveauMoyen.store ((float) (10.0 * std::log10 (moyenneCarre + 1e-12)));
+    mesures.niveauGauche.store ((float) (10.0 * std::log10 (carreGauche + 1e-12)));
+    mesures.niveauDroite.store ((float) (10.0 * std::log10 (carreDroite + 1e-12)));
+    mesures.tassement.store ((float) tassementMax);
+    mesures.vitesse.store (t.contourne ? 0.0f : (float) tablesVitesse.vitesseIps[indexVitesse]);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+/** First-order section in transposed form. A plain value: copying it gives an
+    independent twin with the same coefficients and state. A section that was never
+    designed is the identity. */
+struct PremierOrdre
+{
+    double b0 = 1.0; ///< coefficient of the current input
+    double b1 = 0.0; ///< coefficient of the previous input
+    double a1 = 0.0; ///< coefficient of the previous output (a0 = 1)
+    double z1 = 0.0; ///< state
+
+    /** One sample through the section. */
+    double traiter (double x) noexcept
+    {
+        const double y = b0 * x + z1;
+        z1 = b1 * x - a1 * y;
+        return y;
+    }
+
+    /** Clears the state, keeps the coefficients. */
+    void reinitialiser() noexcept { z1 = 0.0; }
+
+    //==============================================================================
+    // Designers: fs is the rate the section runs at. Each one clears the state.
+
+    /** Low-pass at f, limited to 0.45·fs. */
+    void passeBas (double f, double fs) noexcept;
+
+    /** High-pass at f, limited to 0.45·fs. */
+    void passeHaut (double f, double fs) noexcept;
+
+    /** Bilinear form of gain·(1 + s·tau1)/(1 + s·tau2), prewarped at 1/tau1 (prewarp
+        angle at most 1.5 rad). tau2 = tau1/A with gain 1 lifts the highs by A;
+        tau2 = A·tau1 with gain A lifts the lows by A. The gain is linear. */
+    void emphase (double tau1, double tau2, double fs, double gain) noexcept;
+
+    /** Becomes the exact inverse of s (s may be this section). De-emphasis and inverse
+        shelves are always made this way, so the pair cancels to rounding. */
+    void inverser (const PremierOrdre& s) noexcept;
+};

@@ -1,0 +1,118 @@
+#include "engine/TablesBande.h"
+
+#include "engine/AnalyseHarmonique.h"
+#include "engine/Decibels.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <mutex>
+
+namespace
+{
+double niveaux[4];
+double gains[4][4][21];
+std::atomic<int> remplissages { 0 };
+std::once_flag unSeulRemplissage;
+
+int borner (int indice) noexcept { return std::clamp (indice, 0, 3); }
+
+double amplitudeCalibree (int f, int cal) noexcept
+{
+    return decibelsEnGain (niveauxCal[cal] - formulesBande[f].niveauReference) * niveaux[f];
+}
+
+// The four formulas are analysed side by side, which lets their models' steps overlap.
+void remplir()
+{
+    // c and w of the model at 30 % bias.
+    constexpr double c30 = 0.881, w30 = 0.0082;
+    constexpr double w30s[4] = { w30, w30, w30, w30 };
+
+    double lo[4], hi[4];
+    for (int f = 0; f < 4; ++f)
+    {
+        lo[f] = std::log (0.05);
+        hi[f] = std::log (30.0);
+    }
+    for (int i = 0; i < 22; ++i)
+    {
+        Hysteresis modeles[4];
+        double amplitudes[4], mid[4];
+        for (int f = 0; f < 4; ++f)
+        {
+            mid[f] = (lo[f] + hi[f]) / 2.0;
+            amplitudes[f] = std::exp (mid[f]);
+            modeles[f] = modeleAnalyse (formulesBande[f].k, c30);
+        }
+        Harmoniques mesures[4];
+        mesurerHarmoniquesEnsemble (modeles, amplitudes, w30s, mesures);
+        for (int f = 0; f < 4; ++f)
+        {
+            if (mesures[f].thd < 0.03) // a NaN distortion counts as too much
+                lo[f] = mid[f];
+            else
+                hi[f] = mid[f];
+        }
+    }
+    for (int f = 0; f < 4; ++f)
+        niveaux[f] = std::exp ((lo[f] + hi[f]) / 2.0);
+
+    for (int cal = 0; cal < 4; ++cal)
+        for (int j = 0; j <= 20; ++j)
+        {
+            const double b = j / 20.0;
+            const double w = coefficientPair (b);
+            Hysteresis modeles[4];
+            double amplitudes[4];
+            const double ws[4] = { w, w, w, w };
+            for (int f = 0; f < 4; ++f)
+            {
+                modeles[f] = modeleAnalyse (formulesBande[f].k, 0.95 - 0.23 * b);
+                amplitudes[f] = amplitudeCalibree (f, cal);
+            }
+            Harmoniques mesures[4];
+            mesurerHarmoniquesEnsemble (modeles, amplitudes, ws, mesures);
+            for (int f = 0; f < 4; ++f)
+                gains[f][cal][j] = mesures[f].gain;
+        }
+
+    remplissages.fetch_add (1, std::memory_order_relaxed);
+}
+} // namespace
+
+const double (&tableNiveauxTroisPourcent)[4] = niveaux;
+const double (&tableGainsFormules)[4][4][21] = gains;
+
+void construireTablesFormules()
+{
+    std::call_once (unSeulRemplissage, remplir);
+}
+
+int remplissagesTablesFormules() noexcept
+{
+    return remplissages.load (std::memory_order_relaxed);
+}
+
+double niveauTroisPourcent (int formule)
+{
+    construireTablesFormules();
+    return niveaux[borner (formule)];
+}
+
+double amplitudeCal (int formule, int cal)
+{
+    construireTablesFormules();
+    return amplitudeCalibree (borner (formule), borner (cal));
+}
+
+double gainFormule (int formule, int cal, double polarisation)
+{
+    construireTablesFormules();
+    // A NaN bias reads the first step rather than an undefined index.
+    const double b = polarisation > 0.0 ? std::min (polarisation, 1.0) : 0.0;
+    const double x = b * 20.0;
+    const int i = std::min ((int) std::floor (x), 19);
+    const double* g = gains[borner (formule)][borner (cal)];
+    return g[i] + (g[i + 1] - g[i]) * (x - i);
+}

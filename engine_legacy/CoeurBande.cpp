@@ -1,0 +1,218 @@
+#include "engine_legacy/CoeurBande.h"
+
+#include "engine/EtageSaturation.h"
+#include "engine/Surechantillonnage.h"
+#include "engine_legacy/TableGainPolarisation11.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+void remplirDeZeros (std::vector<float>& v, int longueur)
+{
+    v.assign ((size_t) longueur, 0.0f);
+}
+} // namespace
+
+void CoeurBande::preparer (double sampleRate, int maxBlock, int numChannels, int oversamplingRequest)
+{
+    frequence = sampleRate > 1000.0 ? sampleRate : 48000.0;
+    nombreCanaux = std::clamp (numChannels, 1, 2);
+    tailleBloc = std::max (maxBlock, 1);
+    facteur = facteurPourDemande (oversamplingRequest, frequence);
+
+    surech.reset();
+    surech = creerSurechantillonneur (facteur, nombreCanaux, tailleBloc);
+    const int latenceSurech = surech != nullptr ? juce::roundToInt (surech->getLatencyInSamples()) : 0;
+    retardSecEchantillons = latenceSurech + 1;
+    longueurAnneauSurech = facteur - 1;
+
+    const double tau15 = 50.0e-6, tau30 = 17.5e-6;
+    for (int k = 0; k < 2; ++k)
+    {
+        emphase15[k].emphase (tau15, tau15 / std::pow (10.0, 0.5), frequence, 1.0);
+        emphase30[k].emphase (tau30, tau30 / std::pow (10.0, 0.4), frequence, 1.0);
+        desemphase15[k].inverser (emphase15[k]);
+        desemphase30[k].inverser (emphase30[k]);
+        bandeAigus[k].passeHaut (5000.0, frequence);
+
+        remplirDeZeros (anneauxSecs[k], std::max (retardSecEchantillons, 1));
+        remplirDeZeros (anneauxSurech[k], std::max (facteur - 1, 1));
+        remplirDeZeros (copiesEntree[k], tailleBloc);
+    }
+
+    coefAttaque = 1.0 - std::exp (-1.0 / (0.001 * frequence));
+    coefRetour = 1.0 - std::exp (-1.0 / (0.04 * frequence));
+    coefLissage = 1.0 - std::exp (-1.0 / (0.003 * frequence));
+    coefSurech = 1.0 - std::exp (-1.0 / (0.02 * (facteur * frequence)));
+
+    reinitialiser();
+    tableGainPolarisation11();
+}
+
+void CoeurBande::reinitialiser()
+{
+    for (int k = 0; k < 2; ++k)
+    {
+        for (auto* s : { &emphase15[k], &emphase30[k], &desemphase15[k], &desemphase30[k], &bandeAigus[k] })
+            s->reinitialiser();
+        modeles[k].reinitialiser();
+        enveloppeCrete[k] = enveloppeLissee[k] = 0.0;
+        std::fill (anneauxSecs[k].begin(), anneauxSecs[k].end(), 0.0f);
+        std::fill (anneauxSurech[k].begin(), anneauxSurech[k].end(), 0.0f);
+    }
+    indexSec = indexSurech = 0;
+    if (surech != nullptr)
+        surech->reset();
+    reversibilite = -1.0;
+}
+
+void CoeurBande::traiter (float* const* channels, int numChannels, int numSamples,
+                          const float* driveGain, const float* speedWeight, float bias,
+                          float* const* dryOut) noexcept
+{
+    const int nch = std::min (numChannels, nombreCanaux);
+    if (numSamples < 1 || nch < 1)
+        return;
+
+    for (int debut = 0; debut < numSamples; debut += tailleBloc)
+    {
+        const int n = std::min (tailleBloc, numSamples - debut);
+        float* canaux[2] = { channels[0] + debut, nch == 2 ? channels[1] + debut : nullptr };
+        float* secs[2] = { nullptr, nullptr };
+        if (dryOut != nullptr)
+        {
+            secs[0] = dryOut[0] + debut;
+            secs[1] = nch == 2 ? dryOut[1] + debut : nullptr;
+        }
+        traiterTranche (canaux, nch, n, driveGain + debut, speedWeight + debut, bias,
+                        dryOut != nullptr ? secs : nullptr);
+    }
+}
+
+void CoeurBande::traiterTranche (float* const* channels, int nch, int n, const float* driveGain,
+                                 const float* speedWeight, float bias, float* const* dryOut) noexcept
+{
+    const double b = std::clamp (bias, 0.0f, 1.0f);
+    const double cCible = 0.95 - 0.23 * b;
+    const double gainCible = 1.0 / (gainPolarisation11 (b) * echelle);
+    const double pairCible = coefficientPair (b);
+    if (reversibilite < 0.0)
+    {
+        reversibilite = cCible;
+        gainCompense = gainCible;
+        coefPair = pairCible;
+    }
+
+    // Record side: emphasis, drive and the self-erasure of the highs.
+    for (int k = 0; k < nch; ++k)
+    {
+        float* x = channels[k];
+        float* copie = copiesEntree[k].data();
+        for (int i = 0; i < n; ++i)
+        {
+            const float entree = std::isfinite (x[i]) ? x[i] : 0.0f;
+            copie[i] = entree;
+            const double s = speedWeight[i], g = driveGain[i];
+            const double e15 = emphase15[k].traiter (entree);
+            const double e30 = emphase30[k].traiter (entree);
+            const double e = ((e30 - e15) * s + e15) * g;
+            const double f = bandeAigus[k].traiter (e);
+            const double p = f * f * 7.905713124100001;
+            auto& crete = enveloppeCrete[k];
+            crete += (p - crete) * (p > crete ? coefAttaque : coefRetour);
+            auto& lisse = enveloppeLissee[k];
+            lisse += (crete - lisse) * coefLissage;
+            const double q = 1.0 + 2.0 * lisse / ((1.0 + s) * (1.0 + s));
+            const double gainAigus = 1.0 / std::sqrt (std::sqrt (q));
+            x[i] = (float) ((e - (1.0 - gainAigus) * f) * echelle);
+        }
+    }
+
+    // Magnetic model at the oversampled rate.
+    juce::dsp::AudioBlock<float> bloc (channels, (size_t) nch, (size_t) n);
+    juce::dsp::AudioBlock<float> haut = surech != nullptr ? surech->processSamplesUp (bloc) : bloc;
+    const int nHaut = (int) haut.getNumSamples();
+
+    // Both channels follow the same c, A and w trajectory from the saved values, so they
+    // are stepped side by side; the models are interleaved for speed, same results.
+    double c = reversibilite, gain = gainCompense, w = coefPair;
+    int index = indexSurech;
+    float* u0 = haut.getChannelPointer (0);
+    float* u1 = nch == 2 ? haut.getChannelPointer (1) : nullptr;
+    for (int j = 0; j < nHaut; ++j)
+    {
+        c += (cCible - c) * coefSurech;
+        gain += (gainCible - gain) * coefSurech;
+        w += (pairCible - w) * coefSurech;
+        for (int k = 0; k < nch; ++k)
+            if (std::abs (c - modeles[k].c) > 1e-12)
+            {
+                modeles[k].c = c;
+                modeles[k].kc = 0.005 / ((1.0 - c) * 0.6);
+            }
+
+        double m0 = 0.0, m1 = 0.0;
+        if (u1 != nullptr)
+            Hysteresis11::traiterDeux (modeles[0], preformagePair (u0[j], w), m0,
+                                       modeles[1], preformagePair (u1[j], w), m1);
+        else
+            m0 = modeles[0].traiter (preformagePair (u0[j], w));
+
+        const float y0 = (float) (m0 * gain), y1 = (float) (m1 * gain);
+        if (longueurAnneauSurech >= 1)
+        {
+            u0[j] = anneauxSurech[0][(size_t) index];
+            anneauxSurech[0][(size_t) index] = y0;
+            if (u1 != nullptr)
+            {
+                u1[j] = anneauxSurech[1][(size_t) index];
+                anneauxSurech[1][(size_t) index] = y1;
+            }
+            if (++index >= longueurAnneauSurech)
+                index = 0;
+        }
+        else
+        {
+            u0[j] = y0;
+            if (u1 != nullptr)
+                u1[j] = y1;
+        }
+    }
+    reversibilite = c;
+    gainCompense = gain;
+    coefPair = w;
+    indexSurech = index;
+
+    if (surech != nullptr)
+        surech->processSamplesDown (bloc);
+
+    // Playback side: exact inverse of the emphasis, level restored, dry copy delayed.
+    int indexSecFin = indexSec;
+    for (int k = 0; k < nch; ++k)
+    {
+        float* x = channels[k];
+        const float* copie = copiesEntree[k].data();
+        float* anneau = anneauxSecs[k].data();
+        float* sec = dryOut != nullptr ? dryOut[k] : nullptr;
+        int index = indexSec;
+        for (int i = 0; i < n; ++i)
+        {
+            const double s = speedWeight[i];
+            const double y = x[i];
+            const double d15 = desemphase15[k].traiter (y);
+            const double d30 = desemphase30[k].traiter (y);
+            x[i] = (float) (((d30 - d15) * s + d15) / (double) std::max (driveGain[i], 1e-6f));
+
+            const float ancien = anneau[index];
+            anneau[index] = copie[i];
+            if (sec != nullptr)
+                sec[i] = ancien;
+            if (++index >= retardSecEchantillons)
+                index = 0;
+        }
+        indexSecFin = index;
+    }
+    indexSec = indexSecFin;
+}

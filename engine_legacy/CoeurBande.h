@@ -1,0 +1,82 @@
+#pragma once
+
+#include "engine/PremierOrdre.h"
+#include "engine_legacy/Hysteresis11.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <memory>
+#include <vector>
+
+/** Record-to-playback tape core of the "SON 1.1" engine.
+
+    Record emphasis of both speeds (crossfaded by a per-sample speed weight) times the
+    drive gain, a high-frequency self-erasure compressor, the even-order pre-shaper and
+    the magnetic model at the oversampled rate with a bias-dependent make-up gain, then
+    the exact inverse de-emphasis and a division by the drive gain: the drive changes
+    the amount of saturation, not the level.
+
+    Beside the processed audio it can hand back the cleaned input delayed by the
+    oversampling latency plus one sample (the dry copy). One thread at a time;
+    `traiter` allocates nothing. */
+class CoeurBande
+{
+public:
+    CoeurBande() = default;
+
+    /** Sizes, designs and clears everything. Allocates: never on the audio thread.
+        oversamplingRequest 0 or less picks the factor from the rate. */
+    void preparer (double sampleRate, int maxBlock, int numChannels, int oversamplingRequest);
+
+    /** Clears every state; coefficients and sizes stay. */
+    void reinitialiser();
+
+    /** Processes in place. driveGain and speedWeight hold one value per sample (linear
+        gain; 0 = 15 ips, 1 = 30 ips); bias is 0..1. dryOut is null or one buffer per
+        processed channel. Longer calls than the maximum block are sliced. */
+    void traiter (float* const* channels, int numChannels, int numSamples,
+                  const float* driveGain, const float* speedWeight, float bias,
+                  float* const* dryOut) noexcept;
+
+    int facteurSurech() const noexcept { return facteur; }
+
+    /** Oversampling latency in base samples + 1: the delay of the dry copy. */
+    int retardSec() const noexcept { return retardSecEchantillons; }
+
+    int blocMaximum() const noexcept { return tailleBloc; }
+
+    /** Level of the record signal into the model: 0 VU of version 1.1. */
+    static constexpr double echelle = 2.81171;
+
+private:
+    void traiterTranche (float* const* channels, int nch, int n, const float* driveGain,
+                         const float* speedWeight, float bias, float* const* dryOut) noexcept;
+
+    double frequence = 48000.0;
+    int nombreCanaux = 2;
+    int facteur = 8;
+    int retardSecEchantillons = 0;
+    int tailleBloc = 0;
+    std::unique_ptr<juce::dsp::Oversampling<float>> surech;
+
+    PremierOrdre emphase15[2], emphase30[2];
+    PremierOrdre desemphase15[2], desemphase30[2];
+    PremierOrdre bandeAigus[2];
+    Hysteresis11 modeles[2];
+
+    double enveloppeCrete[2] {};
+    double enveloppeLissee[2] {};
+    double coefAttaque = 0.0, coefRetour = 0.0, coefLissage = 0.0;
+
+    double reversibilite = -1.0; // negative: the next pass starts c, A and w at their targets
+    double gainCompense = 1.0;
+    double coefPair = 0.0;
+    double coefSurech = 0.0;
+
+    std::vector<float> anneauxSecs[2];
+    int indexSec = 0;
+    std::vector<float> copiesEntree[2];
+    std::vector<float> anneauxSurech[2];
+    int indexSurech = 0;
+    int longueurAnneauSurech = 0;
+};

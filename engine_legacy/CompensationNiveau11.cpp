@@ -1,0 +1,150 @@
+#include "engine_legacy/CompensationNiveau11.h"
+
+#include "engine/Biquad.h"
+#include "engine_legacy/CoeurBande.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace
+{
+constexpr int longueurEssai = 12288;
+constexpr int debutMesure = 2048;
+constexpr int tranche = 2048;
+
+/** Park–Miller minimal standard, two draws per uniform double in [−1, 1). */
+struct BruitBlanc
+{
+    std::uint64_t x = 7;
+
+    std::uint64_t suivant() noexcept
+    {
+        x = (48271u * x) % 2147483647u;
+        return x;
+    }
+
+    double tirer() noexcept
+    {
+        for (;;)
+        {
+            const std::uint64_t d = suivant();
+            const std::uint64_t n = suivant();
+            const std::uint64_t e = (n - 1) * 2147483646u + (d - 1);
+            if (e >= (std::uint64_t) 511 << 53)
+                continue;
+            return (double) (e / 511) * 0x1p-53 * 2.0 - 1.0;
+        }
+    }
+};
+} // namespace
+
+std::vector<float> signalEssaiCompensation11()
+{
+    std::vector<float> signal ((size_t) longueurEssai);
+    BruitBlanc blanc;
+    double b0 = 0.0, b1 = 0.0, b2 = 0.0, lisse = 0.0;
+    const double coefLisse = 1.0 - std::exp (-3.141592653589793 / 2.0);
+
+    for (int i = 0; i < longueurEssai; ++i)
+    {
+        const double w = blanc.tirer();
+        b0 = 0.99765 * b0 + 0.099046 * w;
+        b1 = 0.963 * b1 + 0.2965164 * w;
+        b2 = 0.57 * b2 + 1.0526913 * w;
+        const double rose = b0 + b1 + b2 + 0.1848 * w;
+        lisse = lisse + (rose - lisse) * coefLisse;
+        const double t = 12.0 * i / 48000.0;
+        const double enveloppe = 0.35 + 0.65 * std::exp (-4.0 * (t - std::floor (t)));
+        signal[(size_t) i] = (float) (enveloppe * lisse);
+    }
+
+    double somme = 0.0;
+    for (int i = debutMesure; i < longueurEssai; ++i)
+        somme += (double) signal[(size_t) i] * signal[(size_t) i];
+    const double efficace = std::sqrt (somme / (longueurEssai - debutMesure));
+    const double gain = std::pow (10.0, -0.9) / efficace;
+    for (auto& s : signal)
+        s = (float) (s * gain);
+    return signal;
+}
+
+double energiePonderee (const std::vector<float>& echantillons) noexcept
+{
+    // BS.1770 K-weighting at 48 kHz: the head's high shelf, then the RLB high-pass.
+    Biquad plateau { 1.53512485958697, -2.69169618940638, 1.19839281085285,
+                     -1.69065929318241, 0.73248077421585 };
+    Biquad passeHaut { 1.0, -2.0, 1.0, -1.99004745483398, 0.99007225036621 };
+
+    double energie = 0.0;
+    for (size_t i = 0; i < echantillons.size(); ++i)
+    {
+        const double y = passeHaut.traiter (plateau.traiter (echantillons[i]));
+        if (i >= (size_t) debutMesure)
+            energie += y * y;
+    }
+    return energie;
+}
+
+std::array<double, 114> construireTablesCompensation11()
+{
+    std::array<double, 114> table {};
+    const std::vector<float> essai = signalEssaiCompensation11();
+    const double reference = energiePonderee (essai);
+
+    CoeurBande coeur;
+    coeur.preparer (48000.0, tranche, 1, 2);
+    std::vector<float> gains ((size_t) tranche), vitesses ((size_t) tranche);
+    std::vector<float> sortie ((size_t) longueurEssai);
+
+    for (int plan = 0; plan < 2; ++plan)
+        for (int pas = 0; pas <= 18; ++pas)
+        {
+            const float G = (float) std::pow (10.0, (2 * pas - 12) / 20.0);
+            for (int point = 0; point < 3; ++point)
+            {
+                std::fill (gains.begin(), gains.end(), G);
+                std::fill (vitesses.begin(), vitesses.end(), (float) plan);
+                coeur.reinitialiser();
+                sortie = essai;
+                for (int debut = 0; debut < longueurEssai; debut += tranche)
+                {
+                    float* canal = sortie.data() + debut;
+                    coeur.traiter (&canal, 1, tranche, gains.data(), vitesses.data(),
+                                   0.5f * (float) point, nullptr);
+                }
+                table[(size_t) (57 * plan + 3 * pas + point)]
+                    = std::sqrt (reference / std::max (energiePonderee (sortie), 1e-20));
+            }
+        }
+    return table;
+}
+
+const std::array<double, 114>& tablesCompensation11()
+{
+    static const std::array<double, 114> table = construireTablesCompensation11();
+    return table;
+}
+
+double compensationNiveau11 (double driveDb, double bias, double speedWeight)
+{
+    const auto& T = tablesCompensation11();
+
+    const double d = (std::clamp (driveDb, -12.0, 24.0) + 12.0) / 2.0;
+    const int a = std::min ((int) std::floor (d), 17);
+    const double fd = d - a;
+
+    const double q = 2.0 * std::clamp (bias, 0.0, 1.0);
+    const int p = std::min ((int) std::floor (q), 1);
+    const double fq = q - p;
+
+    const double s = std::clamp (speedWeight, 0.0, 1.0);
+
+    auto v = [&] (int plan, int pas)
+    {
+        const double* t = T.data() + 57 * plan + 3 * pas;
+        return t[p] + (t[p + 1] - t[p]) * fq;
+    };
+    auto u = [&] (int plan) { return v (plan, a) + (v (plan, a + 1) - v (plan, a)) * fd; };
+    return u (0) + (u (1) - u (0)) * s;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+/** Loudness compensation of the "SON 1.1" engine.
+
+    A pink-noise test signal with a 12 Hz burst envelope, at 0 VU, is run through a
+    private mono tape core at 48 kHz with 2× oversampling, at every tabulated drive,
+    bias and speed; each entry is the gain that brings the K-weighted energy of the
+    result back to the test signal's. The table does not depend on the rate, channel
+    count or oversampling of the engine that reads it. */
+
+/** 114 linear gains at 57·plane + 3·step + point: speed plane 0/1 (15/30 ips), drive
+    step 0..18 (−12 + 2·step dB), bias point 0..2 (bias 0, 0.5, 1). Built once per
+    process on first use (concurrent first callers wait); later reads take no lock. */
+const std::array<double, 114>& tablesCompensation11();
+
+/** The builder behind the one-time initialisation: 114 offline runs, costly. */
+std::array<double, 114> construireTablesCompensation11();
+
+/** The 12288-sample test signal at a nominal 48 kHz, normalised to −18 dBFS RMS. */
+std::vector<float> signalEssaiCompensation11();
+
+/** Summed K-weighted (BS.1770, 48 kHz) energy of the samples from index 2048 on; the
+    first 2048 only settle the filters. Not divided by the count. */
+double energiePonderee (const std::vector<float>& echantillons) noexcept;
+
+/** Trilinear lookup: along the bias, then the drive, then the speed weight; each
+    argument acts as the nearer bound outside its range. */
+double compensationNiveau11 (double driveDb, double bias, double speedWeight);

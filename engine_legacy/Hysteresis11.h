@@ -1,0 +1,14 @@
+#pragma once
+
+#include "engine/Hysteresis.h"
+
+/** Pinning of the version 1.1 tape: k fixed at 0.6, its inverse written as the
+    constant that release used, so the arithmetic is that release's to the last bit. */
+struct AncrageFixe11
+{
+    double surK (double v) const noexcept { return v * 1.6666666666666667; }
+};
+
+/** The magnetic model of the "SON 1.1" core: the current model with k fixed.
+    Record {c, kc, M, x3, x2, x1}, new as {0.9, 1/12, 0, 0, 0, 0}. */
+using Hysteresis11 = ModeleHysteresis<AncrageFixe11>;

@@ -1,0 +1,313 @@
+#include "engine_legacy/Magnetophone11.h"
+
+#include "engine/DerivePleurage.h"
+#include "engine/TableInterpolation.h"
+#include "engine_legacy/CompensationNiveau11.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double deuxPi = 6.283185307179586;
+
+void effacer (Biquad& s) noexcept { s.reinitialiser(); }
+} // namespace
+
+void Magnetophone11::preparer (double sampleRate, int maxBlock, int numChannels, int oversamplingRequest)
+{
+    frequence = sampleRate > 1000.0 ? sampleRate : 48000.0;
+    nombreCanaux = std::clamp (numChannels, 1, 2);
+    tailleBloc = std::max (maxBlock, 1);
+    const double fs = frequence;
+
+    compensationNiveau11 (0.0, 0.0, 0.0); // builds the shared table here, not while processing
+
+    coeur.preparer (fs, tailleBloc, nombreCanaux, oversamplingRequest);
+
+    rampeDrive.assign ((size_t) tailleBloc, 1.0f);
+    rampeVitesse.assign ((size_t) tailleBloc, 0.0f);
+    tassementInterne.assign ((size_t) tailleBloc, 0.0f);
+    for (auto& v : copiesSeches)
+        v.assign ((size_t) tailleBloc, 0.0f);
+
+    for (int k = 0; k < 2; ++k)
+    {
+        passeHaut8Sortie[k].passeHaut (8.0, 0.7071, fs);
+
+        auto* s15 = chaineSortie15[k];
+        s15[0].passeHaut (22.0, 0.6, fs);
+        s15[1].cloche (55.0, 1.1, 2.5, fs);
+        s15[2].plateauAigu (9000.0, -1.5, fs);
+        s15[3].passeBasSimple (18500.0, 0.6, fs);
+
+        auto* s30 = chaineSortie30[k];
+        s30[0].passeHaut (30.0, 0.6, fs);
+        s30[1].cloche (105.0, 1.0, 1.6, fs);
+        s30[2].plateauAigu (12000.0, -0.5, fs);
+        s30[3].passeBasSimple (21000.0, 0.6, fs);
+
+        effacer (passeHaut8Sortie[k]);
+        for (int i = 0; i < 4; ++i)
+        {
+            effacer (s15[i]);
+            effacer (s30[i]);
+            chaineClaire15[k][i] = s15[i];
+            chaineClaire30[k][i] = s30[i];
+        }
+        passeHaut8Clair[k] = passeHaut8Sortie[k];
+        polarisationClaire[k] = polarisationSortie[k] = 0.0;
+
+        passeBas12Clair[k].passeBasSimple (12000.0, 0.7071, fs);
+        effacer (passeBas12Clair[k]);
+        passeBas12Sortie[k] = passeBas12Clair[k];
+
+        ponderationClaire[k][0].plateauAigu (1681.97, 4.0, fs);
+        ponderationClaire[k][1].passeHaut (38.13, 0.5003, fs);
+        effacer (ponderationClaire[k][0]);
+        effacer (ponderationClaire[k][1]);
+        ponderationSortie[k][0] = ponderationClaire[k][0];
+        ponderationSortie[k][1] = ponderationClaire[k][1];
+    }
+
+    creteClaire = creteSortie = creteSeche = 0.0;
+    declinCrete = std::exp (-1.0 / (0.15 * fs));
+
+    energieClaire = energieSortie = 0.0;
+    coefEnergie = 1.0 - std::exp (-1.0 / (2.0 * fs));
+    coefAppariement = 1.0 - std::exp (-1.0 / (0.3 * fs));
+    gainAppariement = 1.0f;
+
+    coefPolarisation = 1.0 - std::exp (-deuxPi * std::min (0.45 * fs, 9000.0) / fs);
+
+    pasVitesse = (float) (1.0 / (0.03 * fs));
+    coef20ms = (float) (1.0 - std::exp (-1.0 / (0.02 * fs)));
+    poidsVitesse = gainDrive = niveauCompensation = facteurPolarisation = gainSortie = -1.0f;
+
+    retardBase = std::round (0.005 * fs);
+    longueurAnneau = (int) std::ceil (2.0 * retardBase) + 32;
+    if (noyauInterpolation.empty())
+        tableInterpolation::construire (noyauInterpolation);
+    for (auto& a : anneaux)
+        a.assign ((size_t) longueurAnneau, 0.0f);
+    indexEcriture = 0;
+    derive1 = derive2 = cibleDerive = 0.0;
+    phasePleurage = phaseScintillement = 0.0;
+    compteurDerive = 0;
+    etatDerive = 2026;
+
+    latence = (int) retardBase + coeur.retardSec();
+
+    coefMesure = 1.0 - std::exp (-1.0 / (0.3 * fs));
+    carreMoyen = carrePremier = carreDernier = 0.0;
+    mesures.niveauMoyen.store (-60.0f);
+    mesures.niveauGauche.store (-60.0f);
+    mesures.niveauDroite.store (-60.0f);
+    mesures.tassement.store (0.0f);
+    mesures.vitesse.store (0.0f);
+}
+
+void Magnetophone11::traiter (float* const* channels, int numChannels, int numSamples,
+                              const Reglages& settings, float* squash) noexcept
+{
+    const int nch = std::min (std::clamp (numChannels, 1, 2), nombreCanaux);
+    if (numSamples < 1 || rampeDrive.empty())
+        return;
+
+    for (int debut = 0; debut < numSamples; debut += tailleBloc)
+    {
+        const int n = std::min (tailleBloc, numSamples - debut);
+        float* canaux[2] = { channels[0] + debut, nch == 2 ? channels[1] + debut : nullptr };
+        traiterTranche (canaux, nch, n, settings, squash != nullptr ? squash + debut : nullptr);
+    }
+}
+
+void Magnetophone11::traiterTranche (float* const* channels, int nch, int n,
+                                     const Reglages& settings, float* squash) noexcept
+{
+    const float D = std::clamp (settings.drive, -12.0f, 24.0f);
+    const float G = (float) std::pow (10.0, D / 20.0);
+    const float b = std::clamp (settings.grain, 0.0f, 100.0f) / 100.0f;
+    const float v = settings.vitesse30 ? 1.0f : 0.0f;
+
+    if (gainDrive < 0.0f)
+        gainDrive = G;
+    if (poidsVitesse < 0.0f)
+        poidsVitesse = v;
+    for (int i = 0; i < n; ++i)
+    {
+        poidsVitesse = v > poidsVitesse ? std::min (poidsVitesse + pasVitesse, v)
+                                        : std::max (poidsVitesse - pasVitesse, v);
+        gainDrive += (G - gainDrive) * coef20ms;
+        rampeDrive[(size_t) i] = gainDrive;
+        rampeVitesse[(size_t) i] = poidsVitesse;
+    }
+
+    float* secs[2] = { copiesSeches[0].data(), copiesSeches[1].data() };
+    coeur.traiter (channels, nch, n, rampeDrive.data(), rampeVitesse.data(), b, secs);
+
+    const float C = (float) compensationNiveau11 (D, b, poidsVitesse);
+    const float F = (float) std::pow (10.0, (2.0 * b - 1.5) / 20.0);
+    if (niveauCompensation < 0.0f)
+    {
+        niveauCompensation = C;
+        facteurPolarisation = F;
+    }
+
+    float* tassement = squash != nullptr ? squash : tassementInterne.data();
+    float tassementMax = 0.0f;
+
+    for (int j = 0; j < n; ++j)
+    {
+        const double s = rampeVitesse[(size_t) j];
+        facteurPolarisation += (F - facteurPolarisation) * coef20ms;
+        niveauCompensation += (C - niveauCompensation) * coef20ms;
+        const double e = niveauCompensation;
+        const double f1 = (double) facteurPolarisation - 1.0;
+        const double e2 = (double) (niveauCompensation * niveauCompensation);
+
+        double candClair = 0.0, candSortie = 0.0, candSec = 0.0;
+        double sommeClaire = 0.0, sommeSortie = 0.0;
+        for (int k = 0; k < nch; ++k)
+        {
+            double m = channels[k][j] * e;
+            polarisationSortie[k] += (m - polarisationSortie[k]) * coefPolarisation;
+            m = m + (m - polarisationSortie[k]) * f1;
+            m = passeHaut8Sortie[k].traiter (m);
+            double y15 = m, y30 = m;
+            for (int i = 0; i < 4; ++i)
+            {
+                y15 = chaineSortie15[k][i].traiter (y15);
+                y30 = chaineSortie30[k][i].traiter (y30);
+            }
+            const double W = (y30 - y15) * s + y15;
+            channels[k][j] = (float) W;
+
+            const double d = copiesSeches[k][(size_t) j];
+            double c = e * d;
+            polarisationClaire[k] += (c - polarisationClaire[k]) * coefPolarisation;
+            c = c + (c - polarisationClaire[k]) * f1;
+            c = passeHaut8Clair[k].traiter (c);
+            double q15 = c, q30 = c;
+            for (int i = 0; i < 4; ++i)
+            {
+                q15 = chaineClaire15[k][i].traiter (q15);
+                q30 = chaineClaire30[k][i].traiter (q30);
+            }
+            const double Q = (q30 - q15) * s + q15;
+
+            candClair = std::max (candClair, std::abs (passeBas12Clair[k].traiter (Q)));
+            candSortie = std::max (candSortie, std::abs (passeBas12Sortie[k].traiter (W)));
+            candSec = std::max (candSec, std::abs (d));
+
+            const double kClair = ponderationClaire[k][1].traiter (ponderationClaire[k][0].traiter (Q));
+            const double kSortie = ponderationSortie[k][1].traiter (ponderationSortie[k][0].traiter (W));
+            sommeClaire += kClair * kClair / e2;
+            sommeSortie += kSortie * kSortie;
+        }
+
+        creteClaire = std::max (declinCrete * creteClaire, candClair);
+        creteSortie = std::max (declinCrete * creteSortie, candSortie);
+        creteSeche = std::max (declinCrete * creteSeche, candSec);
+
+        double t = 0.0;
+        if (rampeDrive[(size_t) j] * creteSeche * CoeurBande::echelle > 0.125 && creteSortie > 1e-9)
+            t = std::max (0.0, 20.0 * std::log10 (creteClaire / creteSortie));
+        tassement[j] = (float) t;
+        tassementMax = std::max (tassementMax, tassement[j]);
+
+        energieClaire += (sommeClaire - energieClaire) * coefEnergie;
+        energieSortie += (sommeSortie - energieSortie) * coefEnergie;
+        if (energieClaire > 1e-10 && energieSortie > 1e-12)
+        {
+            const float g = (float) std::clamp (std::sqrt (energieClaire / energieSortie), 0.8414, 1.1885);
+            gainAppariement += (g - gainAppariement) * (float) coefAppariement;
+        }
+
+        for (int k = 0; k < nch; ++k)
+            channels[k][j] *= gainAppariement;
+    }
+
+    pleurageEtSortie (channels, nch, n, settings);
+
+    mesures.niveauMoyen.store ((float) (10.0 * std::log10 (carreMoyen + 1e-12)));
+    mesures.niveauGauche.store ((float) (10.0 * std::log10 (carrePremier + 1e-12)));
+    mesures.niveauDroite.store ((float) (10.0 * std::log10 (carreDernier + 1e-12)));
+    mesures.tassement.store (tassementMax);
+    mesures.vitesse.store (std::clamp (tassementMax / 6.0f, 0.0f, 1.0f));
+}
+
+void Magnetophone11::pleurageEtSortie (float* const* channels, int nch, int n,
+                                       const Reglages& settings) noexcept
+{
+    const double fs = frequence;
+    const double p = std::clamp (settings.pleurage, 0.0f, 100.0f) / 100.0;
+    const double profondeurDerive = p * (1.0 + 6.3 * p * p) * (0.0006 * fs);
+    const double profondeurScint = p * (1.0 + 2.5 * p * p) * (0.000012 * fs);
+    const double pasPleurage = 39.58406743523139 / fs;
+    const double pasScint = 57.17698629533423 / fs;
+    const double coefDerive = 1.0 - std::exp (-1.0 / (0.4 * fs));
+    const float K = (float) std::pow (10.0, std::clamp (settings.sortie, -12.0f, 12.0f) / 20.0);
+    if (gainSortie < 0.0f)
+        gainSortie = K;
+    const int intervalle = (int) std::floor (0.25 * fs);
+    const float* T = noyauInterpolation.data();
+
+    for (int j = 0; j < n; ++j)
+    {
+        if (++compteurDerive >= intervalle)
+        {
+            compteurDerive = 0;
+            cibleDerive = derivePleurage (etatDerive);
+        }
+        derive1 += (cibleDerive - derive1) * coefDerive;
+        derive2 += (derive1 - derive2) * coefDerive;
+        phasePleurage += pasPleurage;
+        if (phasePleurage > deuxPi)
+            phasePleurage -= deuxPi;
+        phaseScintillement += pasScint;
+        if (phaseScintillement > deuxPi)
+            phaseScintillement -= deuxPi;
+        gainSortie += (K - gainSortie) * coef20ms;
+
+        const double retard = (std::sin (phasePleurage) + 0.6 * std::sin (phaseScintillement)) * profondeurScint
+                              + profondeurDerive * derive2 + retardBase;
+        double r = indexEcriture - retard;
+        while (r < 0.0)
+            r += longueurAnneau;
+        const int O = (int) std::floor (r);
+        const double phi = (r - O) * 512.0;
+        const int P = std::min ((int) std::floor (phi), 511);
+        float c[tableInterpolation::prises];
+        tableInterpolation::coefficients (T, P, (float) (phi - P), c);
+
+        double somme = 0.0;
+        for (int k = 0; k < nch; ++k)
+        {
+            float* anneau = anneaux[k].data();
+            anneau[indexEcriture] = channels[k][j];
+            int index = O - 7;
+            if (index < 0)
+                index += longueurAnneau;
+            double y = 0.0;
+            for (int i = 0; i < 16; ++i)
+            {
+                y += (double) anneau[index] * c[i];
+                if (++index >= longueurAnneau)
+                    index = 0;
+            }
+            const float sortie = (float) (y * gainSortie);
+            channels[k][j] = sortie;
+            somme += sortie;
+            const double carre = (double) sortie * sortie;
+            if (k == 0)
+                carrePremier += (carre - carrePremier) * coefMesure;
+            if (k == nch - 1)
+                carreDernier += (carre - carreDernier) * coefMesure;
+        }
+        const double moyenne = somme / nch;
+        carreMoyen += (moyenne * moyenne - carreMoyen) * coefMesure;
+        if (++indexEcriture >= longueurAnneau)
+            indexEcriture = 0;
+    }
+}

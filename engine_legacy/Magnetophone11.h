@@ -1,0 +1,102 @@
+#pragma once
+
+#include "engine/Biquad.h"
+#include "engine/Mesures.h"
+#include "engine_legacy/CoeurBande.h"
+
+#include <cstdint>
+#include <vector>
+
+/** The "SON 1.1" engine, kept for projects saved before 2.0.
+
+    Per block: ramps of the drive gain and of the speed weight; the tape core (which
+    also returns a delayed dry copy); the loudness compensation; a bias-dependent
+    treble term, an 8 Hz high-pass and the playback equalisation of both speeds,
+    crossfaded by the speed weight. Beside it a clean path runs the dry copy through the
+    same linear stages to measure the squash and to match the output's K-weighted
+    loudness within ±1.5 dB. Then wow and flutter through a modulated delay, the
+    "sortie" gain, and the meters.
+
+    One thread at a time; only `mesures` is read from elsewhere. `traiter` allocates
+    nothing and does nothing before `preparer`. */
+class Magnetophone11
+{
+public:
+    /** Settings snapshot; `traiter` clamps every field. */
+    struct Reglages
+    {
+        float drive = 6.0f;     ///< input drive, dB
+        float grain = 30.0f;    ///< bias, percent
+        bool vitesse30 = false; ///< 30 ips, else 15 ips
+        float pleurage = 0.0f;  ///< wow and flutter, percent
+        float sortie = 0.0f;    ///< output level, dB, already rounded to 0.1 dB
+    };
+
+    Magnetophone11() = default;
+
+    /** Prepares everything and returns to the initial state. Allocates; never on the
+        audio thread. The first call in the process also builds the loudness table. */
+    void preparer (double sampleRate, int maxBlock, int numChannels, int oversamplingRequest);
+
+    /** Processes in place. squash is null or numSamples floats receiving the per-sample
+        squash in dB. Longer calls than the maximum block are sliced. */
+    void traiter (float* const* channels, int numChannels, int numSamples,
+                  const Reglages& settings, float* squash) noexcept;
+
+    Mesures mesures;
+    double frequence = 48000.0;
+    int nombreCanaux = 2;
+    int latence = 0;   ///< total delay of the chain, samples
+    int tailleBloc = 0;
+
+    /** Centre delay of the wow stage and its ring length, samples. */
+    double retardBaseEchantillons() const noexcept { return retardBase; }
+    int longueurAnneauPleurage() const noexcept { return longueurAnneau; }
+
+private:
+    friend struct AccesEssaisMagnetophone11; // the wow stage on its own, for the tests
+
+    void traiterTranche (float* const* channels, int nch, int n, const Reglages& settings,
+                         float* squash) noexcept;
+    void pleurageEtSortie (float* const* channels, int nch, int n, const Reglages& settings) noexcept;
+
+    CoeurBande coeur;
+    std::vector<float> rampeDrive, rampeVitesse, tassementInterne;
+    std::vector<float> copiesSeches[2];
+
+    Biquad passeHaut8Clair[2], passeBas12Clair[2], passeBas12Sortie[2];
+    double polarisationClaire[2] {};
+    Biquad passeHaut8Sortie[2];
+    double polarisationSortie[2] {};
+    double coefPolarisation = 0.0;
+    Biquad chaineSortie15[2][4], chaineSortie30[2][4];
+    Biquad chaineClaire15[2][4], chaineClaire30[2][4];
+
+    double creteClaire = 0.0, creteSortie = 0.0, creteSeche = 0.0;
+    double declinCrete = 0.0;
+    Biquad ponderationClaire[2][2], ponderationSortie[2][2];
+    double energieClaire = 0.0, energieSortie = 0.0;
+    double coefEnergie = 0.0, coefAppariement = 0.0;
+    float gainAppariement = 1.0f;
+
+    // Negative: unstarted, the next slice takes its target at once.
+    float poidsVitesse = 0.0f;
+    float pasVitesse = 0.0f;
+    float gainDrive = 1.0f;
+    float niveauCompensation = 1.0f;
+    float facteurPolarisation = 1.0f;
+    float gainSortie = 1.0f;
+    float coef20ms = 0.0f;
+
+    std::vector<float> anneaux[2];
+    int indexEcriture = 0;
+    int longueurAnneau = 0;
+    double retardBase = 0.0;
+    double phasePleurage = 0.0, phaseScintillement = 0.0;
+    std::vector<float> noyauInterpolation; // 513 × 16, built once per object
+    double derive2 = 0.0, cibleDerive = 0.0, derive1 = 0.0;
+    int compteurDerive = 0;
+    std::uint32_t etatDerive = 2026;
+
+    double carreMoyen = 0.0, coefMesure = 0.0, carrePremier = 0.0, carreDernier = 0.0;
+};

@@ -1,0 +1,223 @@
+// The analyses with the real engines, on generated tracks. Short captures keep the suite fast.
+#include "autocalibration/Analyses.h"
+#include "autocalibration/MesureTassement.h"
+#include "core/SorvettaProcessor.h"
+#include "engine/TablesBande.h"
+
+#include "Signaux.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace korvane::autoreglage;
+
+namespace
+{
+juce::String francais (const char* utf8) { return juce::String::fromUTF8 (utf8); }
+
+const float creteVu = (float) creteZeroVu;
+
+/** Every success: one "drive" pair, a whole half decibel within the parameter's range. */
+void verifierDrive (const Resultat& r)
+{
+    ASSERT_TRUE (r.erreur.isEmpty()) << r.erreur;
+    ASSERT_EQ (r.reglages.size(), 1u);
+    EXPECT_EQ (r.reglages[0].first, "drive");
+    const double d = r.reglages[0].second;
+    EXPECT_GE (d, -12.0);
+    EXPECT_LE (d, 24.0);
+    EXPECT_EQ (std::fmod (2.0 * d, 1.0), 0.0) << d;
+}
+
+/** The squash figure written in the text, read back ("… tassées de 2,1 dB …"). */
+double tassementEcrit (const Resultat& r)
+{
+    return r.texte.fromFirstOccurrenceOf (francais ("tassées de "), false, false)
+        .upToFirstOccurrenceOf (" dB", false, false)
+        .replaceCharacter (',', '.')
+        .getDoubleValue();
+}
+
+double drive (const Resultat& r) { return r.reglages.empty() ? std::nan ("") : r.reglages[0].second; }
+} // namespace
+
+TEST (MesureTassement, SilenceAndAnEmptyCaptureSquashNothing)
+{
+    juce::AudioBuffer<float> silence (2, 24000);
+    silence.clear();
+    EXPECT_EQ (mesurerTassement (silence, 48000.0, {}), 0.0);
+    EXPECT_EQ (mesurerTassement (juce::AudioBuffer<float> (2, 0), 48000.0, {}), 0.0);
+    EXPECT_EQ (mesurerTassement11 (silence, 48000.0, {}), 0.0);
+}
+
+TEST (MesureTassement, GrowsWithTheDriveInBothSounds)
+{
+    const auto piste = signaux::crete (0.5, 11.0, 2.0f * creteVu);
+    Magnetophone::Reglages r;
+    Magnetophone11::Reglages r11;
+    double avant = -1.0, avant11 = -1.0;
+    for (float d : { -12.0f, 0.0f, 12.0f, 24.0f })
+    {
+        r.drive = r11.drive = d;
+        const double s = mesurerTassement (piste, 48000.0, r), s11 = mesurerTassement11 (piste, 48000.0, r11);
+        EXPECT_GE (s, avant) << d;
+        EXPECT_GE (s11, avant11) << d;
+        avant = s;
+        avant11 = s11;
+    }
+    EXPECT_GT (avant, 1.0);
+    EXPECT_GT (avant11, 1.0);
+}
+
+TEST (MesureTassement, AQuietIntroDoesNotLowerTheSquash)
+{
+    const auto piste = signaux::crete (0.5, 11.0, 2.0f * creteVu);
+    const auto avecIntro = signaux::enchainer (signaux::sinus (0.6, 0.05f * creteVu), piste);
+    Magnetophone::Reglages r;
+    r.drive = 9.0f;
+    const double seul = mesurerTassement (piste, 48000.0, r);
+    EXPECT_GT (seul, 0.5);
+    EXPECT_NEAR (mesurerTassement (avecIntro, 48000.0, r), seul, 0.1 * seul);
+}
+
+TEST (Analyse, ASteadySineIsSquashedByAboutTwoDecibels)
+{
+    const auto r = analyser (signaux::sinus (0.5, creteVu), 48000.0, {});
+    verifierDrive (r);
+    EXPECT_TRUE (r.texte.startsWith ("Input ")) << r.texte;
+    EXPECT_TRUE (r.texte.contains (francais ("(facteur de crête de la piste : 3 dB)"))) << r.texte;
+    EXPECT_NEAR (tassementEcrit (r), 2.0, 0.6) << r.texte;
+    EXPECT_FALSE (r.texte.contains ("(piste")) << r.texte;
+}
+
+TEST (Analyse, PeakierTracksAimForMoreSquash)
+{
+    const struct { double crete; double cible; } cas[] = { { 11.0, 3.0 }, { 14.0, 4.0 } };
+    for (const auto& c : cas)
+    {
+        const auto r = analyser (signaux::crete (0.5, c.crete, 2.0f * creteVu), 48000.0, {});
+        verifierDrive (r);
+        EXPECT_NEAR (tassementEcrit (r), c.cible, 0.6) << r.texte;
+        EXPECT_TRUE (r.texte.contains ("piste : " + juce::String ((int) c.crete) + " dB)")) << r.texte;
+    }
+}
+
+TEST (Analyse, AQuietIntroDoesNotChangeTheChosenDrive)
+{
+    const auto piste = signaux::crete (0.6, 11.0, 2.0f * creteVu);
+    const auto avecIntro = signaux::enchainer (signaux::sinus (0.8, 0.05f * creteVu), piste);
+    const auto seul = analyser (piste, 48000.0, {});
+    const auto apres = analyser (avecIntro, 48000.0, {});
+    verifierDrive (apres);
+    EXPECT_NEAR (drive (apres), drive (seul), 0.5);
+}
+
+TEST (Analyse, MeasuresAtFifteenIpsInReproAndSaysSoBeforeTheTrackNoteAndLinkLast)
+{
+    const auto douce = signaux::sinus (0.5, 0.002f);
+    Magnetophone::Reglages r;
+    r.ips = 0;
+    r.ecoute = 0;
+    r.lien = false;
+    const auto res = analyser (douce, 48000.0, r);
+    verifierDrive (res);
+    EXPECT_EQ (drive (res), 24.0);
+    EXPECT_TRUE (res.texte.endsWith (francais (" (mesuré à 15 ips : IPS est sur OFF) (mesuré en REPRO)"
+                                               " (piste très douce : la bande n'y peut guère plus)"
+                                               " — LINK éteint : le volume monte avec INPUT")))
+        << res.texte;
+
+    // The same measurement as with 15 ips and Repro set by hand.
+    const auto piste = signaux::crete (0.5, 11.0, 2.0f * creteVu);
+    Magnetophone::Reglages entree;
+    entree.ips = 0;
+    entree.ecoute = 1;
+    Magnetophone::Reglages repro;
+    repro.ips = 2;
+    repro.ecoute = 3;
+    const auto a = analyser (piste, 48000.0, entree), b = analyser (piste, 48000.0, repro);
+    EXPECT_EQ (drive (a), drive (b));
+    EXPECT_EQ (a.texte, b.texte + francais (" (mesuré à 15 ips : IPS est sur OFF) (mesuré en REPRO)"));
+}
+
+TEST (Analyse, SyncIsMeasuredAsItIs)
+{
+    Magnetophone::Reglages r;
+    r.ecoute = 2;
+    const auto res = analyser (signaux::sinus (0.5, 0.002f), 48000.0, r);
+    EXPECT_FALSE (res.texte.contains ("REPRO")) << res.texte;
+}
+
+TEST (Analyse, EndsOfTheRange)
+{
+    const auto douce = analyser (signaux::sinus (0.5, 0.002f), 48000.0, {});
+    verifierDrive (douce);
+    EXPECT_EQ (drive (douce), 24.0);
+    EXPECT_TRUE (douce.texte.startsWith (francais ("Input +24 dB → crêtes tassées de "))) << douce.texte;
+    EXPECT_TRUE (douce.texte.endsWith (francais (" (piste très douce : la bande n'y peut guère plus)"))) << douce.texte;
+
+    const auto forte = analyser (signaux::sinus (0.5, 40.0f * creteVu), 48000.0, {});
+    verifierDrive (forte);
+    EXPECT_EQ (drive (forte), -12.0);
+    EXPECT_TRUE (forte.texte.startsWith (francais ("Input −12 dB → crêtes tassées de "))) << forte.texte;
+    EXPECT_TRUE (forte.texte.endsWith (francais (" (piste déjà très forte)"))) << forte.texte;
+}
+
+TEST (Analyse, AMonoCaptureGivesTheResultOfTheSameSignalInStereo)
+{
+    const auto stereo = signaux::crete (0.3, 11.0, 2.0f * creteVu, 2);
+    const auto mono = signaux::crete (0.3, 11.0, 2.0f * creteVu, 1);
+    const auto a = analyser (mono, 48000.0, {});
+    verifierDrive (a);
+    EXPECT_EQ (a.texte, analyser (stereo, 48000.0, {}).texte);
+
+    const auto a11 = analyser11 (mono, 48000.0, 30.0f, false);
+    verifierDrive (a11);
+    EXPECT_EQ (a11.texte, analyser11 (stereo, 48000.0, 30.0f, false).texte);
+}
+
+TEST (Analyse, NothingHeard)
+{
+    juce::AudioBuffer<float> silence (2, 48000);
+    silence.clear();
+    for (const auto& r : { analyser (silence, 48000.0, {}), analyser11 (silence, 48000.0, 30.0f, false),
+                           analyser (signaux::sinus (0.09, 0.5f), 48000.0, {}) })
+    {
+        EXPECT_EQ (r.erreur, francais ("je n'ai rien entendu : lance un passage où ta piste joue"));
+        EXPECT_TRUE (r.reglages.empty());
+    }
+}
+
+TEST (AnalyseSelonMoteur, FollowsTheSoundVersionAndLeavesTheParametersAlone)
+{
+    SorvettaProcessor processeur;
+    auto regler = [&] (const char* id, float valeur)
+    {
+        auto* p = processeur.parametres.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (valeur));
+    };
+    regler ("ips", 0.0f);
+    regler ("ecoute", 0.0f);
+    regler ("lien", 0.0f);
+
+    const auto piste = signaux::crete (0.3, 11.0, 2.0f * creteVu);
+    const auto v2 = analyserSelonMoteur (processeur, piste, 48000.0);
+    verifierDrive (v2);
+    EXPECT_TRUE (v2.texte.startsWith ("Input ")) << v2.texte;
+    EXPECT_TRUE (v2.texte.contains ("IPS est sur OFF")) << v2.texte;
+    EXPECT_TRUE (v2.texte.contains ("LINK")) << v2.texte;
+    EXPECT_EQ (processeur.valeursBrutes.ips->load(), 0.0f);
+    EXPECT_EQ (processeur.valeursBrutes.ecoute->load(), 0.0f);
+    EXPECT_EQ (processeur.valeursBrutes.lien->load(), 0.0f);
+
+    processeur.moteur = 1;
+    regler ("vitesse", 1.0f);
+    regler ("grain", 60.0f);
+    const auto v1 = analyserSelonMoteur (processeur, piste, 48000.0);
+    verifierDrive (v1);
+    EXPECT_TRUE (v1.texte.startsWith ("Drive ")) << v1.texte;
+    for (const char* absent : { "IPS", "REPRO", "LINK" })
+        EXPECT_FALSE (v1.texte.contains (absent)) << v1.texte;
+    EXPECT_EQ (v1.texte, analyser11 (piste, 48000.0, 60.0f, true).texte);
+}

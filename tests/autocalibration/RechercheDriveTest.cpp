@@ -1,0 +1,107 @@
+// The drive search with a stand-in for the engine: a squash that grows steadily with the drive.
+#include "autocalibration/RechercheDrive.h"
+
+#include "Signaux.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace korvane::autoreglage;
+
+namespace
+{
+juce::String francais (const char* utf8) { return juce::String::fromUTF8 (utf8); }
+
+struct Banc
+{
+    /** Squash = pente × (drive + 12) + base dB. */
+    double pente = 0.1, base = 0.0;
+    std::vector<float> drives;
+
+    MesureADrive mesure()
+    {
+        return [this] (float d)
+        {
+            drives.push_back (d);
+            return std::max (0.0, pente * (d + 12.0) + base);
+        };
+    }
+};
+
+RechercheDrive recherche (const char* debut = "Input ", const char* avant = "", const char* apres = "")
+{
+    return { francais (debut), francais (avant), francais (apres) };
+}
+} // namespace
+
+TEST (RechercheDrive, BisectsToTheDriveThatMeetsTheTarget)
+{
+    Banc banc; // a sine: target 2 dB, met at +8 dB
+    const auto r = recherche().chercher (signaux::sinus (3.0, 0.3f), signaux::frequence, banc.mesure());
+
+    ASSERT_TRUE (r.erreur.isEmpty());
+    ASSERT_EQ (r.reglages.size(), 1u);
+    EXPECT_EQ (r.reglages[0].first, "drive");
+    EXPECT_EQ (r.reglages[0].second, 8.0f);
+    EXPECT_EQ (r.texte, francais ("Input +8 dB → crêtes tassées de 2,0 dB (facteur de crête de la piste : 3 dB)"));
+
+    ASSERT_EQ (banc.drives.size(), 14u) << "two ends, eleven midpoints, the final run";
+    EXPECT_EQ (banc.drives[0], -12.0f);
+    EXPECT_EQ (banc.drives[1], 24.0f);
+    EXPECT_EQ (banc.drives[2], 6.0f);
+    EXPECT_EQ (banc.drives[13], 8.0f);
+}
+
+TEST (RechercheDrive, TheChosenDriveIsAWholeHalfDecibelInRange)
+{
+    for (double pente : { 0.053, 0.071, 0.13, 0.29, 0.6, 1.7 })
+        for (double base : { 0.0, 0.37, 1.21 })
+        {
+            Banc banc { pente, base };
+            const auto r = recherche().chercher (signaux::crete (2.0, 11.0), signaux::frequence, banc.mesure());
+            ASSERT_EQ (r.reglages.size(), 1u);
+            const double d = r.reglages[0].second;
+            EXPECT_GE (d, -12.0);
+            EXPECT_LE (d, 24.0);
+            EXPECT_EQ (std::fmod (2.0 * d, 1.0), 0.0) << pente << " " << base;
+            // where +24 dB reaches the target, it is met within the rounding to 0.5 dB
+            if (pente * 36.0 + base >= 3.0)
+                EXPECT_NEAR (pente * (d + 12.0) + base, 3.0, pente * 0.3) << pente << " " << base;
+            else
+                EXPECT_EQ (d, 24.0);
+        }
+}
+
+TEST (RechercheDrive, TooSoftEndsAtTheTopTooLoudAtTheBottom)
+{
+    Banc douce { 0.0, 1.9 }; // always under half of the 4 dB target
+    auto r = recherche ("Input ", " (A)", " (B)").chercher (signaux::crete (2.0, 15.0), signaux::frequence, douce.mesure());
+    EXPECT_EQ (r.reglages[0].second, 24.0f);
+    EXPECT_EQ (douce.drives.size(), 3u);
+    EXPECT_TRUE (r.texte.endsWith (francais (" (A) (piste très douce : la bande n'y peut guère plus) (B)"))) << r.texte;
+
+    Banc forte { 0.0, 2.1 }; // already over the 2 dB target at -12
+    r = recherche ("Drive ").chercher (signaux::sinus (2.0, 0.3f), signaux::frequence, forte.mesure());
+    EXPECT_EQ (r.reglages[0].second, -12.0f);
+    EXPECT_EQ (forte.drives.size(), 3u);
+    EXPECT_EQ (r.texte, francais ("Drive −12 dB → crêtes tassées de 2,1 dB (facteur de crête de la piste : 3 dB)"
+                                  " (piste déjà très forte)"));
+}
+
+TEST (RechercheDrive, NothingHeardIsAnErrorWithoutAnyRun)
+{
+    Banc banc;
+    juce::AudioBuffer<float> silence (2, 96000);
+    silence.clear();
+    for (const auto* audio : { &silence })
+    {
+        const auto r = recherche().chercher (*audio, signaux::frequence, banc.mesure());
+        EXPECT_EQ (r.erreur, francais ("je n'ai rien entendu : lance un passage où ta piste joue"));
+        EXPECT_TRUE (r.reglages.empty());
+        EXPECT_TRUE (r.texte.isEmpty());
+    }
+    const auto court = recherche().chercher (signaux::sinus (0.05, 0.5f), signaux::frequence, banc.mesure());
+    EXPECT_FALSE (court.erreur.isEmpty());
+    EXPECT_TRUE (banc.drives.empty());
+}

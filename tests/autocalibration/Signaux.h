@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cmath>
+
+/** Generated test tracks for the analysis. */
+namespace signaux
+{
+inline constexpr double frequence = 48000.0;
+
+/** A steady sine at 400 Hz: whole periods in every 100 ms window. */
+inline juce::AudioBuffer<float> sinus (double secondes, float amplitude, int canaux = 2)
+{
+    const int n = (int) std::lround (secondes * frequence);
+    juce::AudioBuffer<float> b (canaux, n);
+    for (int i = 0; i < n; ++i)
+        for (int c = 0; c < canaux; ++c)
+            b.setSample (c, i, amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 400.0 * i / frequence));
+    return b;
+}
+
+/** A sine with one spike per 100 ms window, on a zero crossing, sized so that every
+    window has exactly this crest factor (peak over RMS). */
+inline juce::AudioBuffer<float> crete (double secondes, double creteDb, float pic = 0.5f, int canaux = 2)
+{
+    const int l = (int) std::lround (0.1 * frequence);
+    const double puissance = (double) pic * pic / std::pow (10.0, creteDb / 10.0);
+    const double amplitude = std::sqrt (2.0 * (puissance - (double) pic * pic / l));
+    auto b = sinus (secondes, (float) amplitude, canaux);
+    for (int i = 0; i < b.getNumSamples(); i += l)
+        for (int c = 0; c < canaux; ++c)
+            b.setSample (c, i, pic);
+    return b;
+}
+
+/** a, then b, one after the other. */
+inline juce::AudioBuffer<float> enchainer (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    juce::AudioBuffer<float> r (a.getNumChannels(), a.getNumSamples() + b.getNumSamples());
+    for (int c = 0; c < r.getNumChannels(); ++c)
+    {
+        r.copyFrom (c, 0, a, c, 0, a.getNumSamples());
+        r.copyFrom (c, a.getNumSamples(), b, c, 0, b.getNumSamples());
+    }
+    return r;
+}
+} // namespace signaux

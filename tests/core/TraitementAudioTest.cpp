@@ -1,0 +1,178 @@
+#include "ProcesseurEssai.h"
+
+#include <gtest/gtest.h>
+
+using namespace essaiProcesseur;
+
+TEST (TraitementAudio, LatencyIsTheTapeEnginesAtEveryRateAndSurvivesTheSoundSwitch)
+{
+    for (double fs : { 44100.0, 48000.0, 96000.0 })
+    {
+        SCOPED_TRACE (fs);
+        SorvettaProcessor p;
+        preparer (p, fs, 512);
+        EXPECT_GT (p.magnetophone.latence, 200);
+        EXPECT_EQ (p.getLatencySamples(), p.magnetophone.latence);
+        p.reglerMoteur (1);
+        EXPECT_EQ (p.getLatencySamples(), p.magnetophone.latence);
+        p.reglerMoteur (2);
+        EXPECT_EQ (p.getLatencySamples(), p.magnetophone.latence);
+    }
+}
+
+TEST (TraitementAudio, SmallHostBlocksArePreparedAs32)
+{
+    SorvettaProcessor p;
+    preparer (p, 48000, 16);
+    EXPECT_EQ (p.tailleBloc, 32);
+    EXPECT_EQ (p.magnetophone.tailleBloc, 32);
+    EXPECT_EQ (p.frequence, 48000.0);
+    EXPECT_EQ (p.gainSortie, -1.0f);
+}
+
+TEST (TraitementAudio, BlocksLongerThanPreparedGiveTheEnginesOwnResult)
+{
+    SorvettaProcessor p;
+    preparer (p, 48000, 128);
+    regler (p, "drive", 9.0f);
+    regler (p, "pleurage", 30.0f);
+
+    Magnetophone reference;
+    reference.preparer (48000, 128, 2, 0);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::Random alea (3);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 512; ++i)
+            buffer.setSample (c, i, alea.nextFloat() - 0.5f);
+    juce::AudioBuffer<float> attendu (buffer);
+
+    juce::MidiBuffer midi;
+    const auto reglages = p.lireReglages();
+    for (int bloc = 0; bloc < 3; ++bloc)
+    {
+        p.processBlock (buffer, midi);
+        for (int debut = 0; debut < 512; debut += 128)
+        {
+            float* pointeurs[2] = { attendu.getWritePointer (0, debut), attendu.getWritePointer (1, debut) };
+            reference.traiter (pointeurs, 2, 128, reglages, nullptr);
+        }
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 512; ++i)
+                ASSERT_EQ (buffer.getSample (c, i), attendu.getSample (c, i));
+    }
+}
+
+TEST (TraitementAudio, ChannelsBeyondTheInputComeBackCleared)
+{
+    SorvettaProcessor p;
+    preparer (p, 48000, 64);
+    juce::AudioBuffer<float> buffer (4, 64);
+    for (int c = 0; c < 4; ++c)
+        juce::FloatVectorOperations::fill (buffer.getWritePointer (c), 0.25f, 64);
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+    EXPECT_EQ (buffer.getMagnitude (2, 0, 64), 0.0f);
+    EXPECT_EQ (buffer.getMagnitude (3, 0, 64), 0.0f);
+    EXPECT_FALSE (p.enLecture.load());
+
+    juce::AudioBuffer<float> vide (2, 0);
+    p.processBlock (vide, midi);
+}
+
+TEST (TraitementAudio, MonoLayoutProcessesOneChannel)
+{
+    SorvettaProcessor p;
+    ASSERT_TRUE (p.setBusesLayout ({ { juce::AudioChannelSet::mono() }, { juce::AudioChannelSet::mono() } }));
+    preparer (p, 48000, 256);
+    EXPECT_EQ (p.magnetophone.nombreCanaux, 1);
+    juce::AudioBuffer<float> buffer (1, 256);
+    for (int i = 0; i < 256; ++i)
+        buffer.setSample (0, i, 0.1f * std::sin (0.05f * i));
+    juce::MidiBuffer midi;
+    for (int k = 0; k < 10; ++k)
+        p.processBlock (buffer, midi);
+    EXPECT_EQ (p.niveauCanal (false), p.niveauCanal (true));
+    EXPECT_GT (p.niveauCanal (false), -60.0f);
+}
+
+TEST (TraitementAudio, SoundVersionSwitch)
+{
+    SorvettaProcessor p;
+    struct Cas { int demande, version; };
+    // Before any preparation only the version is recorded.
+    for (auto c : { Cas { 1, 1 }, Cas { 0, 2 }, Cas { 1, 1 }, Cas { 3, 2 }, Cas { 1, 1 }, Cas { -1, 2 } })
+    {
+        p.reglerMoteur (c.demande);
+        EXPECT_EQ (p.moteur.load(), c.version);
+        EXPECT_EQ ((int) p.parametres.state.getProperty ("moteur"), c.version);
+    }
+    EXPECT_TRUE (p.magnetophone.gainEntree.empty());
+
+    preparer (p, 48000, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+    EXPECT_FALSE (p.magnetophone.premierBloc);
+
+    // The same version again writes the property and re-prepares nothing.
+    p.parametres.state.setProperty ("moteur", 9, nullptr);
+    p.reglerMoteur (2);
+    EXPECT_EQ ((int) p.parametres.state.getProperty ("moteur"), 2);
+    EXPECT_FALSE (p.magnetophone.premierBloc);
+
+    p.reglerMoteur (1);
+    EXPECT_TRUE (p.magnetophone.premierBloc);
+    EXPECT_EQ (p.gainSortie, -1.0f);
+    EXPECT_FALSE (p.isSuspended());
+}
+
+TEST (TraitementAudio, DisplaySpeedFollowsTheSoundVersion)
+{
+    SorvettaProcessor p;
+    preparer (p, 48000, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    juce::MidiBuffer midi;
+
+    struct Cas { float ips, ecoute, vitesse; };
+    for (auto c : { Cas { 1, 3, 7.5f }, Cas { 3, 2, 30.0f }, Cas { 2, 0, 0.0f }, Cas { 0, 3, 0.0f }, Cas { 2, 1, 15.0f } })
+    {
+        regler (p, "ips", c.ips);
+        regler (p, "ecoute", c.ecoute);
+        p.processBlock (buffer, midi);
+        EXPECT_EQ (p.vitesseBande(), c.vitesse);
+    }
+
+    p.reglerMoteur (1);
+    EXPECT_EQ (p.vitesseBande(), 15.0f);
+    regler (p, "vitesse", 1.0f);
+    EXPECT_EQ (p.vitesseBande(), 30.0f);
+}
+
+TEST (TraitementAudio, SnapshotConvertsRawValues)
+{
+    SorvettaProcessor p;
+    regler (p, "drive", 7.3f);
+    regler (p, "output", -2.4f);
+    regler (p, "bande", 3.0f);
+    regler (p, "cal", 0.0f);
+    regler (p, "ips", 0.0f);
+    regler (p, "ecoute", 1.0f);
+    regler (p, "grain", 64.0f);
+    regler (p, "pleurage", 12.0f);
+    regler (p, "lien", 0.0f);
+    regler (p, "bruit", 1.0f);
+    const auto r = p.lireReglages();
+    EXPECT_EQ (r.drive, valeur (p, "drive"));
+    EXPECT_EQ (r.output, -2.4f);
+    EXPECT_EQ (r.bande, 3);
+    EXPECT_EQ (r.cal, 0);
+    EXPECT_EQ (r.ips, 0);
+    EXPECT_EQ (r.ecoute, 1);
+    EXPECT_EQ (r.grain, 64.0f);
+    EXPECT_EQ (r.pleurage, 12.0f);
+    EXPECT_FALSE (r.lien);
+    EXPECT_TRUE (r.bruit);
+}

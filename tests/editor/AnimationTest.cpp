@@ -1,0 +1,127 @@
+// One animation step: the clock it reads, the idle rule, the reels, the tape time and the VU.
+#include "EditeurEssai.h"
+
+using korvane::essais::EditeurEssai;
+
+namespace
+{
+struct Animation : EditeurEssai
+{
+    void SetUp() override
+    {
+        EditeurEssai::SetUp();
+        editeur->stopTimer();
+        editeur->angleBobine = 0.0;
+        editeur->tempsBande = 0.0;
+        editeur->niveauxVu = { -24.0f, -24.0f };
+    }
+
+    /** One step as if the message thread had last stepped `ms` milliseconds ago. */
+    void pas (double ms)
+    {
+        editeur->horlogeMs = juce::Time::getMillisecondCounterHiRes() - ms;
+        editeur->animer();
+    }
+
+    void niveaux (float gauche, float droite)
+    {
+        processeur.magnetophone.mesures.niveauGauche = gauche;
+        processeur.magnetophone.mesures.niveauDroite = droite;
+    }
+};
+
+TEST_F (Animation, ApresUnBlocageDeDeuxSecondes)
+{
+    processeur.enLecture = true;
+    processeur.magnetophone.mesures.vitesse = 30.0f;
+    niveaux (-18.0f, -30.0f);
+
+    pas (2000.0);
+
+    // dt is held at 0.2 s: a fifth of a turn at 30 ips, needles two thirds of the way.
+    EXPECT_NEAR (editeur->tempsBande, 0.2, 1.0e-9);
+    EXPECT_NEAR (editeur->angleBobine, -0.2 * juce::MathConstants<double>::twoPi, 1.0e-9);
+    EXPECT_NEAR (editeur->niveauxVu[0], -24.0f + 24.0f * (2.0f / 3.0f), 1.0e-4f);
+    EXPECT_NEAR (editeur->niveauxVu[1], -24.0f + 12.0f * (2.0f / 3.0f), 1.0e-4f);
+}
+
+TEST_F (Animation, HorlogeQuiReculeNeFaitRienAvancer)
+{
+    processeur.enLecture = true;
+    processeur.magnetophone.mesures.vitesse = 15.0f;
+    niveaux (0.0f, 0.0f);
+    pas (-5000.0);
+    EXPECT_EQ (editeur->tempsBande, 0.0);
+    EXPECT_EQ (editeur->angleBobine, 0.0);
+    EXPECT_EQ (editeur->niveauxVu[0], -24.0f);
+}
+
+TEST_F (Animation, AngleToujoursDecroissantModuloUnTour)
+{
+    processeur.enLecture = true;
+    processeur.magnetophone.mesures.vitesse = 30.0f;
+    for (int i = 0; i < 12; ++i)
+        pas (200.0);
+    // 2.4 turns: the angle wrapped, keeping its sign.
+    EXPECT_NEAR (editeur->angleBobine, -0.4 * juce::MathConstants<double>::twoPi, 1.0e-6);
+    EXPECT_NEAR (editeur->tempsBande, 2.4, 1.0e-9);
+}
+
+TEST_F (Animation, ReposSansLectureNiSignal)
+{
+    processeur.magnetophone.mesures.vitesse = 30.0f;
+    niveaux (-60.0f, -70.0f);
+    pas (300.0);
+    // Idle: the needles fall towards −40 VU (two thirds of the way: dt is held at 0.2 s),
+    // the reels and the counter stop.
+    EXPECT_NEAR (editeur->niveauxVu[0], -24.0f - 16.0f * (2.0f / 3.0f), 1.0e-4f);
+    EXPECT_NEAR (editeur->niveauxVu[1], -24.0f - 16.0f * (2.0f / 3.0f), 1.0e-4f);
+    EXPECT_EQ (editeur->tempsBande, 0.0);
+
+    // A level of −59 dB with the transport stopped keeps the reels turning.
+    niveaux (-59.0f, -90.0f);
+    pas (100.0);
+    EXPECT_GT (editeur->tempsBande, 0.0);
+    EXPECT_LT (editeur->angleBobine, 0.0);
+}
+
+TEST_F (Animation, VitesseNulleAiguillesSeulement)
+{
+    processeur.enLecture = true;
+    processeur.magnetophone.mesures.vitesse = 0.0f; // IPS Off or Thru
+    niveaux (-8.0f, -80.0f);
+    pas (300.0);
+    EXPECT_EQ (editeur->tempsBande, 0.0);
+    EXPECT_EQ (editeur->angleBobine, 0.0);
+    // +10 above 0 VU aims at +6, −80 dBFS at −40.
+    for (int i = 0; i < 40; ++i)
+        pas (200.0);
+    EXPECT_NEAR (editeur->niveauxVu[0], 6.0f, 1.0e-4f);
+    EXPECT_NEAR (editeur->niveauxVu[1], -40.0f, 1.0e-4f);
+}
+
+TEST_F (Animation, SonAncienTourneALaVitesseDuParametre)
+{
+    processeur.reglerMoteur (1);
+    processeur.enLecture = true;
+    processeur.magnetophone.mesures.vitesse = 7.5f; // not what the legacy sound reads
+    auto& vitesse = parametre ("vitesse");
+    vitesse.setValueNotifyingHost (1.0f); // 30 ips
+    pas (1000.0); // held at 0.2 s whatever the machine's load
+    EXPECT_NEAR (editeur->angleBobine, -0.2 * juce::MathConstants<double>::twoPi, 1.0e-9);
+}
+
+TEST_F (Animation, CleDuCompteur)
+{
+    processeur.enLecture = true;
+    processeur.magnetophone.mesures.vitesse = 15.0f;
+    niveaux (-20.0f, -20.0f);
+    editeur->tempsBande = 3.9;
+    pas (150.0);
+    // 64 per whole second of tape, 2 per half ips, 1 while playing.
+    EXPECT_EQ (editeur->cleCompteur, 64 * 4 + 2 * 30 + 1);
+    processeur.enLecture = false;
+    pas (0.0);
+    EXPECT_EQ (editeur->cleCompteur, 64 * 4 + 2 * 30);
+}
+} // namespace

@@ -1,0 +1,306 @@
+#include "engine/AnalyseHarmonique.h"
+#include "engine/Biquad.h"
+#include "engine/EtageSaturation.h"
+#include "engine/Hysteresis.h"
+#include "engine/PremierOrdre.h"
+
+#include "HysteresisLitteral.h"
+#include "support/SurveillanceTempsReel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace
+{
+double suivant (double x, double vers) { return std::nextafter (x, vers); }
+
+/** The midpoint rule over n equal steps, as the model must integrate a segment. */
+double integrerEnPas (const Hysteresis& h, double de, double vers, int n)
+{
+    const double pas = (vers - de) / n, sens = vers > de ? 1.0 : -1.0;
+    double M = h.M, H = de;
+    for (int i = 0; i < n; ++i)
+    {
+        const double s1 = h.pente (M, H, sens);
+        const double s2 = h.pente (M + s1 * pas / 2.0, H + pas / 2.0, sens);
+        M += s2 * pas;
+        H += pas;
+    }
+    return M;
+}
+} // namespace
+
+TEST (Langevin, MatchesTheClosedFormAndIsContinuousAtItsBranchLimits)
+{
+    // Tolerances: the truncation of the series (largest at 0.4) and of the asymptote.
+    struct Cas { double x, toleranceL, toleranceDerivee; };
+    for (auto [x, tolL, tolD] : { Cas { -25.0, 1e-15, 1e-15 }, Cas { -20.0, 1e-15, 1e-15 },
+                                  Cas { -3.0, 1e-14, 1e-14 }, Cas { -0.4, 2e-12, 6e-11 },
+                                  Cas { 0.05, 1e-15, 1e-15 }, Cas { 0.3999, 2e-12, 6e-11 },
+                                  Cas { 1.7, 1e-14, 1e-14 }, Cas { 20.001, 1e-15, 1e-15 },
+                                  Cas { 300.0, 1e-15, 1e-15 } })
+    {
+        SCOPED_TRACE (x);
+        const long double X = x, coth = std::cosh (X) / std::sinh (X);
+        const auto l = langevin (x);
+        EXPECT_NEAR (l.valeur, (double) (coth - 1.0L / X), tolL);
+        EXPECT_NEAR (l.derivee, (double) (1.0L / (X * X) - coth * coth + 1.0L), tolD);
+    }
+    EXPECT_EQ (langevin (0.0).valeur, 0.0);
+    EXPECT_EQ (langevin (0.0).derivee, 1.0 / 3.0);
+
+    for (double limite : { 0.4, -0.4, 20.0, -20.0 })
+    {
+        SCOPED_TRACE (limite);
+        const auto dedans = langevin (suivant (limite, 0.0));
+        const auto dehors = langevin (suivant (limite, limite * 2.0));
+        EXPECT_NEAR (dedans.valeur, dehors.valeur, 2e-12);
+        EXPECT_NEAR (dedans.derivee, dehors.derivee, 6e-11);
+    }
+}
+
+TEST (Hysteresis, OutputLagsTheInputByOneSample)
+{
+    Hysteresis h;
+    EXPECT_EQ (h.traiter (0.7), 0.0);
+    const double premier = h.traiter (0.7);
+
+    Hysteresis direct;
+    direct.integrer (0.0, 0.7);
+    EXPECT_EQ (premier, direct.M);
+    EXPECT_NE (premier, 0.0);
+}
+
+TEST (Hysteresis, ConstantInputSettlesToAConstantOutput)
+{
+    Hysteresis h;
+    for (double x : { 0.3, -0.8, 0.5 })
+        h.traiter (x);
+    for (int i = 0; i < 3; ++i)
+        h.traiter (1.2);
+    const double fige = h.traiter (1.2);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ (h.traiter (1.2), fige);
+}
+
+TEST (Hysteresis, SegmentStepsAreAtMostATenthAndAtMost64)
+{
+    struct Cas { double vers; int pas; };
+    for (auto [vers, pas] : { Cas { 0.05, 1 }, Cas { 0.1, 1 }, Cas { 0.25, 3 }, Cas { -0.95, 10 },
+                              Cas { 6.4, 64 }, Cas { 10.0, 64 }, Cas { -40.0, 64 } })
+    {
+        SCOPED_TRACE (vers);
+        Hysteresis h;
+        h.k = 0.8;
+        h.c = 0.881;
+        h.kc = 0.005 / ((1.0 - h.c) * h.k);
+        h.M = 0.01;
+        const double attendu = integrerEnPas (h, 0.0, vers, pas);
+        h.integrer (0.0, vers);
+        EXPECT_EQ (h.M, attendu);
+    }
+    Hysteresis h;
+    h.integrer (10.0, 10.0);
+    EXPECT_EQ (h.M, 0.0);
+}
+
+TEST (Hysteresis, FieldReversalInsideASegmentIsFollowedToItsTurningPoint)
+{
+    // Inputs 0, 1, 1, 0: the interpolated input peaks at 1.125 between the two 1s.
+    Hysteresis h;
+    for (double x : { 0.0, 1.0, 1.0 })
+        h.traiter (x);
+    Hysteresis attendu = h;
+    attendu.integrer (1.0, 1.125);
+    attendu.integrer (1.125, 1.0);
+
+    const double avant = h.M;
+    h.traiter (0.0);
+    EXPECT_EQ (h.M, attendu.M);
+    EXPECT_NE (h.M, avant);
+}
+
+TEST (Hysteresis, NonFiniteInputCountsAsZeroAndBadMagnetisationResets)
+{
+    const double infini = std::numeric_limits<double>::infinity();
+    for (double mauvais : { std::numeric_limits<double>::quiet_NaN(), infini, -infini })
+    {
+        Hysteresis avec, sans;
+        const std::vector<double> entree { 0.2, 0.9, mauvais, -0.4, 0.1, 0.3 };
+        for (double x : entree)
+        {
+            const double y = avec.traiter (x);
+            EXPECT_EQ (y, sans.traiter (std::isfinite (x) ? x : 0.0));
+            EXPECT_TRUE (std::isfinite (y));
+        }
+    }
+
+    Hysteresis h;
+    h.M = std::numeric_limits<double>::quiet_NaN();
+    h.integrer (0.0, 0.5);
+    EXPECT_EQ (h.M, 0.0);
+    h.M = 1e308;
+    h.integrer (0.0, 50.0);
+    EXPECT_TRUE (std::isfinite (h.M));
+}
+
+TEST (Hysteresis, ClearingKeepsTheMaterialConstants)
+{
+    Hysteresis h;
+    h.k = 0.45;
+    h.c = 0.72;
+    h.kc = 0.005 / ((1.0 - h.c) * h.k);
+    for (double x : { 0.5, -0.2, 0.9 })
+        h.traiter (x);
+    Hysteresis copie = h;
+    h.reinitialiser();
+    EXPECT_EQ (h.M, 0.0);
+    EXPECT_EQ (h.x1, 0.0);
+    EXPECT_EQ (h.x2, 0.0);
+    EXPECT_EQ (h.x3, 0.0);
+    EXPECT_EQ (h.k, copie.k);
+    EXPECT_EQ (h.c, copie.c);
+    EXPECT_EQ (h.kc, copie.kc);
+}
+
+TEST (AnalyseHarmonique, SetsUpItsModelFromTheMaterial)
+{
+    const double w = coefficientPair (0.3);
+    Hysteresis parDefaut;
+    const auto mesure = analyserHarmoniques (0.8, 0.6, 0.9, w);
+    EXPECT_EQ (mesure.gain, mesurerHarmoniques (parDefaut, 0.8, w).gain);
+    EXPECT_EQ (mesure.thd, mesurerHarmoniques (parDefaut, 0.8, w).thd);
+
+    Hysteresis autre;
+    autre.k = 0.5;
+    autre.kc = 0.005 / ((1.0 - 0.9) * 0.5);
+    EXPECT_EQ (analyserHarmoniques (0.8, 0.5, 0.9, w).gain, mesurerHarmoniques (autre, 0.8, w).gain);
+}
+
+TEST (AnalyseHarmonique, SmallSignalsAreCleanLargeOnesDistort)
+{
+    const auto petit = analyserHarmoniques (0.05, 0.6, 0.881, 0.0);
+    const auto grand = analyserHarmoniques (5.0, 0.6, 0.881, 0.0);
+    EXPECT_LT (petit.thd, 0.01);
+    EXPECT_GT (grand.thd, 0.05);
+    EXPECT_GT (petit.gain, grand.gain);
+}
+
+TEST (EtageSaturation, SoftLimiterTendsTo12AndAddsAnEvenTerm)
+{
+    double lf = 0.0;
+    // ±12 plus the even term 0.0008·12².
+    EXPECT_NEAR (limiteurDoux (1e7, lf, 0.0), 12.1152, 1e-4);
+    EXPECT_NEAR (limiteurDoux (-1e7, lf, 0.0), -11.8848, 1e-4);
+    EXPECT_NEAR (limiteurDoux (1e-3, lf, 0.0), 1e-3, 1e-8);
+
+    double lfHaut = 0.0, lfBas = 0.0;
+    EXPECT_GT (limiteurDoux (2.0, lfHaut, 0.0) + limiteurDoux (-2.0, lfBas, 0.0), 0.0);
+
+    // The low-frequency state follows its one-pole and compresses sustained lows.
+    double etat = 0.0;
+    for (int i = 0; i < 4; ++i)
+        limiteurDoux (10.0, etat, 0.5);
+    EXPECT_DOUBLE_EQ (etat, 10.0 * (1.0 - std::pow (0.5, 4)));
+    double sansGrave = 0.0;
+    EXPECT_LT (limiteurDoux (10.0, etat, 0.5), limiteurDoux (10.0, sansGrave, 0.0));
+
+    EXPECT_DOUBLE_EQ (coefficientPair (0.3), 0.0082);
+    EXPECT_EQ (preformagePair (0.0, 0.018), 0.0);
+    EXPECT_GT (preformagePair (-1.0, 0.018), -1.0);
+}
+
+TEST (Hysteresis, StepAndPairedStepMatchTheLiteralModelBitForBit)
+{
+    // Small, calibrated and overdriven sines at two rates, noise with large jumps,
+    // plateaus and bad samples; the material changes halfway.
+    std::vector<double> entree;
+    for (double amplitude : { 0.02, 0.39, 0.73, 3.0, 8.8, 40.0 })
+        for (double periode : { 37.3, 411.0 })
+            for (int n = 0; n < 600; ++n)
+                entree.push_back (amplitude * std::sin (6.283185307179586 * n / periode));
+    std::mt19937 generateur (3);
+    std::uniform_real_distribution<double> loi (-12.0, 12.0);
+    for (int n = 0; n < 3000; ++n)
+        entree.push_back (n % 97 == 0 ? std::numeric_limits<double>::quiet_NaN()
+                                      : n % 50 < 5 ? 0.5 : loi (generateur));
+
+    // One model alone, and two stepped together on different signals (the second
+    // channel's input is the first one's reversed, so their step counts differ).
+    Hysteresis h, gauche, droite;
+    litteral::Hysteresis reference, referenceDroite;
+    const auto identiques = [] (double a, double b) { return std::memcmp (&a, &b, sizeof a) == 0; };
+    for (size_t i = 0; i < entree.size(); ++i)
+    {
+        if (i == entree.size() / 2)
+            for (auto* modele : { &h, &gauche, &droite })
+            {
+                modele->k = reference.k = referenceDroite.k = 0.45;
+                modele->c = reference.c = referenceDroite.c = 0.72;
+                modele->kc = reference.kc = referenceDroite.kc = 0.005 / ((1.0 - 0.72) * 0.45);
+            }
+        const double x = entree[i], xDroite = entree[entree.size() - 1 - i];
+        const double attendu = reference.traiter (x), attenduDroite = referenceDroite.traiter (xDroite);
+        const double y = h.traiter (x);
+        double yGauche = 0.0, yDroite = 0.0;
+        Hysteresis::traiterDeux (gauche, x, yGauche, droite, xDroite, yDroite);
+        ASSERT_TRUE (identiques (y, attendu)) << "sample " << i << ": " << y << " vs " << attendu;
+        ASSERT_TRUE (identiques (yGauche, attendu)) << "sample " << i;
+        ASSERT_TRUE (identiques (yDroite, attenduDroite)) << "sample " << i;
+    }
+
+    for (double x : { -30.0, -20.0, -3.0, -0.4, -0.1, 0.0, 0.2, 0.4, 5.0, 20.0, 20.5 })
+        for (double m : { -1.0, 0.0, 0.3 })
+            for (double sens : { 1.0, -1.0 })
+                ASSERT_EQ (h.pente (m, x, sens), reference.pente (m, x, sens)) << x << " " << m;
+}
+
+TEST (Hysteresis, PerSampleStepsNeitherAllocateNorLock)
+{
+    Hysteresis g, d, seul;
+    Biquad biquad;
+    biquad.cloche (55.0, 1.1, 2.5, 48000.0);
+    PremierOrdre premier;
+    premier.emphase (50e-6, 50e-6 / std::sqrt (10.0), 48000.0, 1.0);
+    double lf = 0.0, somme = 0.0, yg = 0.0, yd = 0.0;
+
+    korvane::essais::SurveillanceTempsReel surveillance;
+    for (int n = 0; n < 2000; ++n)
+    {
+        const double x = 9.0 * std::sin (n * 0.05);
+        const double v = preformagePair (limiteurDoux (premier.traiter (biquad.traiter (x)), lf, 0.001), 0.0082);
+        Hysteresis::traiterDeux (g, v, yg, d, -v, yd);
+        somme += seul.traiter (v) + yg + yd;
+    }
+    EXPECT_TRUE (std::isfinite (somme));
+    EXPECT_EQ (surveillance.allocations(), 0);
+    EXPECT_EQ (surveillance.verrous(), 0);
+}
+
+namespace
+{
+struct AncrageFixe
+{
+    double surK (double v) const noexcept { return v / 0.6; }
+};
+} // namespace
+
+TEST (Hysteresis, AFixedPinningPolicyGivesTheSameModelWithoutTheKField)
+{
+    using ModeleFixe = ModeleHysteresis<AncrageFixe>;
+    static_assert (sizeof (ModeleFixe) == 6 * sizeof (double));
+    static_assert (sizeof (Hysteresis) == 7 * sizeof (double));
+
+    ModeleFixe fixe;
+    Hysteresis reglable;
+    for (int n = 0; n < 500; ++n)
+    {
+        const double x = 3.0 * std::sin (n * 0.11) + (n % 40 == 0 ? 4.0 : 0.0);
+        ASSERT_EQ (fixe.traiter (x), reglable.traiter (x)) << n;
+    }
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "engine/Magnetophone.h"
+#include "engine/TablesBande.h"
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+// Small helpers shared by the engine tests.
+namespace essaiMagnetophone
+{
+inline std::unique_ptr<Magnetophone> prepare (double fs, int bloc = 512, int canaux = 2, int surech = 0)
+{
+    auto m = std::make_unique<Magnetophone>();
+    m->preparer (fs, bloc, canaux, surech);
+    return m;
+}
+
+/** Two channels of one buffer, with pointers the engine takes. */
+struct Stereo
+{
+    std::vector<float> g, d;
+    explicit Stereo (int n) : g ((size_t) n), d ((size_t) n) {}
+    float* pointeurs[2];
+    float* const* p() { pointeurs[0] = g.data(); pointeurs[1] = d.data(); return pointeurs; }
+    int taille() const { return (int) g.size(); }
+};
+
+inline Stereo sinus (int n, double frequence, double amplitude, double fs)
+{
+    Stereo s (n);
+    for (int i = 0; i < n; ++i)
+    {
+        s.g[(size_t) i] = (float) (amplitude * std::sin (6.283185307179586 * frequence * i / fs));
+        s.d[(size_t) i] = (float) (0.5 * amplitude * std::sin (6.283185307179586 * frequence * 1.3 * i / fs));
+    }
+    return s;
+}
+
+inline Stereo bruitBlanc (int n, float amplitude, unsigned graine = 7)
+{
+    Stereo s (n);
+    std::mt19937 gen (graine);
+    std::uniform_real_distribution<float> u (-amplitude, amplitude);
+    for (int i = 0; i < n; ++i)
+    {
+        s.g[(size_t) i] = u (gen);
+        s.d[(size_t) i] = u (gen);
+    }
+    return s;
+}
+
+inline double rmsDb (const std::vector<float>& x, int debut, int fin)
+{
+    double somme = 0.0;
+    for (int i = debut; i < fin; ++i)
+        somme += (double) x[(size_t) i] * x[(size_t) i];
+    return 10.0 * std::log10 (somme / (fin - debut) + 1e-30);
+}
+
+/** Processes the whole buffer in calls of at most `pas` samples. */
+inline void traiter (Magnetophone& m, Stereo& s, const Magnetophone::Reglages& r, int pas = 512, int debut = 0, int fin = -1)
+{
+    if (fin < 0)
+        fin = s.taille();
+    for (int i = debut; i < fin; i += pas)
+    {
+        float* p[2] = { s.g.data() + i, s.d.data() + i };
+        m.traiter (p, 2, std::min (pas, fin - i), r, nullptr);
+    }
+}
+
+inline Magnetophone::Reglages mode (int ecoute, int ips = 2)
+{
+    Magnetophone::Reglages r;
+    r.ecoute = ecoute;
+    r.ips = ips;
+    return r;
+}
+} // namespace essaiMagnetophone

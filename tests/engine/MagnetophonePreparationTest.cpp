@@ -1,0 +1,117 @@
+#include "MagnetophoneEssai.h"
+
+#include <gtest/gtest.h>
+
+using namespace essaiMagnetophone;
+
+TEST (MagnetophonePreparation, OversamplingFactorPerRateAndRequest)
+{
+    struct Cas { double fs; int demande; int facteur; };
+    const Cas cas[] = { { 44100, 0, 8 }, { 48000, 0, 8 }, { 88200, 0, 4 }, { 96000, 0, 4 },
+                        { 176400, 0, 2 }, { 192000, -3, 2 }, { 48000, 3, 2 }, { 48000, 5, 4 },
+                        { 48000, 100, 8 }, { 48000, 1, 1 }, { 96000, 2, 2 } };
+    for (const auto& c : cas)
+    {
+        SCOPED_TRACE (testing::Message() << c.fs << " Hz, request " << c.demande);
+        auto m = prepare (c.fs, 256, 2, c.demande);
+        EXPECT_EQ (m->facteurSurech, c.facteur);
+        EXPECT_EQ (m->surechBande != nullptr, c.facteur > 1);
+        EXPECT_EQ (m->surechEntree != nullptr, c.facteur > 1);
+        const int latenceFiltres = m->surechBande ? juce::roundToInt (m->surechBande->getLatencyInSamples()) : 0;
+        EXPECT_EQ (m->latenceSurech, latenceFiltres + 1);
+        EXPECT_EQ ((int) m->canaux[0].anneauSurechBande.size(), std::max (c.facteur - 1, 1));
+        EXPECT_EQ ((int) m->canaux[0].anneauSurechEntree.size(), c.facteur);
+        EXPECT_EQ ((int) m->canaux[1].anneauSec.size(), m->latenceSurech);
+    }
+}
+
+TEST (MagnetophonePreparation, DelaysAndLatencyPerRate)
+{
+    struct Cas { double fs; double retard; int anneau; };
+    for (const auto& c : { Cas { 44100, 221, 474 }, Cas { 48000, 240, 512 }, Cas { 96000, 480, 992 } })
+    {
+        SCOPED_TRACE (c.fs);
+        auto m = prepare (c.fs);
+        EXPECT_EQ (m->retardBase, c.retard);
+        EXPECT_EQ (m->longueurAnneau, c.anneau);
+        EXPECT_EQ (m->latence, (int) c.retard + juce::roundToInt (m->surechBande->getLatencyInSamples()) + 1);
+        EXPECT_EQ ((int) m->canaux[0].anneauBande.size(), c.anneau);
+    }
+    EXPECT_EQ (prepare (48000, 512, 2, 1)->latence, 241);
+}
+
+TEST (MagnetophonePreparation, BadArgumentsAreLimited)
+{
+    auto m = prepare (std::nan (""), 0, 5);
+    EXPECT_EQ (m->frequence, 48000.0);
+    EXPECT_EQ (m->tailleBloc, 1);
+    EXPECT_EQ (m->nombreCanaux, 2);
+    m->preparer (500.0, -4, 0, 0);
+    EXPECT_EQ (m->frequence, 48000.0);
+    EXPECT_EQ (m->nombreCanaux, 1);
+}
+
+TEST (MagnetophonePreparation, SyncHeadEndsWithLowPassOnlyBelowTheLimit)
+{
+    // 30 ips: a 28 kHz low-pass at 96 kHz, a 13 kHz −1.2 dB shelf at 48 kHz.
+    Biquad passeBas, plateau;
+    passeBas.passeBas (28000.0, 0.7071, 96000.0);
+    plateau.plateauAigu (13000.0, -1.2, 48000.0);
+    EXPECT_EQ (prepare (96000)->canaux[0].chaineSync[2][5].b0, passeBas.b0);
+    EXPECT_EQ (prepare (48000)->canaux[1].chaineSync[2][5].b0, plateau.b0);
+    EXPECT_EQ (prepare (48000)->canaux[1].chaineSyncClaire[2][5].a2, plateau.a2);
+}
+
+TEST (MagnetophonePreparation, InterpolationKernelRowsHaveUnitGainAndRowZeroIsAnImpulse)
+{
+    auto m = prepare (48000);
+    ASSERT_EQ (m->tableInterpolation.size(), 513u * 16u);
+    for (int r : { 0, 1, 256, 511, 512 })
+    {
+        double somme = 0.0;
+        for (int j = 0; j < 16; ++j)
+            somme += m->tableInterpolation[(size_t) (r * 16 + j)];
+        EXPECT_NEAR (somme, 1.0, 1e-6);
+    }
+    for (int j = 0; j < 16; ++j)
+        EXPECT_NEAR (m->tableInterpolation[(size_t) j], j == 7 ? 1.0 : 0.0, 1e-7);
+    // Row 512 is row 0 moved by one tap.
+    for (int j = 1; j < 16; ++j)
+        EXPECT_NEAR (m->tableInterpolation[(size_t) (512 * 16 + j)], m->tableInterpolation[(size_t) (j - 1)], 1e-7);
+}
+
+TEST (MagnetophonePreparation, SecondPreparationKeepsTableAndNoiseStatesAndResetsMeters)
+{
+    auto m = prepare (48000);
+    auto r = mode (3);
+    r.bruit = true;
+    auto s = sinus (4800, 440, 0.3, 48000);
+    traiter (*m, s, r);
+    EXPECT_GT (m->mesures.niveauGauche.load(), -60.0f);
+    EXPECT_EQ (m->mesures.vitesse.load(), 15.0f);
+
+    const float* table = m->tableInterpolation.data();
+    const uint32_t alea0 = m->etatAleaSouffle[0], alea1 = m->etatAleaSouffle[1];
+    EXPECT_NE (alea0, 0x9e3779b9u);
+    m->preparer (44100, 128, 1, 0);
+    EXPECT_EQ (m->tableInterpolation.data(), table);
+    EXPECT_EQ (m->etatAleaSouffle[0], alea0);
+    EXPECT_EQ (m->etatAleaSouffle[1], alea1);
+    EXPECT_EQ (m->mesures.niveauMoyen.load(), -60.0f);
+    EXPECT_EQ (m->mesures.niveauGauche.load(), -60.0f);
+    EXPECT_EQ (m->mesures.niveauDroite.load(), -60.0f);
+    EXPECT_EQ (m->mesures.tassement.load(), 0.0f);
+    EXPECT_EQ (m->mesures.vitesse.load(), 15.0f);
+    EXPECT_EQ (m->etatDerive, 2026u);
+    EXPECT_TRUE (m->premierBloc);
+}
+
+TEST (MagnetophonePreparation, UnpreparedEngineLeavesAudioAlone)
+{
+    Magnetophone m;
+    auto s = sinus (64, 1000, 0.5, 48000);
+    const auto avant = s.g;
+    m.traiter (s.p(), 2, 64, Magnetophone::Reglages {}, nullptr);
+    EXPECT_EQ (s.g, avant);
+    EXPECT_EQ (m.mesures.niveauGauche.load(), -60.0f);
+}

@@ -1,0 +1,319 @@
+#include "MagnetophoneEssai.h"
+
+#include <gtest/gtest.h>
+
+using namespace essaiMagnetophone;
+
+namespace
+{
+constexpr int thru = 0, entree = 1, synchro = 2, repro = 3;
+}
+
+TEST (MagnetophoneTraitement, ThruWithoutOversamplingIsTheInputDelayedBy241SamplesBitForBit)
+{
+    auto m = prepare (48000, 512, 2, 1);
+    ASSERT_EQ (m->latence, 241);
+    auto r = mode (thru);
+    r.drive = 9.0f;     // none of these may touch Thru
+    r.output = -6.0f;
+    r.lien = false;
+    r.pleurage = 100.0f;
+    auto s = bruitBlanc (4000, 0.9f);
+    const auto entreeG = s.g, entreeD = s.d;
+    traiter (*m, s, r, 300);
+    for (int i = 0; i < s.taille(); ++i)
+    {
+        const float attenduG = i < 241 ? 0.0f : entreeG[(size_t) (i - 241)];
+        const float attenduD = i < 241 ? 0.0f : entreeD[(size_t) (i - 241)];
+        ASSERT_EQ (s.g[(size_t) i], attenduG) << i;
+        ASSERT_EQ (s.d[(size_t) i], attenduD) << i;
+    }
+    EXPECT_EQ (m->mesures.vitesse.load(), 0.0f);
+}
+
+TEST (MagnetophoneTraitement, SpeedOffBehavesAsThruAndKeepsTheSpeedIndex)
+{
+    auto m = prepare (48000, 512, 2, 1);
+    auto s = bruitBlanc (2000, 0.5f);
+    traiter (*m, s, mode (repro, 3), 512, 0, 512);
+    EXPECT_EQ (m->mesures.vitesse.load(), 30.0f);
+
+    auto off = prepare (48000, 512, 2, 1), reference = prepare (48000, 512, 2, 1);
+    auto a = bruitBlanc (2000, 0.5f), b = a;
+    off->indexVitesse = 2;
+    traiter (*off, a, mode (repro, 0));
+    traiter (*reference, b, mode (thru, 2));
+    EXPECT_EQ (a.g, b.g);
+    EXPECT_EQ (off->mesures.vitesse.load(), 0.0f);
+    EXPECT_EQ (off->indexVitesse, 2);
+}
+
+TEST (MagnetophoneTraitement, FirstChunkAfterPreparationStartsAtTheTargets)
+{
+    auto m = prepare (48000);
+    auto r = mode (entree);
+    r.drive = 6.0f;
+    r.output = 3.0f;
+    auto s = sinus (64, 1000, 0.1, 48000);
+    traiter (*m, s, r);
+    EXPECT_EQ (m->gainEntree[0], (float) std::pow (10.0, 6.0 / 20.0));
+    EXPECT_EQ (m->poidsEntree[0], 1.0f);
+    EXPECT_EQ (m->poidsBande[0], 0.0f);
+    EXPECT_EQ (m->lisseSortie, std::pow (10.0, 3.0 / 20.0));
+}
+
+TEST (MagnetophoneTraitement, ReproToSyncIsALinearCrossfadeOf30ms)
+{
+    auto m = prepare (48000);
+    auto s = sinus (48000, 300, 0.2, 48000);
+    traiter (*m, s, mode (repro), 480, 0, 4800);
+    // 1440 samples at 48 kHz, seen through three chunks of 480.
+    for (int bloc = 0; bloc < 3; ++bloc)
+    {
+        traiter (*m, s, mode (synchro), 480, 4800 + 480 * bloc, 4800 + 480 * (bloc + 1));
+        for (int j : { 0, 239, 479 })
+            EXPECT_NEAR (m->poidsSync[(size_t) j], (480 * bloc + j + 1) / 1440.0, 1e-6);
+        EXPECT_EQ (m->poidsBande[479], 1.0f);
+    }
+    traiter (*m, s, mode (synchro), 480, 6240, 6720);
+    EXPECT_EQ (m->poidsSync[0], 1.0f);
+}
+
+TEST (MagnetophoneTraitement, ReproToThruFadesTheTapeOutThenRestartsItFromClearedState)
+{
+    auto m = prepare (48000, 480);
+    auto s = sinus (48000, 200, 0.8, 48000);
+    traiter (*m, s, mode (repro), 480, 0, 9600);
+
+    traiter (*m, s, mode (thru), 480, 9600, 10080);
+    EXPECT_NEAR (m->poidsBande[479], 1.0 - 480.0 / 1440.0, 1e-6);
+    EXPECT_NEAR (m->poidsThru[479], 480.0 / 1440.0, 1e-6);
+    traiter (*m, s, mode (thru), 480, 10080, 11040);
+    EXPECT_NEAR (m->poidsBande[479], 0.0f, 1e-9);
+    EXPECT_TRUE (m->bandeActive);
+    traiter (*m, s, mode (thru), 480, 11040, 12000);
+    EXPECT_FALSE (m->bandeActive); // stopped once faded out
+    EXPECT_NE (m->canaux[0].passeHaut8Sortie.z1, 0.0);
+
+    // Back to Repro on silence: a cleared tape path writes nothing but zeros.
+    Stereo silence (960);
+    traiter (*m, silence, mode (repro), 480);
+    EXPECT_TRUE (m->bandeActive);
+    for (const auto& canal : m->canaux)
+        for (float v : canal.anneauBande)
+            ASSERT_EQ (v, 0.0f);
+    EXPECT_EQ (m->canaux[0].hysteresis.M, 0.0);
+}
+
+TEST (MagnetophoneTraitement, LongCallsAreSplitIntoPreparedChunks)
+{
+    auto long_ = prepare (48000, 256), morceaux = prepare (48000, 256);
+    auto r = mode (repro);
+    r.drive = 12.0f;
+    r.pleurage = 40.0f;
+    auto a = sinus (1000, 500, 0.5, 48000), b = a;
+    std::vector<float> tassementA (1000, -1.0f), tassementB (1000, -1.0f);
+    long_->traiter (a.p(), 2, 1000, r, tassementA.data());
+    for (int debut : { 0, 256, 512, 768 })
+    {
+        float* p[2] = { b.g.data() + debut, b.d.data() + debut };
+        morceaux->traiter (p, 2, std::min (256, 1000 - debut), r, tassementB.data() + debut);
+    }
+    EXPECT_EQ (a.g, b.g);
+    EXPECT_EQ (a.d, b.d);
+    EXPECT_EQ (tassementA, tassementB);
+    EXPECT_GT (*std::max_element (tassementA.begin(), tassementA.end()), 0.0f);
+    EXPECT_EQ (long_->mesures.niveauGauche.load(), morceaux->mesures.niveauGauche.load());
+}
+
+TEST (MagnetophoneTraitement, NonFiniteInputSamplesAreProcessedAsZero)
+{
+    for (int ecoute : { thru, entree, synchro, repro })
+    {
+        SCOPED_TRACE (ecoute);
+        auto a = prepare (48000), b = prepare (48000);
+        auto x = sinus (3000, 700, 0.4, 48000), y = x;
+        for (int i : { 10, 500, 1500, 2999 })
+        {
+            x.g[(size_t) i] = std::numeric_limits<float>::quiet_NaN();
+            x.d[(size_t) i] = i % 2 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+            y.g[(size_t) i] = y.d[(size_t) i] = 0.0f;
+        }
+        traiter (*a, x, mode (ecoute));
+        traiter (*b, y, mode (ecoute));
+        EXPECT_EQ (x.g, y.g);
+        EXPECT_EQ (x.d, y.d);
+    }
+}
+
+TEST (MagnetophoneTraitement, HissOf456AtPlus6dBAnd15ipsIs81dBBelowFullScale)
+{
+    auto m = prepare (48000);
+    auto r = mode (repro);
+    r.bruit = true;
+    Stereo s (48000 * 2);
+    traiter (*m, s, r);
+    EXPECT_NEAR (rmsDb (s.g, 24000, s.taille()), -81.0, 0.5);
+    EXPECT_NEAR (rmsDb (s.d, 24000, s.taille()), -81.0, 0.5);
+
+    // Uncorrelated channels, each generator continuing its own sequence.
+    double produit = 0.0, gg = 0.0, dd = 0.0;
+    for (int i = 24000; i < s.taille(); ++i)
+    {
+        produit += (double) s.g[(size_t) i] * s.d[(size_t) i];
+        gg += (double) s.g[(size_t) i] * s.g[(size_t) i];
+        dd += (double) s.d[(size_t) i] * s.d[(size_t) i];
+    }
+    EXPECT_LT (std::abs (produit) / std::sqrt (gg * dd), 0.1);
+}
+
+TEST (MagnetophoneTraitement, HissStandsStillWhileSwitchedOff)
+{
+    auto m = prepare (48000);
+    Stereo s (2048);
+    auto r = mode (repro);
+    traiter (*m, s, r);
+    EXPECT_EQ (m->etatAleaSouffle[0], 0x9e3779b9u);
+    EXPECT_EQ (m->canaux[0].rose[0], 0.0);
+}
+
+TEST (MagnetophoneTraitement, LinkKeepsTheLevelAsTheDriveRises)
+{
+    for (int ecoute : { entree, repro })
+    {
+        SCOPED_TRACE (ecoute);
+        double niveaux[2];
+        for (int k = 0; k < 2; ++k)
+        {
+            auto m = prepare (48000);
+            auto r = mode (ecoute);
+            r.drive = k == 0 ? 0.0f : 12.0f;
+            auto s = sinus (24000, 1000, 0.005, 48000); // far below saturation
+            traiter (*m, s, r);
+            niveaux[k] = rmsDb (s.g, 12000, 24000);
+        }
+        EXPECT_NEAR (niveaux[1], niveaux[0], 0.3);
+    }
+
+    // Without the link the drive comes through.
+    double niveaux[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        auto m = prepare (48000);
+        auto r = mode (entree);
+        r.lien = false;
+        r.drive = k == 0 ? 0.0f : 12.0f;
+        auto s = sinus (24000, 1000, 0.005, 48000);
+        traiter (*m, s, r);
+        niveaux[k] = rmsDb (s.g, 12000, 24000);
+    }
+    EXPECT_NEAR (niveaux[1] - niveaux[0], 12.0, 0.3);
+}
+
+TEST (MagnetophoneTraitement, ZeroVuSineComesBackFromTapeNearItsLevel)
+{
+    for (int ips : { 1, 2, 3 })
+    {
+        SCOPED_TRACE (ips);
+        auto m = prepare (48000);
+        auto s = sinus (24000, 1000, creteZeroVu, 48000);
+        traiter (*m, s, mode (repro, ips));
+        EXPECT_NEAR (rmsDb (s.g, 12000, 24000), -18.0, 1.5);
+        EXPECT_NEAR (m->mesures.niveauGauche.load(), -18.0f, 1.5f);
+        EXPECT_LT (m->mesures.niveauDroite.load(), m->mesures.niveauGauche.load());
+    }
+}
+
+TEST (MagnetophoneTraitement, SameWowFromTheSameReset)
+{
+    auto r = mode (repro, 1);
+    r.pleurage = 100.0f;
+    auto a = prepare (48000);
+    auto x = sinus (30000, 1000, 0.1, 48000);
+    auto x0 = x;
+    traiter (*a, x, r);
+    EXPECT_NE (a->cibleDerive, 0.0); // a drift target was drawn after 0.25 s
+
+    a->reinitialiser();
+    auto y = x0;
+    traiter (*a, y, r);
+    EXPECT_EQ (x.g, y.g);
+
+    auto sansPleurage = prepare (48000);
+    auto z = x0;
+    r.pleurage = 0.0f;
+    traiter (*sansPleurage, z, r);
+    EXPECT_NE (x.g, z.g);
+}
+
+TEST (MagnetophoneTraitement, ExtremeWowStaysInsideTheRing)
+{
+    // 100 % at 7.5 ips with the drift held at ±1 asks for 240 ± 336 samples of delay,
+    // beyond both ends of the 512-sample ring. The read stops at 503 and at 8 samples
+    // back: the output is then the wow-free output moved by exactly that much.
+    struct Cas { double derive; int decalage; };
+    for (auto cas : { Cas { 1.0, 503 - 240 }, Cas { -1.0, 8 - 240 } })
+    {
+        SCOPED_TRACE (cas.derive);
+        auto sansPleurage = prepare (48000, 512, 2, 1), extreme = prepare (48000, 512, 2, 1);
+        auto r = mode (repro, 1);
+        auto a = sinus (6000, 300, 0.2, 48000), b = a;
+        traiter (*sansPleurage, a, r);
+
+        extreme->cibleDerive = extreme->derive1 = extreme->derive2 = cas.derive;
+        extreme->compteurDerive = -1000000; // no new target during the test
+        r.pleurage = 100.0f;
+        traiter (*extreme, b, r);
+
+        for (int i = 1000; i < 5000; ++i)
+            ASSERT_EQ (b.g[(size_t) i], a.g[(size_t) (i - cas.decalage)]) << i;
+    }
+}
+
+TEST (MagnetophoneTraitement, BiasChangeGlidesAndTheModelFollowsAtTheOversampledRate)
+{
+    auto m = prepare (48000, 480);
+    auto s = sinus (9600, 500, 0.2, 48000);
+    auto r = mode (repro);
+    traiter (*m, s, r, 480, 0, 4800);
+    const double c0 = m->lisseC, cible = 0.95 - 0.23 * 0.8;
+    r.grain = 80.0f;
+    traiter (*m, s, r, 480, 4800, 5280);
+    // 480 samples at 48 kHz with a 20 ms time constant: 1 − e^−0.5 of the way.
+    EXPECT_NEAR ((m->lisseC - cible) / (c0 - cible), std::exp (-0.5), 1e-3);
+    EXPECT_EQ (m->canaux[0].hysteresis.c, m->lisseC);
+    EXPECT_EQ (m->canaux[1].hysteresis.c, m->lisseC);
+    EXPECT_EQ (m->canaux[0].hysteresis.kc, 0.005 / ((1.0 - m->lisseC) * m->lisseK));
+    EXPECT_NEAR ((m->lissePair - (0.004 + 0.014 * 0.8)) / (0.004 + 0.014 * 0.3 - (0.004 + 0.014 * 0.8)), std::exp (-0.5), 1e-3);
+}
+
+TEST (MagnetophoneTraitement, MonoMetersAgreeAndSecondPointerMayBeNull)
+{
+    auto m = prepare (48000, 512, 1);
+    auto s = sinus (4800, 1000, 0.1, 48000);
+    float* p[2] = { s.g.data(), nullptr };
+    m->traiter (p, 2, 4800, mode (repro), nullptr);
+    EXPECT_EQ (m->mesures.niveauGauche.load(), m->mesures.niveauDroite.load());
+    EXPECT_EQ (m->mesures.niveauGauche.load(), m->mesures.niveauMoyen.load());
+}
+
+TEST (MagnetophoneTraitement, SquashGateIgnoresQuietSignalsAndProcessorCallsReportNone)
+{
+    auto m = prepare (48000);
+    auto calme = sinus (9600, 1000, creteZeroVu * 0.1, 48000); // 20 dB below 0 VU
+    std::vector<float> tassement (9600, -1.0f);
+    m->traiter (calme.p(), 2, 9600, mode (repro), tassement.data());
+    for (float t : tassement)
+        ASSERT_EQ (t, 0.0f);
+
+    auto fort = sinus (9600, 1000, 0.9, 48000);
+    auto r = mode (repro);
+    r.drive = 18.0f;
+    m->traiter (fort.p(), 2, 9600, r, tassement.data());
+    EXPECT_GT (m->mesures.tassement.load(), 1.0f);
+
+    const double etat = m->canaux[0].passeBas12Clair.z1;
+    m->traiter (fort.p(), 2, 512, r, nullptr);
+    EXPECT_EQ (m->mesures.tassement.load(), 0.0f);
+    EXPECT_EQ (m->canaux[0].passeBas12Clair.z1, etat);
+}

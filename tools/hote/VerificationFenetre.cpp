@@ -1,0 +1,163 @@
+// The editor in a real window, as a host opens it: from the bundle, on an X display,
+// at its opening size, resized within its limits and closed while audio runs.
+// Runs only when a display is given (the CTest entry starts its own Xvfb).
+#include "AffichageX.h"
+#include "Contexte.h"
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+// Made at static initialisation, before JUCE opens its own display connection.
+void* const affichage = preparerAffichageX();
+
+
+/** A host's audio thread: blocks of quiet noise until told to stop. */
+struct AudioEnCours
+{
+    explicit AudioEnCours (juce::AudioPluginInstance& instance)
+        : fil ([this, &instance]
+          {
+              juce::AudioBuffer<float> bloc (2, 512);
+              juce::MidiBuffer midi;
+              juce::Random alea (7);
+              while (! arret.load())
+              {
+                  for (int c = 0; c < 2; ++c)
+                      for (int i = 0; i < bloc.getNumSamples(); ++i)
+                          bloc.setSample (c, i, (alea.nextFloat() - 0.5f) * 0.2f);
+                  instance.processBlock (bloc, midi);
+                  ++blocs;
+                  std::this_thread::sleep_for (std::chrono::milliseconds (5));
+              }
+          })
+    {
+    }
+
+    ~AudioEnCours()
+    {
+        arret = true;
+        fil.join();
+    }
+
+    std::atomic<bool> arret { false };
+    std::atomic<long> blocs { 0 };
+    std::thread fil;
+};
+
+/** What the window shows, from the X server, written beside the tool as a PNG to look at. */
+juce::Image capturer (juce::Component& fenetre, const juce::String& nom)
+{
+    const int w = fenetre.getWidth(), h = fenetre.getHeight();
+    auto* pair = fenetre.getPeer();
+    const auto pixels = pair == nullptr ? std::vector<std::uint32_t>()
+                                        : capturerFenetreX (affichage, (unsigned long) (juce::pointer_sized_int) pair->getNativeHandle(), w, h);
+    if (pixels.size() != (size_t) w * (size_t) h)
+        return {};
+
+    juce::Image image (juce::Image::RGB, w, h, false);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixelAt (x, y, juce::Colour (pixels[(size_t) y * (size_t) w + (size_t) x]));
+
+    auto fichier = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile (nom + ".png");
+    fichier.deleteFile();
+    juce::FileOutputStream sortie (fichier);
+    juce::PNGImageFormat().writeImageToStream (image, sortie);
+    return image;
+}
+
+/** The editor painted itself: its window background around the panel, the panel inside. */
+void verifierPeinture (Contexte& c, juce::Component& fenetre, const juce::String& nom)
+{
+    const auto image = capturer (fenetre, nom);
+    if (! image.isValid())
+    {
+        c.verifier (false, "window pixels read back from the X server");
+        return;
+    }
+    const auto fond = image.getPixelAt (2, 2);
+    const bool fondDuTheme = fond == juce::Colour (0xfff4f3f8) || fond == juce::Colour (0xff0a0a0a);
+    const auto centre = image.getPixelAt (image.getWidth() / 2, image.getHeight() / 2);
+    c.verifier (fondDuTheme && image.getPixelAt (image.getWidth() - 3, image.getHeight() / 2) == fond && centre != fond,
+                "the editor painted its window (" + nom + ".png): background " + fond.toDisplayString (false)
+                    + ", panel " + centre.toDisplayString (false));
+}
+
+/** Resizes the hosted view as a host's window frame would, and reports the size it ends at. */
+juce::Rectangle<int> redimensionner (juce::Component& fenetre, juce::AudioProcessorEditor& vue, int w, int h)
+{
+    fenetre.setSize (w, h);
+    vue.setSize (w, h);
+    pomperMessages (300);
+    return vue.getLocalBounds();
+}
+
+const Verification fenetre (90, "editor window", [] (Contexte& c)
+{
+    if (affichage == nullptr)
+    {
+        c.note ("no X display: window check skipped (run it with DISPLAY set, e.g. under Xvfb)");
+        return;
+    }
+
+    auto instance = c.creerInstance (48000.0, 512);
+    if (instance == nullptr)
+        return;
+
+    auto audio = std::make_unique<AudioEnCours> (*instance);
+    pomperMessages (100);
+
+    std::unique_ptr<juce::AudioProcessorEditor> vue (instance->createEditorIfNeeded());
+    c.verifier (vue != nullptr, "the plug-in gives an editor");
+    if (vue == nullptr)
+        return;
+
+    juce::Component fenetre;
+    fenetre.setOpaque (true);
+    fenetre.setSize (vue->getWidth(), vue->getHeight());
+    fenetre.addAndMakeVisible (*vue);
+    fenetre.addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowIsResizable);
+    fenetre.setVisible (true);
+    pomperMessages (1500);
+
+    c.verifier (fenetre.getPeer() != nullptr && fenetre.isShowing(), "a real window is on the display");
+    c.verifier (vue->getWidth() == 640 && vue->getHeight() == 780,
+                "opens at 640 x 780 (" + juce::String (vue->getWidth()) + " x " + juce::String (vue->getHeight()) + ")");
+    verifierPeinture (c, fenetre, "fenetre-640x780");
+
+    const struct { int w, h, attenduW, attenduH; const char* quoi; } tailles[] = {
+        { 1000, 900, 1000, 900, "a free aspect within the limits" },
+        { 300, 300, 460, 560, "held at the minimum" },
+        { 2400, 2400, 1500, 1700, "held at the maximum" },
+        { 640, 780, 640, 780, "back to the opening size" },
+    };
+    for (const auto& t : tailles)
+    {
+        const auto r = redimensionner (fenetre, *vue, t.w, t.h);
+        c.verifier (r.getWidth() == t.attenduW && r.getHeight() == t.attenduH,
+                    juce::String (t.w) + " x " + juce::String (t.h) + " asked: " + juce::String (r.getWidth()) + " x "
+                        + juce::String (r.getHeight()) + ", " + t.quoi);
+        if (t.w == 1000)
+            verifierPeinture (c, fenetre, "fenetre-1000x900");
+    }
+
+    const long avant = audio->blocs.load();
+    pomperMessages (500);
+    c.verifier (audio->blocs.load() > avant, "audio keeps running with the window open");
+
+    fenetre.removeChildComponent (vue.get());
+    instance->editorBeingDeleted (vue.get());
+    vue.reset();
+    fenetre.removeFromDesktop();
+    pomperMessages (300);
+    c.verifier (instance->getActiveEditor() == nullptr, "closed while audio runs");
+
+    const long apres = audio->blocs.load();
+    pomperMessages (200);
+    c.verifier (audio->blocs.load() > apres, "audio still runs after the window closed");
+    audio.reset();
+    instance->releaseResources();
+});
+} // namespace
