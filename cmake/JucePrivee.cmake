@@ -14,8 +14,25 @@ get_filename_component(_juce_config_dir "${_juce_config}" DIRECTORY)
 # Only to show what the fix is for: OFF builds the wrapper as Debian ships it.
 option(KORVANE_CORRECTIF_JUCE "Apply the real-time fix to the private JUCE copy" ON)
 
+# Replaces one exact piece of text in the copy; a JUCE without it is not the one the
+# fix was written for. A fourth argument that is false only checks that it is there.
+function(korvane_corriger relatif avant apres)
+    set(_fichier "${_modules}/${relatif}")
+    file(READ "${_fichier}" _texte)
+    string(FIND "${_texte}" "${avant}" _position)
+    if(_position EQUAL -1)
+        message(FATAL_ERROR "JUCE fix: '${avant}' not found in ${_fichier}; "
+                            "this JUCE is not the 7.0.5 the fix was written for.")
+    endif()
+    if(ARGC LESS 4 OR ARGV3)
+        string(REPLACE "${avant}" "${apres}" _texte "${_texte}")
+        file(WRITE "${_fichier}" "${_texte}")
+    endif()
+endfunction()
+
 set(_marque "${_copie}/.copie-faite")
-set(_etat "correctif=${KORVANE_CORRECTIF_JUCE}")
+# The network fixes are always applied; bump their number when they change.
+set(_etat "correctif=${KORVANE_CORRECTIF_JUCE} reseau=1")
 if(EXISTS "${_marque}")
     file(READ "${_marque}" _etat_copie)
 endif()
@@ -25,19 +42,37 @@ if(NOT EXISTS "${_marque}" OR NOT _etat_copie STREQUAL _etat OR "${_juce_config}
 
     # The VST3 wrapper copies a channel mapping (which owns a std::vector) on every
     # process call; take it by reference instead.
-    set(_fichier "${_modules}/juce_audio_processors/format_types/juce_VST3Common.h")
-    file(READ "${_fichier}" _texte)
-    set(_avant "const auto mapping = map[busIndex];")
-    set(_apres "const auto& mapping = map[busIndex];")
-    string(FIND "${_texte}" "${_avant}" _position)
-    if(_position EQUAL -1)
-        message(FATAL_ERROR "JUCE real-time fix: '${_avant}' not found in ${_fichier}; "
-                            "this JUCE is not the 7.0.5 the fix was written for.")
-    endif()
-    if(KORVANE_CORRECTIF_JUCE)
-        string(REPLACE "${_avant}" "${_apres}" _texte "${_texte}")
-        file(WRITE "${_fichier}" "${_texte}")
-    endif()
+    korvane_corriger("juce_audio_processors/format_types/juce_VST3Common.h"
+        "const auto mapping = map[busIndex];"
+        "const auto& mapping = map[busIndex];"
+        ${KORVANE_CORRECTIF_JUCE})
+
+    # Network peers are untrusted. A frame header announcing more than 1 MiB, or with
+    # the wrong magic number, drops the connection (and says so) instead of allocating
+    # whatever size it announces or stopping the reader silently.
+    korvane_corriger("juce_events/interprocess/juce_InterprocessConnection.cpp"
+        [=[         && ByteOrder::swapIfBigEndian (messageHeader[0]) == magicMessageHeader)]=]
+        [=[         && ByteOrder::swapIfBigEndian (messageHeader[0]) == magicMessageHeader
+         && ByteOrder::swapIfBigEndian (messageHeader[1]) <= (uint32) (1 << 20))]=])
+    korvane_corriger("juce_events/interprocess/juce_InterprocessConnection.cpp"
+        [=[    if (bytes < 0)
+    {
+        if (socket != nullptr)
+            deletePipeAndSocket();]=]
+        [=[    if (bytes < 0 || bytes == (int) sizeof (messageHeader))
+    {
+        if (socket != nullptr)
+            deletePipeAndSocket();]=])
+
+    # Writing to a socket whose peer has gone must fail, not raise SIGPIPE and end
+    # the host process.
+    korvane_corriger("juce_core/network/juce_Socket.cpp"
+        [=[    return (int) ::send ((SocketHandle) handle.load(), (const char*) sourceBuffer, (juce_recvsend_size_t) numBytesToWrite, 0);]=]
+        [=[   #if JUCE_LINUX || JUCE_BSD
+    return (int) ::send ((SocketHandle) handle.load(), (const char*) sourceBuffer, (juce_recvsend_size_t) numBytesToWrite, MSG_NOSIGNAL);
+   #else
+    return (int) ::send ((SocketHandle) handle.load(), (const char*) sourceBuffer, (juce_recvsend_size_t) numBytesToWrite, 0);
+   #endif]=])
 
     # JUCE's package config, with the module path moved to the copy.
     file(READ "${_juce_config}" _config)

@@ -18,6 +18,7 @@ SorvettaProcessor::SorvettaProcessor()
         *pointeur = parametres.getRawParameterValue (id);
 
     parametres.state.setProperty ("moteur", 2, nullptr);
+    brancherReseau (membre, parametres);
 
     // Last: from here on a click may start an analysis, which reads everything above.
     reglageAuto.analyse = [this] (const juce::AudioBuffer<float>& audio, double frequenceCapture)
@@ -43,7 +44,7 @@ void SorvettaProcessor::updateTrackProperties (const TrackProperties& properties
 {
     if (properties.name.isEmpty())
         return;
-    // forwarded to the network member once it exists
+    membre.changerPiste (properties.name);
 }
 
 bool SorvettaProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -3,6 +3,7 @@
 #include "autocalibration/Auto.h"
 #include "engine/Magnetophone.h"
 #include "engine_legacy/Magnetophone11.h"
+#include "network/Membre.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -47,6 +48,17 @@ public:
     //==============================================================================
     static juce::AudioProcessorValueTreeState::ParameterLayout creerParametres();
 
+    /** Gives the network member the host description and its three ways into the
+        parameters, then starts its thread. */
+    static void brancherReseau (korvane::reseau::Membre&, juce::AudioProcessorValueTreeState&);
+    /** Every ranged parameter as the network shows it, in host order (member thread). */
+    static juce::var instantaneParametres (juce::AudioProcessorValueTreeState&);
+    /** One complete host gesture to a normalised value clamped to 0..1 (message thread). */
+    static void reglerParametreNormalise (juce::AudioProcessorValueTreeState&, const juce::String& id, float valeur);
+    /** One complete host gesture to a value in the parameter's units, clamped to its
+        range and snapped to a legal value (message thread). */
+    static void reglerParametreBrut (juce::AudioProcessorValueTreeState&, const juce::String& id, float valeur);
+
     /** Sound version: 1 = "SON 1.1", anything else = "SON 2.0". Writes the state
         property on every call; a change re-prepares both engines while processing is
         suspended. Message thread or the host's state thread. */
@@ -84,7 +96,7 @@ public:
     juce::AudioProcessorValueTreeState parametres;
     Magnetophone11 magnetophone11;
     Magnetophone magnetophone;
-    // network member: membre
+    korvane::reseau::Membre membre { "Sorvetta", "plugin", KORVANE_VERSION };
     std::atomic<bool> enLecture { false };
     ValeursBrutes valeursBrutes;
     std::atomic<int> moteur { 2 };

@@ -1,0 +1,208 @@
+#include "network/Membre.h"
+#include "network/TexteJson.h"
+
+namespace korvane::reseau
+{
+Membre::Connexion::Connexion (Membre& proprietaire)
+    : juce::InterprocessConnection (proprietaire.filMessages, magieReseau), membre (&proprietaire)
+{
+}
+
+Membre::Connexion::~Connexion()
+{
+    // Closes the socket and joins the reading thread: no callback can follow.
+    disconnect (-1, Notify::no);
+}
+
+void Membre::Connexion::connectionLost()
+{
+    membre->connecte.exchange (false);
+}
+
+void Membre::Connexion::messageReceived (const juce::MemoryBlock& charge)
+{
+    try
+    {
+        membre->traiterMessage (lireMessage (charge));
+    }
+    catch (...)
+    {
+        // This runs inside the host's message loop: a bad frame costs nothing but itself.
+    }
+}
+
+//==============================================================================
+Membre::Membre (juce::String pluginDonne, juce::String roleDonne, juce::String versionDonnee)
+    : juce::Thread ("Reseau Korvane"),
+      plugin (std::move (pluginDonne)),
+      role (std::move (roleDonne)),
+      version (std::move (versionDonnee)),
+      id (juce::Uuid().toString())
+{
+}
+
+Membre::~Membre()
+{
+    signalThreadShouldExit();
+    notify();
+    stopThread (3000);
+
+    const std::lock_guard<std::mutex> garde (verrou);
+    connexionCourante.reset();
+}
+
+void Membre::run()
+{
+    while (! threadShouldExit())
+    {
+        int attente = 250;
+        try
+        {
+            if (connecte.load())
+            {
+                surveillerConnexion();
+                if (connecte.load())
+                    envoyerInstantane();
+            }
+            else
+            {
+                chercherChef();
+                attente = connecte.load() ? 250 : 2000;
+            }
+        }
+        catch (const std::exception&)
+        {
+            // A failed pass (out of memory) is retried like a failed connection; the host
+            // must not go down. Thread cancellation is no std::exception and unwinds on.
+            attente = 2000;
+        }
+        wait (attente);
+    }
+}
+
+void Membre::surveillerConnexion()
+{
+    // JUCE's reader may stop before connecte is set (a leader closing at once) or without
+    // telling anyone; a connection whose reader is gone is a lost one.
+    const std::lock_guard<std::mutex> garde (verrou);
+    if (connexionCourante == nullptr || ! connexionCourante->isConnected())
+        connecte.exchange (false);
+}
+
+void Membre::envoyerInstantane()
+{
+    if (! fournirParametres)
+        return;
+
+    const auto instantane = fournirParametres();
+    auto texte = texteJson (instantane);
+    if (texte == dernierEnvoi)
+        return;
+
+    // Counts as sent even if the connection goes before the send: a new connection
+    // starts with "bonjour", which carries a fresh snapshot.
+    dernierEnvoi = std::move (texte);
+    envoyer (creerObjet ({ { "type", "parametres" }, { "parametres", instantane } }));
+}
+
+void Membre::chercherChef()
+{
+    const int base = portReseau();
+    for (int port = base; port < base + nombrePorts && port <= 65535 && ! threadShouldExit(); ++port)
+    {
+        auto connexion = std::make_unique<Connexion> (*this);
+        if (connexion->connectToSocket ("127.0.0.1", port, 250))
+        {
+            const std::lock_guard<std::mutex> garde (verrou);
+            connexionCourante = std::move (connexion);
+            connecte.exchange (true);
+            dernierEnvoi = {};
+            break;
+        }
+    }
+
+    if (connecte.load())
+    {
+        const auto bonjour = construireBonjour();
+        dernierEnvoi = texteJson (bonjour["parametres"]);
+
+        const std::lock_guard<std::mutex> garde (verrou);
+        if (connexionCourante != nullptr)
+            connexionCourante->sendMessage (ecrireMessage (bonjour));
+    }
+    else
+    {
+        const std::lock_guard<std::mutex> garde (verrou);
+        connexionCourante.reset();
+    }
+}
+
+juce::var Membre::construireBonjour()
+{
+    juce::String pisteActuelle;
+    {
+        const std::lock_guard<std::mutex> garde (verrou);
+        pisteActuelle = piste;
+    }
+
+    return creerObjet ({ { "type", "bonjour" },
+                         { "id", id },
+                         { "plugin", plugin },
+                         { "role", role },
+                         { "version", version },
+                         { "piste", pisteActuelle },
+                         { "logiciel", logiciel },
+                         { "parametres", fournirParametres ? fournirParametres() : juce::var() } });
+}
+
+void Membre::traiterMessage (const juce::var& message)
+{
+    const auto type = message["type"].toString();
+
+    if (type == "regler")
+    {
+        const auto* objet = message.getDynamicObject();
+        const bool aBrut = objet != nullptr && objet->hasProperty ("brut")
+                           && ! objet->getProperty ("brut").isMethod();
+        const auto parametre = message["parametre"].toString();
+
+        if (aBrut)
+        {
+            if (reglerBrut)
+                reglerBrut (parametre, (float) static_cast<double> (message["brut"]));
+        }
+        else if (reglerNormalise)
+        {
+            reglerNormalise (parametre, (float) static_cast<double> (message["valeur"]));
+        }
+    }
+    else if (type == "bonjour" && message["id"].toString() == id)
+    {
+        // Our own greeting came back: with nobody listening, a loopback connect can land
+        // on its own ephemeral port. Drop it and look for the real leader.
+        connecte.exchange (false);
+    }
+    else if (type != "bienvenue" && autreMessage)
+    {
+        autreMessage (message);
+    }
+}
+
+void Membre::envoyer (const juce::var& message)
+{
+    const std::lock_guard<std::mutex> garde (verrou);
+    if (connexionCourante != nullptr && connecte.load())
+        connexionCourante->sendMessage (ecrireMessage (message));
+}
+
+void Membre::changerPiste (const juce::String& nom)
+{
+    {
+        const std::lock_guard<std::mutex> garde (verrou);
+        if (nom == piste)
+            return;
+        piste = nom;
+    }
+    envoyer (creerObjet ({ { "type", "piste" }, { "piste", nom } }));
+}
+} // namespace korvane::reseau

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "network/Protocole.h"
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace korvane::reseau
+{
+/** A plug-in instance's member of the instance network. Its thread keeps a connection to
+    the leader: it introduces the instance ("bonjour"), sends the parameter snapshot when
+    its text changes, forwards the host's track name ("piste") and hands the leader's
+    "regler" messages to the processor on the message thread. Without a leader it retries
+    quietly every 2000 ms; nothing here ever runs on the audio thread. */
+class Membre : public juce::Thread
+{
+public:
+    /** The connection to the leader; its callbacks arrive on the message thread. */
+    class Connexion final : public juce::InterprocessConnection
+    {
+    public:
+        explicit Connexion (Membre& proprietaire);
+        ~Connexion() override;
+
+        void connectionMade() override {}
+        void connectionLost() override;
+        void messageReceived (const juce::MemoryBlock& charge) override;
+
+    private:
+        Membre* membre;
+        JUCE_DECLARE_NON_COPYABLE (Connexion)
+    };
+
+    /** Does not start the thread: the owner installs the callbacks first. */
+    Membre (juce::String plugin, juce::String role, juce::String version);
+    ~Membre() override;
+
+    void run() override;
+
+    /** Acts on a message from the leader (message thread). */
+    void traiterMessage (const juce::var& message);
+
+    /** Sends one message if connected; nothing is queued otherwise (any thread). */
+    void envoyer (const juce::var& message);
+
+    juce::var construireBonjour();
+
+    /** Stores a new track name and, when it differs from the stored one, sends "piste". */
+    void changerPiste (const juce::String& nom);
+
+    // Installed before the thread starts, never changed afterwards.
+    std::function<juce::var()> fournirParametres;
+    std::function<void (const juce::String&, float)> reglerNormalise;
+    std::function<void (const juce::String&, float)> reglerBrut;
+    std::function<void (const juce::var&)> autreMessage;
+    juce::String logiciel;
+
+    const juce::String plugin, role, version;
+    const bool filMessages = true;
+    const juce::String id;
+
+    /** True from a successful connection until the connection reports its loss. */
+    std::atomic<bool> connecte { false };
+
+private:
+    void chercherChef();
+    void surveillerConnexion();
+    void envoyerInstantane();
+
+    std::unique_ptr<Connexion> connexionCourante;
+    std::mutex verrou;
+    juce::String piste;
+    juce::String dernierEnvoi; // member thread only
+
+    JUCE_DECLARE_NON_COPYABLE (Membre)
+};
+} // namespace korvane::reseau

@@ -1,0 +1,419 @@
+// The member inside a real processor, seen from a peer that reads and writes the raw socket.
+#include "PairBrut.h"
+#include "core/SorvettaProcessor.h"
+#include "support/SurveillanceTempsReel.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace essaisReseau;
+using korvane::reseau::portReseau;
+
+namespace
+{
+// The peer listens on the third port of the range: the member has to get past two refusals.
+int portDuPair() { return portReseau() + 2; }
+
+juce::StringArray nomsDesMembres (const juce::var& objet)
+{
+    juce::StringArray noms;
+    if (auto* o = objet.getDynamicObject())
+        for (const auto& membre : o->getProperties())
+            noms.add (membre.name.toString());
+    return noms;
+}
+
+const juce::var* parametreDe (const juce::var& instantane, const char* id)
+{
+    if (auto* liste = instantane.getArray())
+        for (auto& p : *liste)
+            if (p["id"].toString() == id)
+                return &p;
+    return nullptr;
+}
+
+struct JournalGestes final : juce::AudioProcessorListener
+{
+    explicit JournalGestes (juce::AudioProcessor& p) : processeur (p) { processeur.addListener (this); }
+    ~JournalGestes() override { processeur.removeListener (this); }
+
+    juce::String id (int index) { return dynamic_cast<juce::AudioProcessorParameterWithID*> (processeur.getParameters()[index])->getParameterID(); }
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { lignes.add ("valeur " + id (index)); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { lignes.add ("debut " + id (index)); }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { lignes.add ("fin " + id (index)); }
+
+    juce::AudioProcessor& processeur;
+    juce::StringArray lignes;
+};
+
+class MembreConnecte : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (pair.ecouter (portDuPair()));
+        processeur = std::make_unique<SorvettaProcessor>();
+        ASSERT_TRUE (pair.accepter());
+        auto trame = pair.lire();
+        ASSERT_TRUE (trame.has_value());
+        bonjour = *trame;
+    }
+
+    void TearDown() override { processeur.reset(); }
+
+    float brut (const char* id) { return processeur->parametres.getRawParameterValue (id)->load(); }
+    void regler (const char* id, float normalise) { processeur->parametres.getParameter (id)->setValueNotifyingHost (normalise); }
+    void nommer (const juce::String& nom)
+    {
+        juce::AudioProcessor::TrackProperties proprietes;
+        proprietes.name = nom;
+        processeur->updateTrackProperties (proprietes);
+    }
+
+    /** After a dropped connection: the member comes back on a new one with a new "bonjour". */
+    void attendreRetour()
+    {
+        ASSERT_TRUE (pair.accepter (5000));
+        auto trame = pair.lire();
+        ASSERT_TRUE (trame.has_value());
+        EXPECT_EQ (trame->type(), "bonjour");
+        EXPECT_EQ (trame->message()["id"].toString(), processeur->membre.id);
+        bonjour = *trame;
+    }
+
+    PairBrut pair;
+    std::unique_ptr<SorvettaProcessor> processeur;
+    Trame bonjour;
+};
+} // namespace
+
+TEST_F (MembreConnecte, FirstFrameIsBonjourInJuceFramingAndSingleLineLayout)
+{
+    const juce::uint8 magie[] = { 0x56, 0x52, 0x4F, 0x4B };
+    EXPECT_EQ (std::memcmp (bonjour.entete, magie, 4), 0);
+    EXPECT_EQ (bonjour.taille(), bonjour.charge.getSize());
+
+    const std::string octets (static_cast<const char*> (bonjour.charge.getData()), bonjour.charge.getSize());
+    ASSERT_FALSE (octets.empty());
+    EXPECT_EQ (octets.front(), '{');
+    EXPECT_EQ (octets.back(), '}');
+    EXPECT_EQ (octets.find ('\n'), std::string::npos);
+    EXPECT_NE (octets.find ("\"nom\": \"Souffle (retir\xc3\xa9)\""), std::string::npos) << "UTF-8, not escaped";
+
+    const auto message = bonjour.message();
+    ASSERT_TRUE (message.isObject());
+    // JUCE's own writer gives the same text, apart from its escaping of non-ASCII characters.
+    EXPECT_EQ (bonjour.texte(), juce::JSON::toString (message, true).replace ("\\u00e9", juce::String::fromUTF8 ("\xc3\xa9")));
+
+    EXPECT_EQ (nomsDesMembres (message),
+               juce::StringArray ({ "type", "id", "plugin", "role", "version", "piste", "logiciel", "parametres" }));
+    EXPECT_EQ (message["type"].toString(), "bonjour");
+    EXPECT_EQ (message["plugin"].toString(), "Sorvetta");
+    EXPECT_EQ (message["role"].toString(), "plugin");
+    EXPECT_EQ (message["version"].toString(), "2.0.2");
+    EXPECT_EQ (message["piste"].toString(), "");
+    EXPECT_EQ (message["logiciel"].toString(), juce::PluginHostType().getHostDescription());
+
+    const auto id = message["id"].toString();
+    EXPECT_EQ (id, processeur->membre.id);
+    ASSERT_EQ (id.length(), 32);
+    EXPECT_TRUE (id.containsOnly ("0123456789abcdef"));
+    EXPECT_EQ (id[12], '4');
+    EXPECT_TRUE (juce::String ("89ab").containsChar (id[16]));
+    EXPECT_NE (id, SorvettaProcessor().membre.id);
+
+    const auto* liste = message["parametres"].getArray();
+    ASSERT_NE (liste, nullptr);
+    const auto& hote = processeur->getParameters();
+    ASSERT_EQ (liste->size(), 13);
+    ASSERT_EQ (hote.size(), 13);
+    for (int i = 0; i < 13; ++i)
+    {
+        const auto& p = liste->getReference (i);
+        EXPECT_EQ (nomsDesMembres (p), juce::StringArray ({ "id", "nom", "valeur", "brut", "texte", "pas" }));
+        EXPECT_EQ (p["id"].toString(), dynamic_cast<juce::AudioProcessorParameterWithID*> (hote[i])->getParameterID());
+        EXPECT_FLOAT_EQ ((float) (double) p["valeur"], hote[i]->getValue());
+        EXPECT_TRUE (p["pas"].isInt());
+        EXPECT_EQ ((int) p["pas"], hote[i]->getNumSteps());
+    }
+
+    const auto& drive = *parametreDe (message["parametres"], "drive");
+    EXPECT_EQ (drive["nom"].toString(), "Input");
+    EXPECT_EQ ((double) drive["brut"], 0.0);
+    EXPECT_EQ (drive["texte"].toString(), "0.0 dB");
+    EXPECT_EQ ((*parametreDe (message["parametres"], "grain"))["texte"].toString(), "30 %");
+    EXPECT_EQ ((*parametreDe (message["parametres"], "cal"))["texte"].toString(), "+6 dB");
+    EXPECT_EQ ((double) (*parametreDe (message["parametres"], "ips"))["brut"], 2.0);
+}
+
+TEST_F (MembreConnecte, ParametresOnlyWhenTheSnapshotTextChanged)
+{
+    // Several comparison periods with nothing changed, then a change undone at once:
+    // none of it may reach the wire, so the first frame is the one for the later change.
+    pomper (600);
+    regler ("pleurage", 0.5f);
+    regler ("pleurage", 0.0f);
+    pomper (600);
+    regler ("drive", 0.75f);
+
+    auto trame = pair.lire();
+    ASSERT_TRUE (trame.has_value());
+    const auto message = trame->message();
+    EXPECT_EQ (nomsDesMembres (message), juce::StringArray ({ "type", "parametres" }));
+    EXPECT_EQ (message["parametres"].size(), 13);
+    EXPECT_DOUBLE_EQ ((double) (*parametreDe (message["parametres"], "drive"))["brut"], 15.0);
+    EXPECT_EQ ((*parametreDe (message["parametres"], "drive"))["texte"].toString(), "+15.0 dB");
+    EXPECT_EQ ((double) (*parametreDe (message["parametres"], "pleurage"))["brut"], 0.0);
+
+    regler ("bruit", 1.0f);
+    trame = pair.lire();
+    ASSERT_TRUE (trame.has_value());
+    EXPECT_EQ ((*parametreDe (trame->message()["parametres"], "bruit"))["texte"].toString(), "On");
+}
+
+TEST_F (MembreConnecte, PisteOncePerNewTrackName)
+{
+    nommer ("Basse");
+    auto trame = pair.lire();
+    ASSERT_TRUE (trame.has_value());
+    EXPECT_EQ (trame->texte(), R"({"type": "piste", "piste": "Basse"})");
+
+    nommer ("Basse");
+    nommer ({}); // properties without a name
+    nommer (juce::String::fromUTF8 ("Batterie \xc3\xa9lectrique"));
+
+    trame = pair.lire();
+    ASSERT_TRUE (trame.has_value());
+    EXPECT_EQ (trame->message()["piste"].toString(), juce::String::fromUTF8 ("Batterie \xc3\xa9lectrique"));
+}
+
+TEST_F (MembreConnecte, ReconnectsAfterTheLeaderDropsTheConnection)
+{
+    pair.fermerClient();
+    attendreRetour();
+}
+
+TEST_F (MembreConnecte, RenameWhileDisconnectedTravelsInTheNextBonjour)
+{
+    pair.fermerEcoute();
+    pair.fermerClient();
+    ASSERT_TRUE (attendre ([this] { return ! processeur->membre.connecte.load(); }));
+
+    nommer ("Voix");
+    nommer ("Voix lead");
+
+    ASSERT_TRUE (pair.ecouter (portDuPair()));
+    attendreRetour();
+    EXPECT_EQ (bonjour.message()["piste"].toString(), "Voix lead");
+}
+
+TEST_F (MembreConnecte, MalformedFramesDropTheConnectionAndTheMemberComesBack)
+{
+    const auto echo = [] (const Trame& t)
+    {
+        juce::MemoryBlock b (t.entete, 8);
+        b.append (t.charge.getData(), t.charge.getSize());
+        return b;
+    };
+    const juce::uint8 mauvaiseMagie[] = { 0x4B, 0x4F, 0x52, 0x56, 2, 0, 0, 0, '{', '}' };
+    const juce::uint8 tailleEnorme[] = { 0x56, 0x52, 0x4F, 0x4B, 0xF0, 0xFF, 0xFF, 0x7F };
+    const juce::uint8 tailleNegative[] = { 0x56, 0x52, 0x4F, 0x4B, 0xFF, 0xFF, 0xFF, 0xFF, '{', '}' };
+
+    const struct { const char* nom; juce::MemoryBlock octets; } cas[] = {
+        { "magic in the wrong byte order", { mauvaiseMagie, sizeof (mauvaiseMagie) } },
+        { "2 GiB announced", { tailleEnorme, sizeof (tailleEnorme) } },
+        { "size with the top bit set", { tailleNegative, sizeof (tailleNegative) } },
+        // What a loopback connect onto its own port looks like: the member hears its own "bonjour".
+        { "own bonjour echoed back", echo (bonjour) },
+    };
+
+    for (const auto& c : cas)
+    {
+        SCOPED_TRACE (c.nom);
+        ASSERT_TRUE (pair.envoyerOctets (c.octets.getData(), c.octets.getSize()));
+        EXPECT_TRUE (pair.fermeeEnFace());
+        attendreRetour();
+    }
+}
+
+TEST_F (MembreConnecte, ReglerSetsOneParameterAsOneCompleteGesture)
+{
+    JournalGestes journal (*processeur);
+    ASSERT_TRUE (pair.envoyerJson (R"({"type": "regler", "parametre": "drive", "brut": 30})"));
+    ASSERT_TRUE (attendre ([this] { return brut ("drive") == 24.0f; }));
+    EXPECT_EQ (journal.lignes, juce::StringArray ({ "debut drive", "valeur drive", "fin drive" }));
+
+    const struct { const char* json; const char* id; float attendu; } cas[] = {
+        { R"({"type": "regler", "parametre": "drive", "valeur": -1})", "drive", -12.0f },
+        { R"({"type": "regler", "parametre": "drive", "valeur": 0.5})", "drive", 6.0f },
+        { R"({"valeur": 0.9, "brut": 3, "parametre": "drive", "type": "regler"})", "drive", 3.0f },
+        { R"({"type": "regler", "parametre": "drive", "brut": "7.5"})", "drive", 7.5f },
+        { R"({"type": "regler", "parametre": "drive", "brut": 1.234})", "drive", 1.2f },
+        { R"({"type": "regler", "parametre": "drive", "brut": null, "valeur": 1})", "drive", 0.0f },
+        { R"({"type": "regler", "parametre": "drive"})", "drive", -12.0f },
+        { R"({"type": "regler", "parametre": "drive", "valeur": 7})", "drive", 24.0f },
+        { R"({"type": "regler", "parametre": "drive", "brut": -1e400})", "drive", -12.0f },
+        { R"({"type": "regler", "parametre": "ips", "brut": 7})", "ips", 3.0f },
+        { R"({"type": "regler", "parametre": "lien", "valeur": 0})", "lien", 0.0f },
+    };
+    for (const auto& c : cas)
+        EXPECT_TRUE (pair.envoyerJson (c.json) && attendre ([&] { return std::abs (brut (c.id) - c.attendu) < 1.0e-5f; }))
+            << c.json << " gives " << brut (c.id);
+}
+
+TEST_F (MembreConnecte, FramesThatAreNoUsableReglerChangeNothing)
+{
+    for (const char* json : { R"({"type": "regler", "parametre": "inconnu", "brut": 1})",
+                              R"({"type": "Regler", "parametre": "drive", "brut": 5})",
+                              R"({"parametre": "drive", "brut": 5})",
+                              R"([{"type": "regler", "parametre": "drive", "brut": 5}])",
+                              R"({type: "regler", "parametre": "drive", "brut": 5})",
+                              R"({"type": "regler", "parametre": "drive", "brut": 5)",
+                              "null", "", "\xff\xfe\xfd",
+                              R"({"type": "bienvenue", "parametre": "drive", "brut": 5})" })
+        ASSERT_TRUE (pair.envoyerJson (json)) << json;
+
+    // Frames are handled in order: once this one has been applied, all the others have been seen.
+    ASSERT_TRUE (pair.envoyerJson (R"({"type": "regler", "parametre": "grain", "brut": 77})"));
+    ASSERT_TRUE (attendre ([this] { return brut ("grain") == 77.0f; }));
+    EXPECT_EQ (brut ("drive"), 0.0f);
+    EXPECT_TRUE (processeur->membre.connecte.load());
+}
+
+//==============================================================================
+namespace
+{
+juce::AudioBuffer<float> traiterSignal (SorvettaProcessor& processeur)
+{
+    constexpr int tailleBloc = 256, blocs = 16;
+    processeur.prepareToPlay (48000.0, tailleBloc);
+
+    juce::AudioBuffer<float> sortie (2, tailleBloc * blocs), bloc (2, tailleBloc);
+    juce::MidiBuffer midi;
+    long allocations = 0, verrous = 0;
+    for (int b = 0; b < blocs; ++b)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < tailleBloc; ++i)
+                bloc.setSample (c, i, 0.5f * (float) std::sin (0.01 * (b * tailleBloc + i) * (c + 1)));
+        {
+            korvane::essais::SurveillanceTempsReel surveillance;
+            processeur.processBlock (bloc, midi);
+            allocations += surveillance.allocations();
+            verrous += surveillance.verrous();
+        }
+        for (int c = 0; c < 2; ++c)
+            sortie.copyFrom (c, b * tailleBloc, bloc, c, 0, tailleBloc);
+    }
+    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (verrous, 0);
+    return sortie;
+}
+
+bool memesEchantillons (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+            return false;
+    return true;
+}
+
+/** Listeners on every port of the range whose accept queues are full: the kernel drops
+    further connection requests there, so each of the member's attempts runs into its
+    250 ms time-out instead of being refused at once. */
+class PortsMuets
+{
+public:
+    PortsMuets()
+    {
+        for (int port = portReseau(); port < portReseau() + korvane::reseau::nombrePorts; ++port)
+        {
+            sockaddr_in adresse {};
+            adresse.sin_family = AF_INET;
+            adresse.sin_port = htons ((uint16_t) port);
+            adresse.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+
+            const int ecoute = socket (AF_INET, SOCK_STREAM, 0);
+            const int oui = 1;
+            setsockopt (ecoute, SOL_SOCKET, SO_REUSEADDR, &oui, sizeof (oui));
+            ok = ok && bind (ecoute, reinterpret_cast<sockaddr*> (&adresse), sizeof (adresse)) == 0 && listen (ecoute, 0) == 0;
+            descripteurs.push_back (ecoute);
+
+            for (int i = 0; i < 2; ++i)
+            {
+                const int remplissage = socket (AF_INET, SOCK_STREAM, 0);
+                fcntl (remplissage, F_SETFL, O_NONBLOCK);
+                connect (remplissage, reinterpret_cast<sockaddr*> (&adresse), sizeof (adresse));
+                descripteurs.push_back (remplissage);
+            }
+        }
+    }
+
+    ~PortsMuets()
+    {
+        for (int d : descripteurs)
+            close (d);
+    }
+
+    bool ok = true;
+
+private:
+    std::vector<int> descripteurs;
+};
+} // namespace
+
+TEST (MembreSansChef, ProcessorRunsTheSameWithAndWithoutALeader)
+{
+    SorvettaProcessor seul;
+    pomper (300);
+    EXPECT_FALSE (seul.membre.connecte.load());
+    const auto sansChef = traiterSignal (seul);
+
+    PairBrut pair;
+    ASSERT_TRUE (pair.ecouter (portDuPair()));
+    SorvettaProcessor relie;
+    ASSERT_TRUE (pair.accepter());
+    ASSERT_TRUE (pair.lire().has_value());
+    const auto avecChef = traiterSignal (relie);
+
+    EXPECT_TRUE (memesEchantillons (sansChef, avecChef));
+}
+
+TEST (MembreSansChef, DestroyingWhileThePortScanHangsReturnsWithinThreeSeconds)
+{
+    PortsMuets muets;
+    ASSERT_TRUE (muets.ok);
+    juce::StreamingSocket essai;
+    ASSERT_FALSE (essai.connect ("127.0.0.1", portReseau(), 250)) << "the ports must not accept";
+
+    auto processeur = std::make_unique<SorvettaProcessor>();
+    pomper (400); // the member is now inside an attempt on the second or third port
+    EXPECT_FALSE (processeur->membre.connecte.load());
+
+    // The host's deadline for tearing an instance down: the thread stop allows 3000 ms.
+    const auto debut = juce::Time::getMillisecondCounterHiRes();
+    processeur.reset();
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - debut, 3000.0);
+}
+
+TEST (MembreSansChef, WritingToALeaderThatHasGoneFailsInsteadOfEndingTheProcess)
+{
+    juce::StreamingSocket ecoute, client;
+    ASSERT_TRUE (ecoute.createListener (portReseau() + 5, "127.0.0.1"));
+    ASSERT_TRUE (client.connect ("127.0.0.1", portReseau() + 5, 1000));
+    std::unique_ptr<juce::StreamingSocket> (ecoute.waitForNextConnection()).reset();
+
+    // The first write draws a reset; the next ones would raise SIGPIPE.
+    const char octets[256] {};
+    int resultat = 0;
+    for (int i = 0; i < 100 && resultat >= 0; ++i, juce::Thread::sleep (1))
+        resultat = client.write (octets, sizeof (octets));
+    EXPECT_LT (resultat, 0);
+}
