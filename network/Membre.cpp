@@ -45,6 +45,13 @@ Membre::~Membre()
 {
     signalThreadShouldExit();
     notify();
+    {
+        // A leader that stopped reading can hold the thread inside a send: closing the
+        // socket ends the send, so the thread leaves without being killed.
+        const std::lock_guard<std::mutex> garde (verrou);
+        if (connexionCourante != nullptr)
+            connexionCourante->disconnect (-1, juce::InterprocessConnection::Notify::no);
+    }
     stopThread (3000);
 
     const std::lock_guard<std::mutex> garde (verrou);
@@ -62,7 +69,10 @@ void Membre::run()
             {
                 surveillerConnexion();
                 if (connecte.load())
+                {
+                    envoyerPiste();
                     envoyerInstantane();
+                }
             }
             else
             {
@@ -84,9 +94,21 @@ void Membre::surveillerConnexion()
 {
     // JUCE's reader may stop before connecte is set (a leader closing at once) or without
     // telling anyone; a connection whose reader is gone is a lost one.
-    const std::lock_guard<std::mutex> garde (verrou);
     if (connexionCourante == nullptr || ! connexionCourante->isConnected())
         connecte.exchange (false);
+}
+
+void Membre::envoyerPiste()
+{
+    juce::String nom;
+    {
+        const std::lock_guard<std::mutex> garde (verrou);
+        if (! pisteAEnvoyer)
+            return;
+        pisteAEnvoyer = false;
+        nom = piste;
+    }
+    envoyer (creerObjet ({ { "type", "piste" }, { "piste", nom } }));
 }
 
 void Membre::envoyerInstantane()
@@ -125,10 +147,7 @@ void Membre::chercherChef()
     {
         const auto bonjour = construireBonjour();
         dernierEnvoi = texteJson (bonjour["parametres"]);
-
-        const std::lock_guard<std::mutex> garde (verrou);
-        if (connexionCourante != nullptr)
-            connexionCourante->sendMessage (ecrireMessage (bonjour));
+        connexionCourante->sendMessage (ecrireMessage (bonjour));
     }
     else
     {
@@ -143,6 +162,7 @@ juce::var Membre::construireBonjour()
     {
         const std::lock_guard<std::mutex> garde (verrou);
         pisteActuelle = piste;
+        pisteAEnvoyer = false; // the greeting carries it
     }
 
     return creerObjet ({ { "type", "bonjour" },
@@ -190,7 +210,6 @@ void Membre::traiterMessage (const juce::var& message)
 
 void Membre::envoyer (const juce::var& message)
 {
-    const std::lock_guard<std::mutex> garde (verrou);
     if (connexionCourante != nullptr && connecte.load())
         connexionCourante->sendMessage (ecrireMessage (message));
 }
@@ -202,7 +221,12 @@ void Membre::changerPiste (const juce::String& nom)
         if (nom == piste)
             return;
         piste = nom;
+        pisteAEnvoyer = true;
     }
-    envoyer (creerObjet ({ { "type", "piste" }, { "piste", nom } }));
+
+    // Without a leader the name waits for the next "bonjour"; waking the thread would only
+    // hurry its next search.
+    if (connecte.load())
+        notify();
 }
 } // namespace korvane::reseau

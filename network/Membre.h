@@ -44,12 +44,10 @@ public:
     /** Acts on a message from the leader (message thread). */
     void traiterMessage (const juce::var& message);
 
-    /** Sends one message if connected; nothing is queued otherwise (any thread). */
-    void envoyer (const juce::var& message);
-
     juce::var construireBonjour();
 
-    /** Stores a new track name and, when it differs from the stored one, sends "piste". */
+    /** Stores a new track name and, when it differs from the stored one, has the member
+        thread send "piste" (any thread: the caller never waits on the socket). */
     void changerPiste (const juce::String& nom);
 
     // Installed before the thread starts, never changed afterwards.
@@ -69,11 +67,18 @@ public:
 private:
     void chercherChef();
     void surveillerConnexion();
+    void envoyerPiste();
     void envoyerInstantane();
 
+    /** Sends one message if connected; nothing is queued otherwise. */
+    void envoyer (const juce::var& message);
+
+    // Only the member thread sends and replaces the connection; it takes the lock to
+    // replace it, the destructor to close it.
     std::unique_ptr<Connexion> connexionCourante;
-    std::mutex verrou;
+    std::mutex verrou; // guards piste, pisteAEnvoyer, and connexionCourante's replacement
     juce::String piste;
+    bool pisteAEnvoyer = false;
     juce::String dernierEnvoi; // member thread only
 
     JUCE_DECLARE_NON_COPYABLE (Membre)
