@@ -1,8 +1,21 @@
 #include "network/Membre.h"
 #include "network/TexteJson.h"
 
+#include <limits>
+
 namespace korvane::reseau
 {
+namespace
+{
+/** A number of a frame as a float. A double beyond float's range has no defined conversion,
+    so it saturates first; NaN stays NaN, which the setters refuse. */
+float enFloat (const juce::var& nombre)
+{
+    constexpr double plusGrand = std::numeric_limits<float>::max();
+    return (float) juce::jlimit (-plusGrand, plusGrand, static_cast<double> (nombre));
+}
+} // namespace
+
 Membre::Connexion::Connexion (Membre& proprietaire)
     : juce::InterprocessConnection (proprietaire.filMessages, magieReseau), membre (&proprietaire)
 {
@@ -189,11 +202,11 @@ void Membre::traiterMessage (const juce::var& message)
         if (aBrut)
         {
             if (reglerBrut)
-                reglerBrut (parametre, (float) static_cast<double> (message["brut"]));
+                reglerBrut (parametre, enFloat (message["brut"]));
         }
         else if (reglerNormalise)
         {
-            reglerNormalise (parametre, (float) static_cast<double> (message["valeur"]));
+            reglerNormalise (parametre, enFloat (message["valeur"]));
         }
     }
     else if (type == "bonjour" && message["id"].toString() == id)

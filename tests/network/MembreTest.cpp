@@ -260,6 +260,8 @@ TEST_F (MembreConnecte, ReglerSetsOneParameterAsOneCompleteGesture)
         { R"({"type": "regler", "parametre": "drive"})", "drive", -12.0f },
         { R"({"type": "regler", "parametre": "drive", "valeur": 7})", "drive", 24.0f },
         { R"({"type": "regler", "parametre": "drive", "brut": -1e400})", "drive", -12.0f },
+        { R"({"type": "regler", "parametre": "drive", "brut": 1e300})", "drive", 24.0f },
+        { R"({"type": "regler", "parametre": "drive", "valeur": -1e300})", "drive", -12.0f },
         { R"({"type": "regler", "parametre": "ips", "brut": 7})", "ips", 3.0f },
         { R"({"type": "regler", "parametre": "lien", "valeur": 0})", "lien", 0.0f },
     };
