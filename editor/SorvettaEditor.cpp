@@ -166,7 +166,7 @@ SorvettaEditor::SorvettaEditor (SorvettaProcessor& p)
     actualiserVisibilite();
 
     horlogeMs = juce::Time::getMillisecondCounterHiRes();
-    animer();
+    animer (horlogeMs);
     startTimer (33);
 }
 
@@ -345,7 +345,7 @@ void SorvettaEditor::timerCallback()
         placerTiroir();
     }
 
-    animer();
+    animer (juce::Time::getMillisecondCounterHiRes());
 
     tiroir->boutonAuto->rafraichir();
 
@@ -382,11 +382,10 @@ void SorvettaEditor::ouvrirTiroir (bool ouvert)
     placerTiroir();
 }
 
-void SorvettaEditor::animer()
+void SorvettaEditor::animer (double maintenantMs)
 {
-    const double maintenant = juce::Time::getMillisecondCounterHiRes();
-    const double dt = juce::jlimit (0.0, 0.2, (maintenant - horlogeMs) / 1000.0);
-    horlogeMs = maintenant;
+    const double dt = juce::jlimit (0.0, 0.2, (maintenantMs - horlogeMs) / 1000.0);
+    horlogeMs = maintenantMs;
 
     const double a = juce::jlimit (0.0, 1.0, dt / 0.3);
     const float niveaux[] = { processeur.niveauCanal (false),

@@ -52,7 +52,8 @@ public:
     void appliquerSon();
     void placerTiroir();
     void ouvrirTiroir (bool ouvert);
-    void animer();
+    /** One animation step at this time of the millisecond counter (hi-res). */
+    void animer (double maintenantMs);
     void reglerTexteSurvol (const juce::String& texte);
 
     /** What the status line shows now, and in which colour: the hover text, else the

@@ -16,12 +16,8 @@ struct Animation : EditeurEssai
         editeur->niveauxVu = { -24.0f, -24.0f };
     }
 
-    /** One step as if the message thread had last stepped `ms` milliseconds ago. */
-    void pas (double ms)
-    {
-        editeur->horlogeMs = juce::Time::getMillisecondCounterHiRes() - ms;
-        editeur->animer();
-    }
+    /** One step `ms` milliseconds after the last one, on the test's clock, not the machine's. */
+    void pas (double ms) { editeur->animer (editeur->horlogeMs + ms); }
 
     void niveaux (float gauche, float droite)
     {
@@ -107,7 +103,7 @@ TEST_F (Animation, SonAncienTourneALaVitesseDuParametre)
     processeur.magnetophone.mesures.vitesse = 7.5f; // not what the legacy sound reads
     auto& vitesse = parametre ("vitesse");
     vitesse.setValueNotifyingHost (1.0f); // 30 ips
-    pas (1000.0); // held at 0.2 s whatever the machine's load
+    pas (1000.0); // held at 0.2 s
     EXPECT_NEAR (editeur->angleBobine, -0.2 * juce::MathConstants<double>::twoPi, 1.0e-9);
 }
 
