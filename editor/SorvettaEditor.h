@@ -33,6 +33,7 @@ public:
     class Molette;
     class Poussoirs;
     class Interrupteur;
+    class BoutonSurvole;
     class Onglet;
     class Pilule;
     class BoutonAuto;

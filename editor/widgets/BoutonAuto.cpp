@@ -16,7 +16,6 @@ bool anime (int etat) { return etat == Auto::enEcoute || etat == Auto::enCalcul;
 
 SorvettaEditor::BoutonAuto::BoutonAuto (SorvettaProcessor& p) : processeur (p)
 {
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
     setTooltip (utf8 (u8"Auto : lance la lecture et clique. Il écoute ta piste 6 secondes, puis règle INPUT pour que "
                       u8"la bande tasse ses crêtes de 2 à 4 dB (plus pour une piste très piquée, moins pour une piste "
                       u8"déjà tenue). Clique encore pour revenir au réglage d'avant."));
@@ -138,18 +137,6 @@ void SorvettaEditor::BoutonAuto::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-void SorvettaEditor::BoutonAuto::mouseEnter (const juce::MouseEvent&)
-{
-    survole = true;
-    repaint();
-}
-
-void SorvettaEditor::BoutonAuto::mouseExit (const juce::MouseEvent&)
-{
-    survole = false;
-    repaint();
-}
-
 void SorvettaEditor::BoutonAuto::mouseUp (const juce::MouseEvent& e)
 {
     if (! getLocalBounds().contains (e.getPosition()))

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "editor/SorvettaEditor.h"
+#include "editor/widgets/BoutonSurvole.h"
 
 /** The AUTO button of the drawer. It drives the processor's auto-calibration on the message
     thread (start, stop while listening, undo once applied) and shows its progress: countdown,
     progress bar, pulsing LED. The editor's tick calls `rafraichir`; painting uses the state
     that call stored, so one paint never mixes two states. */
-class SorvettaEditor::BoutonAuto : public juce::Component,
-                                   public juce::SettableTooltipClient
+class SorvettaEditor::BoutonAuto : public BoutonSurvole
 {
 public:
     explicit BoutonAuto (SorvettaProcessor& processeur);
@@ -20,18 +20,14 @@ public:
     /** The label for a calibration state and capture progress. */
     static juce::String libelleEtat (int etat, int position, float progression);
 
-    void mouseEnter (const juce::MouseEvent&) override;
-    void mouseExit (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
 
     //==============================================================================
-    std::function<void()> quandClic;
     SorvettaProcessor& processeur;
     juce::String libelle;
     juce::int32 dernierEtat = 0;
     float derniereProgression = 0.0f;
-    bool survole = false;
 
 private:
     float progression() const;

@@ -4,10 +4,7 @@
 
 using namespace korvane;
 
-SorvettaEditor::Onglet::Onglet()
-{
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
-}
+SorvettaEditor::Onglet::Onglet() = default;
 
 SorvettaEditor::Onglet::~Onglet() = default;
 
@@ -40,18 +37,6 @@ void SorvettaEditor::Onglet::paint (juce::Graphics& g)
     g.setFont (dessin::policeDefaut (13.0f * b, 0.22f));
     g.drawText (ouvert ? "CLOSE" : "OPEN", juce::Rectangle<float> (35.0f * b, 0.0f, juce::jmax (0.0f, largeur - 36.0f * b), hauteur),
                 juce::Justification::centredLeft, false);
-}
-
-void SorvettaEditor::Onglet::mouseEnter (const juce::MouseEvent&)
-{
-    survole = true;
-    repaint();
-}
-
-void SorvettaEditor::Onglet::mouseExit (const juce::MouseEvent&)
-{
-    survole = false;
-    repaint();
 }
 
 void SorvettaEditor::Onglet::mouseUp (const juce::MouseEvent& e)

@@ -27,7 +27,6 @@ bool contientDansSesParents (juce::Component& composant, juce::Point<int> p)
 
 SorvettaEditor::Pilule::Pilule (juce::String t) : texte (std::move (t))
 {
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 
 SorvettaEditor::Pilule::~Pilule() = default;
@@ -63,18 +62,6 @@ void SorvettaEditor::Pilule::paint (juce::Graphics& g)
     }
 
     g.drawText (texte, getLocalBounds(), juce::Justification::centred, true);
-}
-
-void SorvettaEditor::Pilule::mouseEnter (const juce::MouseEvent&)
-{
-    survole = true;
-    repaint();
-}
-
-void SorvettaEditor::Pilule::mouseExit (const juce::MouseEvent&)
-{
-    survole = false;
-    repaint();
 }
 
 void SorvettaEditor::Pilule::mouseUp (const juce::MouseEvent& e)
