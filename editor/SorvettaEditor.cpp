@@ -287,12 +287,7 @@ void SorvettaEditor::appliquerSon()
     molBande->activer (actuel);
     molCal->activer (actuel);
 
-    if (poussoirs->actif != actuel)
-    {
-        poussoirs->actif = actuel;
-        poussoirs->setAlpha (actuel ? 1.0f : 0.36f);
-        poussoirs->setMouseCursor (actuel ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
-    }
+    poussoirs->activer (actuel);
 
     tiroir->intBruit.activer (actuel);
     tiroir->intLien.activer (actuel);

@@ -2,6 +2,7 @@
 
 #include "editor/Polices.h"
 #include "editor/Primitives.h"
+#include "editor/widgets/Activation.h"
 
 using namespace korvane;
 
@@ -31,12 +32,7 @@ void SorvettaEditor::Interrupteur::quandValeur (float v)
 
 void SorvettaEditor::Interrupteur::activer (bool a)
 {
-    if (a == actif)
-        return;
-
-    actif = a;
-    setAlpha (a ? 1.0f : 0.36f);
-    setMouseCursor (a ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+    dessin::activerControle (*this, actif, a);
 }
 
 void SorvettaEditor::Interrupteur::annoncerTexte()

@@ -2,6 +2,7 @@
 
 #include "editor/Polices.h"
 #include "editor/Primitives.h"
+#include "editor/widgets/Activation.h"
 
 #include <cmath>
 
@@ -51,12 +52,7 @@ void SorvettaEditor::Molette::attacher (juce::RangedAudioParameter& p, juce::Str
 
 void SorvettaEditor::Molette::activer (bool a)
 {
-    if (a == actif)
-        return;
-
-    actif = a;
-    setAlpha (a ? 1.0f : 0.36f);
-    setMouseCursor (a ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+    dessin::activerControle (*this, actif, a);
 }
 
 int SorvettaEditor::Molette::indexChoisi() const

@@ -1,6 +1,7 @@
 #include "editor/widgets/Poussoirs.h"
 
 #include "editor/Polices.h"
+#include "editor/widgets/Activation.h"
 
 using namespace korvane;
 
@@ -26,6 +27,11 @@ SorvettaEditor::Poussoirs::Poussoirs (juce::RangedAudioParameter& ecoute)
 }
 
 SorvettaEditor::Poussoirs::~Poussoirs() = default;
+
+void SorvettaEditor::Poussoirs::activer (bool a)
+{
+    dessin::activerControle (*this, actif, a);
+}
 
 juce::String SorvettaEditor::Poussoirs::explication (int bouton)
 {

@@ -20,6 +20,8 @@ public:
     /** The status-line explanation of a button. */
     static juce::String explication (int bouton);
 
+    void activer (bool actif);
+
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
