@@ -122,30 +122,22 @@ SorvettaEditor::SorvettaEditor (SorvettaProcessor& p)
     tiroir = std::make_unique<Tiroir> (processeur);
     conteneurTiroir->addAndMakeVisible (*tiroir);
 
-    brancherTexte (tiroir->molGrain.quandTexte);
-    tiroir->molGrain.texteValeur = [] (float v) { return textes::texteGrain (v); };
-    tiroir->molGrain.setTooltip (texteUtf8 (bulleGrain));
-    brancherTexte (tiroir->molPleurage.quandTexte);
-    tiroir->molPleurage.texteValeur = [] (float v) { return textes::textePleurage (v); };
-    tiroir->molPleurage.setTooltip (texteUtf8 (bullePleurage));
-
-    brancherTexte (tiroir->intBruit.quandTexte);
-    tiroir->intBruit.texteValeur = [] (bool v) { return textes::texteBruit (v); };
-    tiroir->intBruit.setTooltip (texteUtf8 (bulleBruit));
-    brancherTexte (tiroir->intLien.quandTexte);
-    tiroir->intLien.texteValeur = [] (bool v) { return textes::texteLien (v); };
-    tiroir->intLien.setTooltip (texteUtf8 (bulleLien));
-    brancherTexte (tiroir->intSon.quandTexte);
-    tiroir->intSon.texteValeur = [] (bool v) { return textes::texteSon (v); };
-    tiroir->intSon.setTooltip (texteUtf8 (bulleSon));
+    auto relier = [this] (auto& controle, auto texteValeur, const char* bulle)
+    {
+        brancherTexte (controle.quandTexte);
+        controle.texteValeur = texteValeur;
+        controle.setTooltip (texteUtf8 (bulle));
+    };
+    relier (tiroir->molGrain, [] (float v) { return textes::texteGrain (v); }, bulleGrain);
+    relier (tiroir->molPleurage, [] (float v) { return textes::textePleurage (v); }, bullePleurage);
+    relier (tiroir->intBruit, [] (bool v) { return textes::texteBruit (v); }, bulleBruit);
+    relier (tiroir->intLien, [] (bool v) { return textes::texteLien (v); }, bulleLien);
+    relier (tiroir->intSon, [] (bool v) { return textes::texteSon (v); }, bulleSon);
 
     tiroir->intSon.quandChange = [this] (bool son2) { changerSon (son2 ? 2 : 1); };
     tiroir->boutonAuto->quandClic = [this] { repaint (rectStatut); };
 
     onglet = std::make_unique<Onglet>();
-    onglet->ouvert = false;
-    onglet->survole = false;
-    onglet->setMouseCursor (juce::MouseCursor::PointingHandCursor);
     onglet->setTooltip (texteUtf8 (bulleOnglet));
     onglet->quandClic = [this] { ouvrirTiroir (! tiroirOuvert); };
     addAndMakeVisible (*onglet);
