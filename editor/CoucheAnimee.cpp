@@ -105,8 +105,7 @@ void SorvettaEditor::dessinerAnimation (juce::Graphics& g)
         const auto m = geometriePetitVu (j);
         if (! visible (g, m.cadre.expanded (4.0f)))
             continue;
-        dessinerAiguille (g, m, niveauxVu[(size_t) j], 0.9f);
-        dessinerVitre (g, m.cadre);
+        dessinerAiguillePetitVu (g, m, niveauxVu[(size_t) j]);
     }
 
     // the big VU shows the louder channel

@@ -106,10 +106,7 @@ void SorvettaEditor::dessinerFacade (juce::Graphics& g)
         g.drawText (juce::String (i + 1), r.reduced (4.0f, 2.0f), juce::Justification::topLeft, false);
         dessinerMarque (g, { c.x, r.getBottom() - 5.0f }, 4.6f, juce::Colour (0xff3b2a14).withAlpha (0.75f));
         if (i >= 2)
-        {
-            dessinerAiguille (g, m, -60.0f, 0.9f);
-            dessinerVitre (g, r);
-        }
+            dessinerAiguillePetitVu (g, m, -60.0f);
     }
 
     // 5-8. metal edge, main face, shadow under the bridge, engraved line

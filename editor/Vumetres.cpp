@@ -192,4 +192,10 @@ void dessinerVitre (juce::Graphics& g, juce::Rectangle<float> r)
     g.setColour (noir.withAlpha (0.25f));
     g.drawRoundedRectangle (r, 2.0f, 0.8f);
 }
+
+void dessinerAiguillePetitVu (juce::Graphics& g, const GeometrieVu& m, float db)
+{
+    dessinerAiguille (g, m, db, 0.9f);
+    dessinerVitre (g, m.cadre);
+}
 } // namespace korvane::dessin

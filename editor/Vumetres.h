@@ -31,4 +31,8 @@ void dessinerCadranVu (juce::Graphics& g, const GeometrieVu& m, bool grand);
 void dessinerEchelleVu (juce::Graphics& g, const GeometrieVu& m, bool grand);
 void dessinerAiguille (juce::Graphics& g, const GeometrieVu& m, float db, float largeur);
 void dessinerVitre (juce::Graphics& g, juce::Rectangle<float> r);
+
+/** A small meter's needle under its glass: still on the facade's meters, live on meters 1
+    and 2 of the animated layer, and alike on both. */
+void dessinerAiguillePetitVu (juce::Graphics& g, const GeometrieVu& m, float db);
 } // namespace korvane::dessin
