@@ -24,11 +24,10 @@ SorvettaEditor::BoutonAuto::BoutonAuto (SorvettaProcessor& p) : processeur (p)
 
 SorvettaEditor::BoutonAuto::~BoutonAuto() = default;
 
-float SorvettaEditor::BoutonAuto::progression() const
+float SorvettaEditor::BoutonAuto::progression (int position) const
 {
-    const auto& reglage = processeur.reglageAuto;
-    const auto capacite = reglage.capture.getNumSamples();
-    return capacite > 0 ? (float) reglage.position.load() / (float) capacite : 0.0f;
+    const auto capacite = processeur.reglageAuto.capture.getNumSamples();
+    return capacite > 0 ? (float) position / (float) capacite : 0.0f;
 }
 
 juce::String SorvettaEditor::BoutonAuto::libelleEtat (int etat, int position, float p)
@@ -52,11 +51,13 @@ juce::String SorvettaEditor::BoutonAuto::libelleEtat (int etat, int position, fl
 
 bool SorvettaEditor::BoutonAuto::rafraichir()
 {
+    // One read of each: the label, the stored state and the bar must agree.
     const auto& reglage = processeur.reglageAuto;
-    const auto texte = libelleEtat (reglage.etat.load(), reglage.position.load(), progression());
-
     const auto etat = reglage.etat.load();
-    const auto p = progression();
+    const auto position = reglage.position.load();
+    const auto p = progression (position);
+    const auto texte = libelleEtat (etat, position, p);
+
     const bool change = texte != libelle || etat != dernierEtat || std::abs (p - derniereProgression) > 0.004f
                      || anime (dernierEtat);
 

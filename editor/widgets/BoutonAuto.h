@@ -30,7 +30,7 @@ public:
     float derniereProgression = 0.0f;
 
 private:
-    float progression() const;
+    float progression (int position) const;
 
     JUCE_DECLARE_NON_COPYABLE (BoutonAuto)
 };
