@@ -1,7 +1,6 @@
 #include "engine/Magnetophone.h"
 
 #include "engine/Decibels.h"
-#include "engine/DerivePleurage.h"
 #include "engine/EtageSaturation.h"
 #include "engine/PaireCanaux.h"
 #include "engine/SouffleRose.h"
@@ -44,8 +43,6 @@ inline void reglerModele (Hysteresis& h, double k, double c) noexcept
 }
 
 inline float finiOuZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
-
-constexpr double deuxPi = 6.283185307179586;
 } // namespace
 
 void Magnetophone::traiter (float* const* entrees, int canauxDemandes, int n, const Reglages& reglages,
@@ -483,9 +480,6 @@ void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const C
 {
     const double fs = frequence;
     const double p = t.pleurage;
-    const double pasPhase1 = 39.58406743523139 / fs, pasPhase2 = 57.17698629533423 / fs;
-    const double coefDerive = 1.0 - std::exp (-1.0 / (0.4 * fs));
-    const int periodeDerive = (int) (0.25 * fs);
     const double profondeurDerive = 6e-4 * fs * (1.0 + 6.3 * p * p) * p;
     const double profondeurFlutter = 1.2e-5 * fs * (1.0 + 2.5 * p * p) * p;
     const double gainsSouffle[3] { std::pow (10.0, 0.15), 1.0, std::pow (10.0, -0.1) };
@@ -522,22 +516,10 @@ void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const C
         double retard = retardBase;
         if (bande)
         {
-            if (++compteurDerive >= periodeDerive)
-            {
-                compteurDerive = 0;
-                cibleDerive = derivePleurage (etatDerive);
-            }
-            derive1 += (cibleDerive - derive1) * coefDerive;
-            derive2 += (derive1 - derive2) * coefDerive;
-            phase1 += pasPhase1;
-            if (phase1 > deuxPi)
-                phase1 -= deuxPi;
-            phase2 += pasPhase2;
-            if (phase2 > deuxPi)
-                phase2 -= deuxPi;
+            modulation.avancer();
             // Without wow both depths are 0 and the sines cannot change the delay.
-            const double oscillation = p > 0.0 ? 0.6 * std::sin (phase2) + std::sin (phase1) : 0.0;
-            retard = retardBase + (oscillation * profondeurFlutter + profondeurDerive * derive2)
+            const double oscillation = p > 0.0 ? modulation.oscillation() : 0.0;
+            retard = retardBase + (oscillation * profondeurFlutter + profondeurDerive * modulation.derive2)
                                       * (1.6 * w[0] + 1.0 * w[1] + 0.7 * w[2]);
             // Reading outside the ring's written span would mix in stale samples.
             retard = juce::jlimit (8.0, (double) L - 9.0, retard);

@@ -1,6 +1,5 @@
 #include "engine_legacy/Magnetophone11.h"
 
-#include "engine/DerivePleurage.h"
 #include "engine/TableInterpolation.h"
 #include "engine_legacy/CompensationNiveau11.h"
 
@@ -91,10 +90,8 @@ void Magnetophone11::preparer (double sampleRate, int maxBlock, int numChannels,
     for (auto& a : anneaux)
         a.assign ((size_t) longueurAnneau, 0.0f);
     indexEcriture = 0;
-    derive1 = derive2 = cibleDerive = 0.0;
-    phasePleurage = phaseScintillement = 0.0;
-    compteurDerive = 0;
-    etatDerive = 2026;
+    modulation.preparer (fs);
+    modulation.reinitialiser();
 
     latence = (int) retardBase + coeur.retardSec();
 
@@ -244,34 +241,18 @@ void Magnetophone11::pleurageEtSortie (float* const* channels, int nch, int n,
     const double p = std::clamp (settings.pleurage, 0.0f, 100.0f) / 100.0;
     const double profondeurDerive = p * (1.0 + 6.3 * p * p) * (0.0006 * fs);
     const double profondeurScint = p * (1.0 + 2.5 * p * p) * (0.000012 * fs);
-    const double pasPleurage = 39.58406743523139 / fs;
-    const double pasScint = 57.17698629533423 / fs;
-    const double coefDerive = 1.0 - std::exp (-1.0 / (0.4 * fs));
     const float K = (float) std::pow (10.0, std::clamp (settings.sortie, -12.0f, 12.0f) / 20.0);
     if (gainSortie < 0.0f)
         gainSortie = K;
-    const int intervalle = (int) std::floor (0.25 * fs);
     const float* T = noyauInterpolation.data();
 
     for (int j = 0; j < n; ++j)
     {
-        if (++compteurDerive >= intervalle)
-        {
-            compteurDerive = 0;
-            cibleDerive = derivePleurage (etatDerive);
-        }
-        derive1 += (cibleDerive - derive1) * coefDerive;
-        derive2 += (derive1 - derive2) * coefDerive;
-        phasePleurage += pasPleurage;
-        if (phasePleurage > deuxPi)
-            phasePleurage -= deuxPi;
-        phaseScintillement += pasScint;
-        if (phaseScintillement > deuxPi)
-            phaseScintillement -= deuxPi;
+        modulation.avancer();
         gainSortie += (K - gainSortie) * coef20ms;
 
-        const double retard = (std::sin (phasePleurage) + 0.6 * std::sin (phaseScintillement)) * profondeurScint
-                              + profondeurDerive * derive2 + retardBase;
+        const double retard = modulation.oscillation() * profondeurScint
+                              + profondeurDerive * modulation.derive2 + retardBase;
         double r = indexEcriture - retard;
         while (r < 0.0)
             r += longueurAnneau;

@@ -2,6 +2,7 @@
 
 #include "engine/Biquad.h"
 #include "engine/Mesures.h"
+#include "engine/ModulationPleurage.h"
 #include "engine_legacy/CoeurBande.h"
 
 #include <cstdint>
@@ -92,11 +93,8 @@ private:
     int indexEcriture = 0;
     int longueurAnneau = 0;
     double retardBase = 0.0;
-    double phasePleurage = 0.0, phaseScintillement = 0.0;
     std::vector<float> noyauInterpolation; // 513 × 16, built once per object
-    double derive2 = 0.0, cibleDerive = 0.0, derive1 = 0.0;
-    int compteurDerive = 0;
-    std::uint32_t etatDerive = 2026;
+    ModulationPleurage modulation;
 
     double carreMoyen = 0.0, coefMesure = 0.0, carrePremier = 0.0, carreDernier = 0.0;
 };
