@@ -525,12 +525,6 @@ void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const C
             retard = juce::jlimit (8.0, (double) L - 9.0, retard);
         }
 
-        double position = indexEcriture - retard;
-        while (position < 0.0)
-            position += L;
-        const int e = (int) position;
-        const int rangee = std::min ((int) std::floor ((position - e) * 512.0), 511);
-        const float phi = (float) ((position - e) * 512.0 - rangee);
         int lectureFixe = indexEcriture - (int) retardBase;
         if (lectureFixe < 0)
             lectureFixe += L;
@@ -633,11 +627,10 @@ void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const C
         }
         if (bande)
         {
+            const auto lu = tableInterpolation::lecture (indexEcriture, retard, L);
             float coefs[tableInterpolation::prises];
-            tableInterpolation::coefficients (table, rangee, phi, coefs);
-            int idx = e - 7;
-            if (idx < 0)
-                idx += L;
+            tableInterpolation::coefficients (table, lu.rangee, lu.phi, coefs);
+            int idx = lu.premiere;
             Paire somme = Paire::les2 (0.0);
             for (int m = 0; m < tableInterpolation::prises; ++m)
             {

@@ -253,23 +253,16 @@ void Magnetophone11::pleurageEtSortie (float* const* channels, int nch, int n,
 
         const double retard = modulation.oscillation() * profondeurScint
                               + profondeurDerive * modulation.derive2 + retardBase;
-        double r = indexEcriture - retard;
-        while (r < 0.0)
-            r += longueurAnneau;
-        const int O = (int) std::floor (r);
-        const double phi = (r - O) * 512.0;
-        const int P = std::min ((int) std::floor (phi), 511);
+        const auto lu = tableInterpolation::lecture (indexEcriture, retard, longueurAnneau);
         float c[tableInterpolation::prises];
-        tableInterpolation::coefficients (T, P, (float) (phi - P), c);
+        tableInterpolation::coefficients (T, lu.rangee, lu.phi, c);
 
         double somme = 0.0;
         for (int k = 0; k < nch; ++k)
         {
             float* anneau = anneaux[k].data();
             anneau[indexEcriture] = channels[k][j];
-            int index = O - 7;
-            if (index < 0)
-                index += longueurAnneau;
+            int index = lu.premiere;
             double y = 0.0;
             for (int i = 0; i < 16; ++i)
             {
