@@ -31,17 +31,6 @@ inline void rapprocher (double& poids, double cible, double pas) noexcept
 
 inline void lisser (double& x, double cible, double coef) noexcept { x = x + (cible - x) * coef; }
 
-/** Follows the smoothed k and c; kc is recomputed only when they moved. */
-inline void reglerModele (Hysteresis& h, double k, double c) noexcept
-{
-    if (std::abs (c - h.c) > 1e-12 || std::abs (k - h.k) > 1e-12)
-    {
-        h.k = k;
-        h.c = c;
-        h.kc = 0.005 / ((1.0 - c) * k);
-    }
-}
-
 inline float finiOuZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
 } // namespace
 
@@ -286,7 +275,7 @@ void Magnetophone::cheminBande (int c, int n, const Cibles& t) noexcept
     const bool stable = k + (t.k - k) * coef == k && cc + (t.c - cc) * coef == cc && w + (t.pair - w) * coef == w;
     if (stable)
         for (int ch = 0; ch < c; ++ch)
-            reglerModele (canaux[ch].hysteresis, k, cc);
+            canaux[ch].hysteresis.regler (k, cc);
 
     auto champ = [&] (int ch, int r, double echelle) noexcept {
         const double lim = limiteurDoux ((double) s[ch][r] / creteZeroVu, canaux[ch].graveBande, coefGrave);
@@ -328,8 +317,8 @@ void Magnetophone::cheminBande (int c, int n, const Cibles& t) noexcept
                 {
                     lisser (k, t.k, coef);
                     lisser (cc, t.c, coef);
-                    reglerModele (canaux[0].hysteresis, k, cc);
-                    reglerModele (canaux[1].hysteresis, k, cc);
+                    canaux[0].hysteresis.regler (k, cc);
+                    canaux[1].hysteresis.regler (k, cc);
                 }
                 double m0, m1;
                 Hysteresis::traiterDeux (canaux[0].hysteresis, champ0[r], m0, canaux[1].hysteresis, champ1[r], m1);
@@ -364,7 +353,7 @@ void Magnetophone::cheminBande (int c, int n, const Cibles& t) noexcept
                     lisser (k, t.k, coef);
                     lisser (cc, t.c, coef);
                     lisser (w, t.pair, coef);
-                    reglerModele (canaux[0].hysteresis, k, cc);
+                    canaux[0].hysteresis.regler (k, cc);
                 }
                 const double m0 = canaux[0].hysteresis.traiter (champ (0, r, echelle)) * comp;
                 if (F > 1)

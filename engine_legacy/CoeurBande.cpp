@@ -147,11 +147,7 @@ void CoeurBande::traiterTranche (float* const* channels, int nch, int n, const f
         gain += (gainCible - gain) * coefSurech;
         w += (pairCible - w) * coefSurech;
         for (int k = 0; k < nch; ++k)
-            if (std::abs (c - modeles[k].c) > 1e-12)
-            {
-                modeles[k].c = c;
-                modeles[k].kc = 0.005 / ((1.0 - c) * 0.6);
-            }
+            modeles[k].regler (0.6, c);
 
         double m0 = 0.0, m1 = 0.0;
         if (u1 != nullptr)
