@@ -16,6 +16,7 @@ struct Magnetophone::Cibles
     bool contourne = false;       // speed Off or Thru: the meters show no tape speed
     double bandeCible = 0.0, entreeCible = 0.0, thruCible = 0.0, syncCible = 0.0;
     double gain = 1.0, sortie = 1.0;
+    double amplitude = 0.0; // model input of a 0 VU sine at this formula and calibration
     double echelle = 0.0, compensation = 0.0, seuil = 0.0, k = 0.6, c = 0.9, pair = 0.0;
     double bosse = 1.0, aigus = 1.0, polarisation = 1.0, souffle = 0.0, souffleCible = 0.0, lien = 1.0;
     double pleurage = 0.0;
@@ -72,8 +73,6 @@ void Magnetophone::traiterTranche (float* const* entrees, int c, int n, const Re
 
 void Magnetophone::calculerCibles (const Reglages& r, Cibles& t) noexcept
 {
-    construireTablesFormules();
-
     t.bande = juce::jlimit (0, 3, (int) r.bande);
     t.cal = juce::jlimit (0, 3, (int) r.cal);
     const int ips = juce::jlimit (0, 3, (int) r.ips);
@@ -100,7 +99,8 @@ void Magnetophone::calculerCibles (const Reglages& r, Cibles& t) noexcept
     t.sortie = decibelsEnGain (juce::jlimit (-12.0f, 24.0f, r.output));
 
     const auto& formule = formulesBande[t.bande];
-    t.echelle = amplitudeCal (t.bande, t.cal) / creteZeroVu;
+    t.amplitude = amplitudeCal (t.bande, t.cal);
+    t.echelle = t.amplitude / creteZeroVu;
     t.compensation = 1.0 / (gainFormule (t.bande, t.cal, b) * t.echelle);
     t.seuil = niveauTroisPourcent (t.bande) * formule.facteurSeuilAigus;
     t.k = formule.k;
@@ -472,7 +472,7 @@ void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const C
     const double profondeurDerive = 6e-4 * fs * (1.0 + 6.3 * p * p) * p;
     const double profondeurFlutter = 1.2e-5 * fs * (1.0 + 2.5 * p * p) * p;
     const double gainsSouffle[3] { std::pow (10.0, 0.15), 1.0, std::pow (10.0, -0.1) };
-    const double seuilTassement = 0.25 * amplitudeCal (t.bande, t.cal);
+    const double seuilTassement = 0.25 * t.amplitude;
     const bool bande = t.bandeTourne, entree = t.entreeTourne, mesure = tassement != nullptr;
     const int L = longueurAnneau;
     const float* table = tableInterpolation.data();
