@@ -35,12 +35,7 @@ const OndesAnalyse& ondesAnalyse()
 Hysteresis modeleAnalyse (double k, double c)
 {
     Hysteresis modele;
-    if (std::abs (c - 0.9) > 1e-12 || std::abs (k - 0.6) > 1e-12)
-    {
-        modele.k = k;
-        modele.c = c;
-        modele.kc = 0.005 / ((1.0 - c) * k);
-    }
+    modele.regler (k, c);
     return modele;
 }
 

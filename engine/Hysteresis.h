@@ -32,13 +32,15 @@ inline Langevin langevin (double x) noexcept
 
 //==============================================================================
 /** Pinning constant k held in the record, set per tape formula. A model with k fixed
-    supplies its own empty policy with the same member, e.g. one whose surK (v)
+    supplies its own empty policy with the same members, e.g. one whose surK (v)
     returns v·1.6666666666666667; its record is then {c, kc, M, x3, x2, x1}. */
 struct AncrageReglable
 {
     double k = 0.6; ///< pinning constant: width of the loop
 
     double surK (double v) const noexcept { return v / k; }
+    double ancrage() const noexcept { return k; }
+    void fixerAncrage (double v) noexcept { k = v; }
 };
 
 /** Magnetic hysteresis of the tape: the input is the applied field H, the output the
@@ -48,7 +50,7 @@ struct AncrageReglable
 
     A plain value; the pinning constant comes from the policy base, so the record of
     the current model is {k, c, kc, M, x3, x2, x1}. Whoever changes k or c also sets
-    kc = 0.005/((1 − c)·k). */
+    kc = 0.005/((1 − c)·k): regler does both. */
 template <class Ancrage>
 struct ModeleHysteresis : Ancrage
 {
@@ -59,6 +61,18 @@ struct ModeleHysteresis : Ancrage
 
     /** Clears the magnetisation and the input history; keeps k, c, kc. */
     void reinitialiser() noexcept { M = x3 = x2 = x1 = 0.0; }
+
+    /** Takes k (ignored by a fixed policy) and c with the matching kc. Moves of 1e-12 or
+        less change nothing, so a smoothed value that has settled leaves kc untouched. */
+    void regler (double kNouveau, double cNouveau) noexcept
+    {
+        if (std::abs (cNouveau - c) > 1e-12 || std::abs (kNouveau - this->ancrage()) > 1e-12)
+        {
+            this->fixerAncrage (kNouveau);
+            c = cNouveau;
+            kc = 0.005 / ((1.0 - c) * this->ancrage());
+        }
+    }
 
     /** dM/dH at (m, H) for a field moving up (sens = +1) or down (sens = −1). */
     double pente (double m, double H, double sens) const noexcept

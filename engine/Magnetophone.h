@@ -3,6 +3,7 @@
 #include "engine/Biquad.h"
 #include "engine/Hysteresis.h"
 #include "engine/Mesures.h"
+#include "engine/ModulationPleurage.h"
 #include "engine/PremierOrdre.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -111,9 +112,7 @@ public:
     double calibrationSouffle[3] { 1.0, 1.0, 1.0 };
     double creteClaire = 0.0, creteSortie = 0.0, creteSeche = 0.0;
     std::vector<float> tableInterpolation;
-    double phase1 = 0.0, phase2 = 0.0, derive2 = 0.0, cibleDerive = 0.0, derive1 = 0.0;
-    int32_t compteurDerive = 0;
-    uint32_t etatDerive = 2026;
+    ModulationPleurage modulation;
     uint32_t etatAleaSouffle[2] { 0x9e3779b9u, 0x85ebca6bu };
     double moyenneCarre = 0.0, carreGauche = 0.0, carreDroite = 0.0;
     double coefMesure = 0.0;

@@ -134,6 +134,7 @@ void Magnetophone::preparer (double frequenceDemandee, int tailleBlocDemandee, i
     declinCrete = std::exp (-1.0 / (0.15 * fs));
     coefMesure = 1.0 - std::exp (-1.0 / (0.3 * fs));
 
+    modulation.preparer (fs);
     retardBase = std::round (0.005 * fs);
     longueurAnneau = (int32_t) std::ceil (2.0 * retardBase) + 32;
 
@@ -203,9 +204,7 @@ void Magnetophone::reinitialiser() noexcept
             s->reset();
 
     indexSurechBande = indexSurechEntree = indexSec = indexEcriture = 0;
-    phase1 = phase2 = derive1 = derive2 = cibleDerive = 0.0;
-    compteurDerive = 0;
-    etatDerive = 2026;
+    modulation.reinitialiser();
     creteClaire = creteSortie = creteSeche = 0.0;
     moyenneCarre = carreGauche = carreDroite = 0.0;
 

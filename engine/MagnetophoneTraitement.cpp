@@ -1,7 +1,6 @@
 #include "engine/Magnetophone.h"
 
 #include "engine/Decibels.h"
-#include "engine/DerivePleurage.h"
 #include "engine/EtageSaturation.h"
 #include "engine/PaireCanaux.h"
 #include "engine/SouffleRose.h"
@@ -17,6 +16,7 @@ struct Magnetophone::Cibles
     bool contourne = false;       // speed Off or Thru: the meters show no tape speed
     double bandeCible = 0.0, entreeCible = 0.0, thruCible = 0.0, syncCible = 0.0;
     double gain = 1.0, sortie = 1.0;
+    double amplitude = 0.0; // model input of a 0 VU sine at this formula and calibration
     double echelle = 0.0, compensation = 0.0, seuil = 0.0, k = 0.6, c = 0.9, pair = 0.0;
     double bosse = 1.0, aigus = 1.0, polarisation = 1.0, souffle = 0.0, souffleCible = 0.0, lien = 1.0;
     double pleurage = 0.0;
@@ -32,20 +32,7 @@ inline void rapprocher (double& poids, double cible, double pas) noexcept
 
 inline void lisser (double& x, double cible, double coef) noexcept { x = x + (cible - x) * coef; }
 
-/** Follows the smoothed k and c; kc is recomputed only when they moved. */
-inline void reglerModele (Hysteresis& h, double k, double c) noexcept
-{
-    if (std::abs (c - h.c) > 1e-12 || std::abs (k - h.k) > 1e-12)
-    {
-        h.k = k;
-        h.c = c;
-        h.kc = 0.005 / ((1.0 - c) * k);
-    }
-}
-
 inline float finiOuZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
-
-constexpr double deuxPi = 6.283185307179586;
 } // namespace
 
 void Magnetophone::traiter (float* const* entrees, int canauxDemandes, int n, const Reglages& reglages,
@@ -86,8 +73,6 @@ void Magnetophone::traiterTranche (float* const* entrees, int c, int n, const Re
 
 void Magnetophone::calculerCibles (const Reglages& r, Cibles& t) noexcept
 {
-    construireTablesFormules();
-
     t.bande = juce::jlimit (0, 3, (int) r.bande);
     t.cal = juce::jlimit (0, 3, (int) r.cal);
     const int ips = juce::jlimit (0, 3, (int) r.ips);
@@ -114,7 +99,8 @@ void Magnetophone::calculerCibles (const Reglages& r, Cibles& t) noexcept
     t.sortie = decibelsEnGain (juce::jlimit (-12.0f, 24.0f, r.output));
 
     const auto& formule = formulesBande[t.bande];
-    t.echelle = amplitudeCal (t.bande, t.cal) / creteZeroVu;
+    t.amplitude = amplitudeCal (t.bande, t.cal);
+    t.echelle = t.amplitude / creteZeroVu;
     t.compensation = 1.0 / (gainFormule (t.bande, t.cal, b) * t.echelle);
     t.seuil = niveauTroisPourcent (t.bande) * formule.facteurSeuilAigus;
     t.k = formule.k;
@@ -289,7 +275,7 @@ void Magnetophone::cheminBande (int c, int n, const Cibles& t) noexcept
     const bool stable = k + (t.k - k) * coef == k && cc + (t.c - cc) * coef == cc && w + (t.pair - w) * coef == w;
     if (stable)
         for (int ch = 0; ch < c; ++ch)
-            reglerModele (canaux[ch].hysteresis, k, cc);
+            canaux[ch].hysteresis.regler (k, cc);
 
     auto champ = [&] (int ch, int r, double echelle) noexcept {
         const double lim = limiteurDoux ((double) s[ch][r] / creteZeroVu, canaux[ch].graveBande, coefGrave);
@@ -331,8 +317,8 @@ void Magnetophone::cheminBande (int c, int n, const Cibles& t) noexcept
                 {
                     lisser (k, t.k, coef);
                     lisser (cc, t.c, coef);
-                    reglerModele (canaux[0].hysteresis, k, cc);
-                    reglerModele (canaux[1].hysteresis, k, cc);
+                    canaux[0].hysteresis.regler (k, cc);
+                    canaux[1].hysteresis.regler (k, cc);
                 }
                 double m0, m1;
                 Hysteresis::traiterDeux (canaux[0].hysteresis, champ0[r], m0, canaux[1].hysteresis, champ1[r], m1);
@@ -367,7 +353,7 @@ void Magnetophone::cheminBande (int c, int n, const Cibles& t) noexcept
                     lisser (k, t.k, coef);
                     lisser (cc, t.c, coef);
                     lisser (w, t.pair, coef);
-                    reglerModele (canaux[0].hysteresis, k, cc);
+                    canaux[0].hysteresis.regler (k, cc);
                 }
                 const double m0 = canaux[0].hysteresis.traiter (champ (0, r, echelle)) * comp;
                 if (F > 1)
@@ -483,13 +469,10 @@ void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const C
 {
     const double fs = frequence;
     const double p = t.pleurage;
-    const double pasPhase1 = 39.58406743523139 / fs, pasPhase2 = 57.17698629533423 / fs;
-    const double coefDerive = 1.0 - std::exp (-1.0 / (0.4 * fs));
-    const int periodeDerive = (int) (0.25 * fs);
     const double profondeurDerive = 6e-4 * fs * (1.0 + 6.3 * p * p) * p;
     const double profondeurFlutter = 1.2e-5 * fs * (1.0 + 2.5 * p * p) * p;
     const double gainsSouffle[3] { std::pow (10.0, 0.15), 1.0, std::pow (10.0, -0.1) };
-    const double seuilTassement = 0.25 * amplitudeCal (t.bande, t.cal);
+    const double seuilTassement = 0.25 * t.amplitude;
     const bool bande = t.bandeTourne, entree = t.entreeTourne, mesure = tassement != nullptr;
     const int L = longueurAnneau;
     const float* table = tableInterpolation.data();
@@ -522,33 +505,15 @@ void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const C
         double retard = retardBase;
         if (bande)
         {
-            if (++compteurDerive >= periodeDerive)
-            {
-                compteurDerive = 0;
-                cibleDerive = derivePleurage (etatDerive);
-            }
-            derive1 += (cibleDerive - derive1) * coefDerive;
-            derive2 += (derive1 - derive2) * coefDerive;
-            phase1 += pasPhase1;
-            if (phase1 > deuxPi)
-                phase1 -= deuxPi;
-            phase2 += pasPhase2;
-            if (phase2 > deuxPi)
-                phase2 -= deuxPi;
+            modulation.avancer();
             // Without wow both depths are 0 and the sines cannot change the delay.
-            const double oscillation = p > 0.0 ? 0.6 * std::sin (phase2) + std::sin (phase1) : 0.0;
-            retard = retardBase + (oscillation * profondeurFlutter + profondeurDerive * derive2)
+            const double oscillation = p > 0.0 ? modulation.oscillation() : 0.0;
+            retard = retardBase + (oscillation * profondeurFlutter + profondeurDerive * modulation.derive2)
                                       * (1.6 * w[0] + 1.0 * w[1] + 0.7 * w[2]);
             // Reading outside the ring's written span would mix in stale samples.
             retard = juce::jlimit (8.0, (double) L - 9.0, retard);
         }
 
-        double position = indexEcriture - retard;
-        while (position < 0.0)
-            position += L;
-        const int e = (int) position;
-        const int rangee = std::min ((int) std::floor ((position - e) * 512.0), 511);
-        const float phi = (float) ((position - e) * 512.0 - rangee);
         int lectureFixe = indexEcriture - (int) retardBase;
         if (lectureFixe < 0)
             lectureFixe += L;
@@ -651,11 +616,10 @@ void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const C
         }
         if (bande)
         {
+            const auto lu = tableInterpolation::lecture (indexEcriture, retard, L);
             float coefs[tableInterpolation::prises];
-            tableInterpolation::coefficients (table, rangee, phi, coefs);
-            int idx = e - 7;
-            if (idx < 0)
-                idx += L;
+            tableInterpolation::coefficients (table, lu.rangee, lu.phi, coefs);
+            int idx = lu.premiere;
             Paire somme = Paire::les2 (0.0);
             for (int m = 0; m < tableInterpolation::prises; ++m)
             {

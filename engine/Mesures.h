@@ -11,5 +11,6 @@ struct Mesures
     std::atomic<float> niveauGauche { -60.0f }; // dB, first output channel
     std::atomic<float> niveauDroite { -60.0f }; // dB, last output channel (the first in mono)
     std::atomic<float> tassement { 0.0f };      // dB, largest peak squash of the last chunk
-    std::atomic<float> vitesse { 0.0f };        // ips of the last chunk, 0 when bypassed
+    std::atomic<float> vitesse { 0.0f };        // "SON 2.0": ips of the last chunk, 0 when bypassed;
+                                                // "SON 1.1": tassement / 6, limited to 0..1
 };

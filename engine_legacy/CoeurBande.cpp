@@ -147,11 +147,7 @@ void CoeurBande::traiterTranche (float* const* channels, int nch, int n, const f
         gain += (gainCible - gain) * coefSurech;
         w += (pairCible - w) * coefSurech;
         for (int k = 0; k < nch; ++k)
-            if (std::abs (c - modeles[k].c) > 1e-12)
-            {
-                modeles[k].c = c;
-                modeles[k].kc = 0.005 / ((1.0 - c) * 0.6);
-            }
+            modeles[k].regler (0.6, c);
 
         double m0 = 0.0, m1 = 0.0;
         if (u1 != nullptr)
@@ -196,7 +192,7 @@ void CoeurBande::traiterTranche (float* const* channels, int nch, int n, const f
         const float* copie = copiesEntree[k].data();
         float* anneau = anneauxSecs[k].data();
         float* sec = dryOut != nullptr ? dryOut[k] : nullptr;
-        int index = indexSec;
+        int position = indexSec;
         for (int i = 0; i < n; ++i)
         {
             const double s = speedWeight[i];
@@ -205,14 +201,14 @@ void CoeurBande::traiterTranche (float* const* channels, int nch, int n, const f
             const double d30 = desemphase30[k].traiter (y);
             x[i] = (float) (((d30 - d15) * s + d15) / (double) std::max (driveGain[i], 1e-6f));
 
-            const float ancien = anneau[index];
-            anneau[index] = copie[i];
+            const float ancien = anneau[position];
+            anneau[position] = copie[i];
             if (sec != nullptr)
                 sec[i] = ancien;
-            if (++index >= retardSecEchantillons)
-                index = 0;
+            if (++position >= retardSecEchantillons)
+                position = 0;
         }
-        indexSecFin = index;
+        indexSecFin = position;
     }
     indexSec = indexSecFin;
 }

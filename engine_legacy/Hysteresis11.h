@@ -7,6 +7,8 @@
 struct AncrageFixe11
 {
     double surK (double v) const noexcept { return v * 1.6666666666666667; }
+    static constexpr double ancrage() noexcept { return 0.6; }
+    static void fixerAncrage (double) noexcept {}
 };
 
 /** The magnetic model of the "SON 1.1" core: the current model with k fixed.

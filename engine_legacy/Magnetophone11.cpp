@@ -1,6 +1,5 @@
 #include "engine_legacy/Magnetophone11.h"
 
-#include "engine/DerivePleurage.h"
 #include "engine/TableInterpolation.h"
 #include "engine_legacy/CompensationNiveau11.h"
 
@@ -33,30 +32,29 @@ void Magnetophone11::preparer (double sampleRate, int maxBlock, int numChannels,
 
     for (int k = 0; k < 2; ++k)
     {
-        passeHaut8Sortie[k].passeHaut (8.0, 0.7071, fs);
+        auto& sortie = lectureSortie[k];
+        sortie.passeHaut8.passeHaut (8.0, 0.7071, fs);
 
-        auto* s15 = chaineSortie15[k];
+        auto* s15 = sortie.chaine15;
         s15[0].passeHaut (22.0, 0.6, fs);
         s15[1].cloche (55.0, 1.1, 2.5, fs);
         s15[2].plateauAigu (9000.0, -1.5, fs);
         s15[3].passeBasSimple (18500.0, 0.6, fs);
 
-        auto* s30 = chaineSortie30[k];
+        auto* s30 = sortie.chaine30;
         s30[0].passeHaut (30.0, 0.6, fs);
         s30[1].cloche (105.0, 1.0, 1.6, fs);
         s30[2].plateauAigu (12000.0, -0.5, fs);
         s30[3].passeBasSimple (21000.0, 0.6, fs);
 
-        effacer (passeHaut8Sortie[k]);
+        effacer (sortie.passeHaut8);
         for (int i = 0; i < 4; ++i)
         {
             effacer (s15[i]);
             effacer (s30[i]);
-            chaineClaire15[k][i] = s15[i];
-            chaineClaire30[k][i] = s30[i];
         }
-        passeHaut8Clair[k] = passeHaut8Sortie[k];
-        polarisationClaire[k] = polarisationSortie[k] = 0.0;
+        sortie.polarisation = 0.0;
+        lectureClaire[k] = sortie;
 
         passeBas12Clair[k].passeBasSimple (12000.0, 0.7071, fs);
         effacer (passeBas12Clair[k]);
@@ -91,10 +89,8 @@ void Magnetophone11::preparer (double sampleRate, int maxBlock, int numChannels,
     for (auto& a : anneaux)
         a.assign ((size_t) longueurAnneau, 0.0f);
     indexEcriture = 0;
-    derive1 = derive2 = cibleDerive = 0.0;
-    phasePleurage = phaseScintillement = 0.0;
-    compteurDerive = 0;
-    etatDerive = 2026;
+    modulation.preparer (fs);
+    modulation.reinitialiser();
 
     latence = (int) retardBase + coeur.retardSec();
 
@@ -170,31 +166,11 @@ void Magnetophone11::traiterTranche (float* const* channels, int nch, int n,
         double sommeClaire = 0.0, sommeSortie = 0.0;
         for (int k = 0; k < nch; ++k)
         {
-            double m = channels[k][j] * e;
-            polarisationSortie[k] += (m - polarisationSortie[k]) * coefPolarisation;
-            m = m + (m - polarisationSortie[k]) * f1;
-            m = passeHaut8Sortie[k].traiter (m);
-            double y15 = m, y30 = m;
-            for (int i = 0; i < 4; ++i)
-            {
-                y15 = chaineSortie15[k][i].traiter (y15);
-                y30 = chaineSortie30[k][i].traiter (y30);
-            }
-            const double W = (y30 - y15) * s + y15;
+            const double W = lectureSortie[k].traiter (channels[k][j] * e, f1, s, coefPolarisation);
             channels[k][j] = (float) W;
 
             const double d = copiesSeches[k][(size_t) j];
-            double c = e * d;
-            polarisationClaire[k] += (c - polarisationClaire[k]) * coefPolarisation;
-            c = c + (c - polarisationClaire[k]) * f1;
-            c = passeHaut8Clair[k].traiter (c);
-            double q15 = c, q30 = c;
-            for (int i = 0; i < 4; ++i)
-            {
-                q15 = chaineClaire15[k][i].traiter (q15);
-                q30 = chaineClaire30[k][i].traiter (q30);
-            }
-            const double Q = (q30 - q15) * s + q15;
+            const double Q = lectureClaire[k].traiter (e * d, f1, s, coefPolarisation);
 
             candClair = std::max (candClair, std::abs (passeBas12Clair[k].traiter (Q)));
             candSortie = std::max (candSortie, std::abs (passeBas12Sortie[k].traiter (W)));
@@ -244,51 +220,28 @@ void Magnetophone11::pleurageEtSortie (float* const* channels, int nch, int n,
     const double p = std::clamp (settings.pleurage, 0.0f, 100.0f) / 100.0;
     const double profondeurDerive = p * (1.0 + 6.3 * p * p) * (0.0006 * fs);
     const double profondeurScint = p * (1.0 + 2.5 * p * p) * (0.000012 * fs);
-    const double pasPleurage = 39.58406743523139 / fs;
-    const double pasScint = 57.17698629533423 / fs;
-    const double coefDerive = 1.0 - std::exp (-1.0 / (0.4 * fs));
     const float K = (float) std::pow (10.0, std::clamp (settings.sortie, -12.0f, 12.0f) / 20.0);
     if (gainSortie < 0.0f)
         gainSortie = K;
-    const int intervalle = (int) std::floor (0.25 * fs);
     const float* T = noyauInterpolation.data();
 
     for (int j = 0; j < n; ++j)
     {
-        if (++compteurDerive >= intervalle)
-        {
-            compteurDerive = 0;
-            cibleDerive = derivePleurage (etatDerive);
-        }
-        derive1 += (cibleDerive - derive1) * coefDerive;
-        derive2 += (derive1 - derive2) * coefDerive;
-        phasePleurage += pasPleurage;
-        if (phasePleurage > deuxPi)
-            phasePleurage -= deuxPi;
-        phaseScintillement += pasScint;
-        if (phaseScintillement > deuxPi)
-            phaseScintillement -= deuxPi;
+        modulation.avancer();
         gainSortie += (K - gainSortie) * coef20ms;
 
-        const double retard = (std::sin (phasePleurage) + 0.6 * std::sin (phaseScintillement)) * profondeurScint
-                              + profondeurDerive * derive2 + retardBase;
-        double r = indexEcriture - retard;
-        while (r < 0.0)
-            r += longueurAnneau;
-        const int O = (int) std::floor (r);
-        const double phi = (r - O) * 512.0;
-        const int P = std::min ((int) std::floor (phi), 511);
+        const double retard = modulation.oscillation() * profondeurScint
+                              + profondeurDerive * modulation.derive2 + retardBase;
+        const auto lu = tableInterpolation::lecture (indexEcriture, retard, longueurAnneau);
         float c[tableInterpolation::prises];
-        tableInterpolation::coefficients (T, P, (float) (phi - P), c);
+        tableInterpolation::coefficients (T, lu.rangee, lu.phi, c);
 
         double somme = 0.0;
         for (int k = 0; k < nch; ++k)
         {
             float* anneau = anneaux[k].data();
             anneau[indexEcriture] = channels[k][j];
-            int index = O - 7;
-            if (index < 0)
-                index += longueurAnneau;
+            int index = lu.premiere;
             double y = 0.0;
             for (int i = 0; i < 16; ++i)
             {

@@ -2,6 +2,7 @@
 
 #include "engine/Biquad.h"
 #include "engine/Mesures.h"
+#include "engine/ModulationPleurage.h"
 #include "engine_legacy/CoeurBande.h"
 
 #include <cstdint>
@@ -64,13 +65,33 @@ private:
     std::vector<float> rampeDrive, rampeVitesse, tassementInterne;
     std::vector<float> copiesSeches[2];
 
-    Biquad passeHaut8Clair[2], passeBas12Clair[2], passeBas12Sortie[2];
-    double polarisationClaire[2] {};
-    Biquad passeHaut8Sortie[2];
-    double polarisationSortie[2] {};
+    /** The linear stages after the core, one set for the output and a twin for the
+        clean path: bias treble term, 8 Hz high-pass, both speeds' playback EQ. */
+    struct Lecture
+    {
+        double polarisation = 0.0;
+        Biquad passeHaut8, chaine15[4], chaine30[4];
+
+        /** x is the core's output times the loudness compensation; f1 the bias factor
+            less 1, s the speed weight. */
+        double traiter (double x, double f1, double s, double coefPolarisation) noexcept
+        {
+            polarisation += (x - polarisation) * coefPolarisation;
+            double m = x + (x - polarisation) * f1;
+            m = passeHaut8.traiter (m);
+            double y15 = m, y30 = m;
+            for (int i = 0; i < 4; ++i)
+            {
+                y15 = chaine15[i].traiter (y15);
+                y30 = chaine30[i].traiter (y30);
+            }
+            return (y30 - y15) * s + y15;
+        }
+    };
+
+    Lecture lectureSortie[2], lectureClaire[2];
+    Biquad passeBas12Clair[2], passeBas12Sortie[2];
     double coefPolarisation = 0.0;
-    Biquad chaineSortie15[2][4], chaineSortie30[2][4];
-    Biquad chaineClaire15[2][4], chaineClaire30[2][4];
 
     double creteClaire = 0.0, creteSortie = 0.0, creteSeche = 0.0;
     double declinCrete = 0.0;
@@ -92,11 +113,8 @@ private:
     int indexEcriture = 0;
     int longueurAnneau = 0;
     double retardBase = 0.0;
-    double phasePleurage = 0.0, phaseScintillement = 0.0;
     std::vector<float> noyauInterpolation; // 513 × 16, built once per object
-    double derive2 = 0.0, cibleDerive = 0.0, derive1 = 0.0;
-    int compteurDerive = 0;
-    std::uint32_t etatDerive = 2026;
+    ModulationPleurage modulation;
 
     double carreMoyen = 0.0, coefMesure = 0.0, carrePremier = 0.0, carreDernier = 0.0;
 };

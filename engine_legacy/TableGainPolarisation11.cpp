@@ -16,12 +16,7 @@ std::array<double, 21> construireTable()
     {
         const double b = i / 20.0;
         Hysteresis11 modele;
-        const double c = 0.95 - 0.23 * b;
-        if (std::abs (c - 0.9) > 1e-12)
-        {
-            modele.c = c;
-            modele.kc = 0.005 / ((1.0 - c) * 0.6);
-        }
+        modele.regler (0.6, 0.95 - 0.23 * b);
         table[(size_t) i] = mesurerHarmoniques (modele, 0.5, coefficientPair (b)).gain;
     }
     return table;

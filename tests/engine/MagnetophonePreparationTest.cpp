@@ -102,7 +102,7 @@ TEST (MagnetophonePreparation, SecondPreparationKeepsTableAndNoiseStatesAndReset
     EXPECT_EQ (m->mesures.niveauDroite.load(), -60.0f);
     EXPECT_EQ (m->mesures.tassement.load(), 0.0f);
     EXPECT_EQ (m->mesures.vitesse.load(), 15.0f);
-    EXPECT_EQ (m->etatDerive, 2026u);
+    EXPECT_EQ (m->modulation.etatDerive, 2026u);
     EXPECT_TRUE (m->premierBloc);
 }
 

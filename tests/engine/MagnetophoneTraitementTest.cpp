@@ -232,7 +232,7 @@ TEST (MagnetophoneTraitement, SameWowFromTheSameReset)
     auto x = sinus (30000, 1000, 0.1, 48000);
     auto x0 = x;
     traiter (*a, x, r);
-    EXPECT_NE (a->cibleDerive, 0.0); // a drift target was drawn after 0.25 s
+    EXPECT_NE (a->modulation.cibleDerive, 0.0); // a drift target was drawn after 0.25 s
 
     a->reinitialiser();
     auto y = x0;
@@ -260,8 +260,8 @@ TEST (MagnetophoneTraitement, ExtremeWowStaysInsideTheRing)
         auto a = sinus (6000, 300, 0.2, 48000), b = a;
         traiter (*sansPleurage, a, r);
 
-        extreme->cibleDerive = extreme->derive1 = extreme->derive2 = cas.derive;
-        extreme->compteurDerive = -1000000; // no new target during the test
+        extreme->modulation.cibleDerive = extreme->modulation.derive1 = extreme->modulation.derive2 = cas.derive;
+        extreme->modulation.compteurDerive = -1000000; // no new target during the test
         r.pleurage = 100.0f;
         traiter (*extreme, b, r);
 
