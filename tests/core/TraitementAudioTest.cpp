@@ -176,3 +176,41 @@ TEST (TraitementAudio, SnapshotConvertsRawValues)
     EXPECT_FALSE (r.lien);
     EXPECT_TRUE (r.bruit);
 }
+
+TEST (TraitementAudio, NonFiniteRawValuesReadAsZeroAndLeaveTheSoundFinite)
+{
+    SorvettaProcessor p;
+    preparer (p, 48000.0, 256);
+    const auto& v = p.valeursBrutes;
+    for (auto* brute : { v.grain, v.vitesse, v.pleurage, v.sortie, v.drive, v.output,
+                         v.bande, v.cal, v.ips, v.ecoute, v.lien, v.bruit })
+        brute->store (std::numeric_limits<float>::quiet_NaN());
+
+    const auto r = p.lireReglages();
+    EXPECT_EQ (r.drive, 0.0f);
+    EXPECT_EQ (r.output, 0.0f);
+    EXPECT_EQ (r.ips, 0);
+    EXPECT_EQ (r.ecoute, 0);
+    EXPECT_EQ (r.grain, 0.0f);
+    EXPECT_FALSE (r.lien);
+    const auto r11 = p.lireReglages11();
+    EXPECT_EQ (r11.drive, 0.0f);
+    EXPECT_EQ (r11.sortie, 0.0f);
+
+    juce::MidiBuffer midi;
+    for (int moteur : { 2, 1 })
+    {
+        p.reglerMoteur (moteur);
+        juce::AudioBuffer<float> tampon (2, 256);
+        for (int bloc = 0; bloc < 20; ++bloc)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 256; ++i)
+                    tampon.setSample (c, i, 0.1f * std::sin (0.05f * (float) (bloc * 256 + i)));
+            p.processBlock (tampon, midi);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 256; ++i)
+                    ASSERT_TRUE (std::isfinite (tampon.getSample (c, i))) << "version " << moteur;
+        }
+    }
+}
