@@ -527,15 +527,20 @@ void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const C
             const Paire S = Paire::les2 ((double) poidsSync[(size_t) j]);
             const Paire L0 = Paire::de ((double) voieBande[0][j], (double) voieBande[1][j]) * masque;
             Paire T = Paire::les2 (0.0);
+            // Repro and sync heads' chains for one speed, crossfaded by the sync weight.
+            const auto tetes = [&S] (BiquadPaire (&repro)[6], BiquadPaire (&synchro)[6], Paire x)
+            {
+                Paire r = x, s = x;
+                for (auto& section : repro)
+                    r = section.traiter (r);
+                for (auto& section : synchro)
+                    s = section.traiter (s);
+                return r + (s - r) * S;
+            };
             for (int i = 0; i < 3; ++i)
             {
                 const Paire z = f.plateauGraveInverse[i].traiter (f.desemphase[i].traiter (L0));
-                Paire r = z, s = z;
-                for (int k = 0; k < 6; ++k)
-                    r = f.repro[i][k].traiter (r);
-                for (int k = 0; k < 6; ++k)
-                    s = f.synchro[i][k].traiter (s);
-                T += Paire::les2 (w[i]) * (r + (s - r) * S);
+                T += Paire::les2 (w[i]) * tetes (f.repro[i], f.synchro[i], z);
             }
 
             Paire C = Paire::les2 (0.0);
@@ -543,14 +548,7 @@ void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const C
             {
                 const Paire b = sec * Paire::les2 ((double) gainEntree[(size_t) j]);
                 for (int i = 0; i < 3; ++i)
-                {
-                    Paire cr = b, cs = b;
-                    for (int k = 0; k < 6; ++k)
-                        cr = f.reproClaire[i][k].traiter (cr);
-                    for (int k = 0; k < 6; ++k)
-                        cs = f.synchroClaire[i][k].traiter (cs);
-                    C += Paire::les2 (w[i]) * (cr + (cs - cr) * S);
-                }
+                    C += Paire::les2 (w[i]) * tetes (f.reproClaire[i], f.synchroClaire[i], b);
             }
 
             Paire B = Paire::les2 (0.0);
