@@ -8,6 +8,9 @@
 // Run: build/bench/bench_preparation [rounds]     (default 9 rounds)
 //      taskset -c 0,1 build/bench/bench_preparation
 //      build/bench/bench_preparation --parts       (one child: each table builder alone)
+//
+// "cores busy" is the CPU time of all threads over the wall time: on a machine that
+// other work keeps busy it shows how many cores the fill actually got.
 #include "core/SorvettaProcessor.h"
 #include "engine/AnalyseHarmonique.h"
 #include "engine/TablesBande.h"
@@ -152,7 +155,8 @@ int main (int argc, char** argv)
         premieres.push_back (a);
         suivantes.push_back (b);
         cpus.push_back (c);
-        std::printf ("  round %d: first %7.1f ms (CPU %7.1f ms), repeated %6.2f ms\n", r + 1, a, c, b);
+        std::printf ("  round %d: first %7.1f ms (CPU %7.1f ms, %.1f cores busy on average), repeated %6.2f ms\n",
+                     r + 1, a, c, c / a, b);
     }
 
     std::printf ("load average after:  %s\n", chargeMachine().c_str());
