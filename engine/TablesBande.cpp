@@ -2,6 +2,7 @@
 
 #include "engine/AnalyseHarmonique.h"
 #include "engine/Decibels.h"
+#include "engine/TravauxParalleles.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,25 +11,34 @@
 
 namespace
 {
-double niveaux[4];
-double gains[4][4][21];
+TablesFormules tables;
 std::atomic<int> remplissages { 0 };
 std::once_flag unSeulRemplissage;
 
 int borner (int indice) noexcept { return std::clamp (indice, 0, 3); }
 
-double amplitudeCalibree (int f, int cal) noexcept
+double amplitudeCalibree (const TablesFormules& t, int f, int cal) noexcept
 {
-    return decibelsEnGain (niveauxCal[cal] - formulesBande[f].niveauReference) * niveaux[f];
+    return decibelsEnGain (niveauxCal[cal] - formulesBande[f].niveauReference) * t.niveaux[f];
 }
 
-// The four formulas are analysed side by side, which lets their models' steps overlap.
 void remplir()
 {
+    tables = calculerTablesFormules (0);
+    remplissages.fetch_add (1, std::memory_order_relaxed);
+}
+} // namespace
+
+// The four formulas are analysed side by side, which lets their models' steps overlap.
+TablesFormules calculerTablesFormules (int fils)
+{
+    TablesFormules t {};
+
     // c and w of the model at 30 % bias.
     constexpr double c30 = 0.881, w30 = 0.0082;
     constexpr double w30s[4] = { w30, w30, w30, w30 };
 
+    // The bisection is one chain of 22 dependent analyses: it stays on this thread.
     double lo[4], hi[4];
     for (int f = 0; f < 4; ++f)
     {
@@ -56,33 +66,32 @@ void remplir()
         }
     }
     for (int f = 0; f < 4; ++f)
-        niveaux[f] = std::exp ((lo[f] + hi[f]) / 2.0);
+        t.niveaux[f] = std::exp ((lo[f] + hi[f]) / 2.0);
 
-    for (int cal = 0; cal < 4; ++cal)
-        for (int j = 0; j <= 20; ++j)
+    // The 84 (calibration, bias step) analyses are independent of one another.
+    korvane::executerEnParallele (4 * 21, fils, [&t] (int tache, int)
+    {
+        const int cal = tache / 21, j = tache % 21;
+        const double b = j / 20.0;
+        const double w = coefficientPair (b);
+        Hysteresis modeles[4];
+        double amplitudes[4];
+        const double ws[4] = { w, w, w, w };
+        for (int f = 0; f < 4; ++f)
         {
-            const double b = j / 20.0;
-            const double w = coefficientPair (b);
-            Hysteresis modeles[4];
-            double amplitudes[4];
-            const double ws[4] = { w, w, w, w };
-            for (int f = 0; f < 4; ++f)
-            {
-                modeles[f] = modeleAnalyse (formulesBande[f].k, 0.95 - 0.23 * b);
-                amplitudes[f] = amplitudeCalibree (f, cal);
-            }
-            Harmoniques mesures[4];
-            mesurerHarmoniquesEnsemble (modeles, amplitudes, ws, mesures);
-            for (int f = 0; f < 4; ++f)
-                gains[f][cal][j] = mesures[f].gain;
+            modeles[f] = modeleAnalyse (formulesBande[f].k, 0.95 - 0.23 * b);
+            amplitudes[f] = amplitudeCalibree (t, f, cal);
         }
-
-    remplissages.fetch_add (1, std::memory_order_relaxed);
+        Harmoniques mesures[4];
+        mesurerHarmoniquesEnsemble (modeles, amplitudes, ws, mesures);
+        for (int f = 0; f < 4; ++f)
+            t.gains[f][cal][j] = mesures[f].gain;
+    });
+    return t;
 }
-} // namespace
 
-const double (&tableNiveauxTroisPourcent)[4] = niveaux;
-const double (&tableGainsFormules)[4][4][21] = gains;
+const double (&tableNiveauxTroisPourcent)[4] = tables.niveaux;
+const double (&tableGainsFormules)[4][4][21] = tables.gains;
 
 void construireTablesFormules()
 {
@@ -97,13 +106,13 @@ int remplissagesTablesFormules() noexcept
 double niveauTroisPourcent (int formule)
 {
     construireTablesFormules();
-    return niveaux[borner (formule)];
+    return tables.niveaux[borner (formule)];
 }
 
 double amplitudeCal (int formule, int cal)
 {
     construireTablesFormules();
-    return amplitudeCalibree (borner (formule), borner (cal));
+    return amplitudeCalibree (tables, borner (formule), borner (cal));
 }
 
 double gainFormule (int formule, int cal, double polarisation)
@@ -113,6 +122,6 @@ double gainFormule (int formule, int cal, double polarisation)
     const double b = polarisation > 0.0 ? std::min (polarisation, 1.0) : 0.0;
     const double x = b * 20.0;
     const int i = std::min ((int) std::floor (x), 19);
-    const double* g = gains[borner (formule)][borner (cal)];
+    const double* g = tables.gains[borner (formule)][borner (cal)];
     return g[i] + (g[i + 1] - g[i]) * (x - i);
 }

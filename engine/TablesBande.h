@@ -84,8 +84,20 @@ extern const double (&tableNiveauxTroisPourcent)[4];
     construireTablesFormules. */
 extern const double (&tableGainsFormules)[4][4][21];
 
+/** Both computed tables, as one value. */
+struct TablesFormules
+{
+    double niveaux[4];        ///< tableNiveauxTroisPourcent
+    double gains[4][4][21];   ///< tableGainsFormules
+};
+
+/** The computation behind construireTablesFormules, on up to `fils` threads (0: one per
+    hardware thread). The same numbers, bit for bit, whatever the thread count. */
+TablesFormules calculerTablesFormules (int fils);
+
 /** Fills both tables on the first call in the process (any thread; callers arriving
-    meanwhile wait); later calls return at once without locking or allocating. */
+    meanwhile wait for that fill, which runs on worker threads); later calls return at
+    once without locking or allocating. */
 void construireTablesFormules();
 
 /** Number of times the tables were filled in this process: 0 before, 1 after. */

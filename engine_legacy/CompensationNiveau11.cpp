@@ -1,17 +1,22 @@
 #include "engine_legacy/CompensationNiveau11.h"
 
 #include "engine/Biquad.h"
+#include "engine/TravauxParalleles.h"
 #include "engine_legacy/CoeurBande.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 namespace
 {
 constexpr int longueurEssai = 12288;
 constexpr int debutMesure = 2048;
 constexpr int tranche = 2048;
+
+std::atomic<int> debuts { 0 }, remplissages { 0 };
 
 /** Park–Miller minimal standard, two draws per uniform double in [−1, 1). */
 struct BruitBlanc
@@ -86,44 +91,69 @@ double energiePonderee (const std::vector<float>& echantillons) noexcept
     return energie;
 }
 
-std::array<double, 114> construireTablesCompensation11()
+std::array<double, 114> construireTablesCompensation11 (int fils)
 {
+    debuts.fetch_add (1, std::memory_order_relaxed);
+
     std::array<double, 114> table {};
     const std::vector<float> essai = signalEssaiCompensation11();
     const double reference = energiePonderee (essai);
 
-    CoeurBande coeur;
-    coeur.preparer (48000.0, tranche, 1, 2);
-    std::vector<float> gains ((size_t) tranche), vitesses ((size_t) tranche);
-    std::vector<float> sortie ((size_t) longueurEssai);
+    // One core and its buffers per thread, prepared by that thread on its first run and
+    // cleared before each run, as a single core is cleared between serial runs.
+    struct Atelier
+    {
+        CoeurBande coeur;
+        std::vector<float> gains, vitesses, sortie;
+    };
+    std::vector<std::unique_ptr<Atelier>> ateliers ((size_t) korvane::nombreOuvriers ((int) table.size(), fils));
 
-    for (int plan = 0; plan < 2; ++plan)
-        for (int pas = 0; pas <= 18; ++pas)
+    // The harder the drive, the longer a run (about 3 ms at −12 dB, 25 ms at +24 dB):
+    // handing out the hardest first leaves only short runs for the last free threads.
+    korvane::executerEnParallele ((int) table.size(), fils, [&] (int tache, int ouvrier)
+    {
+        const int pas = 18 - tache / 6, plan = (tache % 6) / 3, point = tache % 3;
+        const int entree = 57 * plan + 3 * pas + point;
+        auto& atelier = ateliers[(size_t) ouvrier];
+        if (atelier == nullptr)
         {
-            const float G = (float) std::pow (10.0, (2 * pas - 12) / 20.0);
-            for (int point = 0; point < 3; ++point)
-            {
-                std::fill (gains.begin(), gains.end(), G);
-                std::fill (vitesses.begin(), vitesses.end(), (float) plan);
-                coeur.reinitialiser();
-                sortie = essai;
-                for (int debut = 0; debut < longueurEssai; debut += tranche)
-                {
-                    float* canal = sortie.data() + debut;
-                    coeur.traiter (&canal, 1, tranche, gains.data(), vitesses.data(),
-                                   0.5f * (float) point, nullptr);
-                }
-                table[(size_t) (57 * plan + 3 * pas + point)]
-                    = std::sqrt (reference / std::max (energiePonderee (sortie), 1e-20));
-            }
+            atelier = std::make_unique<Atelier>();
+            atelier->coeur.preparer (48000.0, tranche, 1, 2);
+            atelier->gains.resize ((size_t) tranche);
+            atelier->vitesses.resize ((size_t) tranche);
         }
+        const float G = (float) std::pow (10.0, (2 * pas - 12) / 20.0);
+        std::fill (atelier->gains.begin(), atelier->gains.end(), G);
+        std::fill (atelier->vitesses.begin(), atelier->vitesses.end(), (float) plan);
+        atelier->coeur.reinitialiser();
+        atelier->sortie = essai;
+        for (int debut = 0; debut < longueurEssai; debut += tranche)
+        {
+            float* canal = atelier->sortie.data() + debut;
+            atelier->coeur.traiter (&canal, 1, tranche, atelier->gains.data(), atelier->vitesses.data(),
+                                    0.5f * (float) point, nullptr);
+        }
+        table[(size_t) entree] = std::sqrt (reference / std::max (energiePonderee (atelier->sortie), 1e-20));
+    });
+
+    remplissages.fetch_add (1, std::memory_order_relaxed);
     return table;
 }
 
 const std::array<double, 114>& tablesCompensation11()
 {
-    static const std::array<double, 114> table = construireTablesCompensation11();
+    static const std::array<double, 114> table = construireTablesCompensation11 (0);
     return table;
+}
+
+int debutsTablesCompensation11() noexcept
+{
+    return debuts.load (std::memory_order_relaxed);
+}
+
+int remplissagesTablesCompensation11() noexcept
+{
+    return remplissages.load (std::memory_order_relaxed);
 }
 
 double compensationNiveau11 (double driveDb, double bias, double speedWeight)

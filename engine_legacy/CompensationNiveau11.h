@@ -13,11 +13,18 @@
 
 /** 114 linear gains at 57·plane + 3·step + point: speed plane 0/1 (15/30 ips), drive
     step 0..18 (−12 + 2·step dB), bias point 0..2 (bias 0, 0.5, 1). Built once per
-    process on first use (concurrent first callers wait); later reads take no lock. */
+    process on first use (concurrent first callers wait for that build); later reads
+    take no lock. */
 const std::array<double, 114>& tablesCompensation11();
 
-/** The builder behind the one-time initialisation: 114 offline runs, costly. */
-std::array<double, 114> construireTablesCompensation11();
+/** The builder behind the one-time initialisation: 114 independent offline runs, shared
+    among up to `fils` threads (0: one per hardware thread). The same table, bit for bit,
+    whatever the thread count. Costly; starts threads. */
+std::array<double, 114> construireTablesCompensation11 (int fils);
+
+/** Builds begun and builds completed in this process (every builder call counts). */
+int debutsTablesCompensation11() noexcept;
+int remplissagesTablesCompensation11() noexcept;
 
 /** The 12288-sample test signal at a nominal 48 kHz, normalised to −18 dBFS RMS. */
 std::vector<float> signalEssaiCompensation11();

@@ -1,0 +1,168 @@
+// Wall-clock cost of the first prepareToPlay of a process (which builds the process-wide
+// tables) and of a repeated one, 48 kHz, blocks of 512, stereo.
+//
+// The first preparation happens once per process, so the program re-runs itself as
+// fresh child processes, one per round, and reports medians. Pin it to fewer cores with
+// taskset: the children inherit the affinity.
+//
+// Run: build/bench/bench_preparation [rounds]     (default 9 rounds)
+//      taskset -c 0,1 build/bench/bench_preparation
+//      build/bench/bench_preparation --parts       (one child: each table builder alone)
+//
+// "cores busy" is the CPU time of all threads over the wall time: on a machine that
+// other work keeps busy it shows how many cores the fill actually got.
+#include "core/SorvettaProcessor.h"
+#include "engine/AnalyseHarmonique.h"
+#include "engine/TablesBande.h"
+#include "engine_legacy/CompensationNiveau11.h"
+#include "engine_legacy/TableGainPolarisation11.h"
+
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <sched.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+double maintenantMs()
+{
+    using namespace std::chrono;
+    return duration<double, std::milli> (steady_clock::now().time_since_epoch()).count();
+}
+
+double processeurMs()
+{
+    timespec t {};
+    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
+    return 1e3 * (double) t.tv_sec + 1e-6 * (double) t.tv_nsec;
+}
+
+template <typename Fonction>
+double chronometrer (Fonction&& fn)
+{
+    const double debut = maintenantMs();
+    fn();
+    return maintenantMs() - debut;
+}
+
+double mediane (std::vector<double> v)
+{
+    std::sort (v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0.0 : (n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]));
+}
+
+std::string chargeMachine()
+{
+    char texte[128] = {};
+    if (FILE* f = std::fopen ("/proc/loadavg", "r"))
+    {
+        if (std::fgets (texte, sizeof texte, f) == nullptr)
+            texte[0] = 0;
+        std::fclose (f);
+    }
+    std::string s (texte);
+    while (! s.empty() && s.back() == '\n')
+        s.pop_back();
+    return s;
+}
+
+int coeursPermis()
+{
+    cpu_set_t ensemble;
+    CPU_ZERO (&ensemble);
+    return sched_getaffinity (0, sizeof ensemble, &ensemble) == 0 ? CPU_COUNT (&ensemble) : 0;
+}
+
+// One child: the first preparation, then the median of five repeated ones.
+int enfant()
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    SorvettaProcessor p;
+    p.setRateAndBufferSizeDetails (48000, 512);
+    const double cpu0 = processeurMs();
+    const double premiere = chronometrer ([&] { p.prepareToPlay (48000, 512); });
+    const double cpuPremiere = processeurMs() - cpu0;
+    std::vector<double> suivantes;
+    for (int i = 0; i < 5; ++i)
+        suivantes.push_back (chronometrer ([&] { p.prepareToPlay (48000, 512); }));
+    std::printf ("%.3f %.3f %.3f\n", premiere, mediane (suivantes), cpuPremiere);
+    return 0;
+}
+
+// One child: each process-wide builder timed alone, in the order the first preparation
+// reaches them, then what is left of the first prepareToPlay.
+int parties()
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    std::printf ("cores allowed: %d, load average: %s\n", coeursPermis(), chargeMachine().c_str());
+    std::printf ("analysis waves (ondesAnalyse):               %8.1f ms\n", chronometrer ([] { ondesAnalyse(); }));
+    std::printf ("legacy bias-gain table (21 analyses):        %8.1f ms\n", chronometrer ([] { tableGainPolarisation11(); }));
+    std::printf ("legacy level compensation (114 runs):        %8.1f ms\n", chronometrer ([] { tablesCompensation11(); }));
+    std::printf ("tape tables (22 bisection steps + 84 gains): %8.1f ms\n", chronometrer ([] { construireTablesFormules(); }));
+    std::unique_ptr<SorvettaProcessor> p;
+    std::printf ("SorvettaProcessor constructor:               %8.1f ms\n", chronometrer ([&] { p = std::make_unique<SorvettaProcessor>(); }));
+    p->setRateAndBufferSizeDetails (48000, 512);
+    std::printf ("first prepareToPlay, tables already built:   %8.1f ms\n", chronometrer ([&] { p->prepareToPlay (48000, 512); }));
+    std::printf ("second prepareToPlay:                        %8.1f ms\n", chronometrer ([&] { p->prepareToPlay (48000, 512); }));
+    return 0;
+}
+
+std::string cheminProgramme()
+{
+    char chemin[4096] = {};
+    const ssize_t n = readlink ("/proc/self/exe", chemin, sizeof chemin - 1);
+    return n > 0 ? std::string (chemin, (size_t) n) : std::string();
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp (argv[1], "--enfant") == 0)
+        return enfant();
+    if (argc > 1 && std::strcmp (argv[1], "--parts") == 0)
+        return parties();
+
+    const int rondes = argc > 1 ? std::max (1, std::atoi (argv[1])) : 9;
+    const std::string commande = "'" + cheminProgramme() + "' --enfant";
+
+    std::printf ("prepareToPlay at 48 kHz, block 512, stereo; %d fresh processes, %d cores allowed of %u\n",
+                 rondes, coeursPermis(), std::thread::hardware_concurrency());
+    std::printf ("load average before: %s\n", chargeMachine().c_str());
+
+    std::vector<double> premieres, suivantes, cpus;
+    for (int r = 0; r < rondes; ++r)
+    {
+        FILE* tube = popen (commande.c_str(), "r");
+        double a = 0, b = 0, c = 0;
+        const bool lu = tube != nullptr && std::fscanf (tube, "%lf %lf %lf", &a, &b, &c) == 3;
+        if (tube != nullptr)
+            pclose (tube);
+        if (! lu)
+        {
+            std::fprintf (stderr, "round %d: the child process gave no figures\n", r);
+            return 1;
+        }
+        premieres.push_back (a);
+        suivantes.push_back (b);
+        cpus.push_back (c);
+        std::printf ("  round %d: first %7.1f ms (CPU %7.1f ms, %.1f cores busy on average), repeated %6.2f ms\n",
+                     r + 1, a, c, c / a, b);
+    }
+
+    std::printf ("load average after:  %s\n", chargeMachine().c_str());
+    std::printf ("first prepareToPlay:    median %7.1f ms  (min %.1f, max %.1f)  CPU time of all threads %.1f ms\n",
+                 mediane (premieres), *std::min_element (premieres.begin(), premieres.end()),
+                 *std::max_element (premieres.begin(), premieres.end()), mediane (cpus));
+    std::printf ("repeated prepareToPlay: median %7.2f ms\n", mediane (suivantes));
+    return 0;
+}

@@ -1,0 +1,32 @@
+#include "engine/TablesBande.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+// The fill runs its independent analyses on worker threads: whatever the thread count,
+// every entry must be the one a single thread computes, to the last bit.
+TEST (RemplissageTablesBande, ParallelFillsAreTheSerialFillBitForBit)
+{
+    const TablesFormules serie = calculerTablesFormules (1);
+    construireTablesFormules();
+
+    for (int fils : { 2, 3, 8, 0 })
+    {
+        SCOPED_TRACE (testing::Message() << fils << " threads");
+        const TablesFormules parallele = calculerTablesFormules (fils);
+        for (int f = 0; f < 4; ++f)
+        {
+            EXPECT_EQ (std::memcmp (&parallele.niveaux[f], &serie.niveaux[f], sizeof (double)), 0) << f;
+            for (int cal = 0; cal < 4; ++cal)
+                for (int j = 0; j <= 20; ++j)
+                    ASSERT_EQ (std::memcmp (&parallele.gains[f][cal][j], &serie.gains[f][cal][j], sizeof (double)), 0)
+                        << f << " " << cal << " " << j << ": " << parallele.gains[f][cal][j] << " against " << serie.gains[f][cal][j];
+        }
+    }
+
+    // The process's own tables came from the same fill.
+    EXPECT_EQ (std::memcmp (tableNiveauxTroisPourcent, serie.niveaux, sizeof serie.niveaux), 0);
+    EXPECT_EQ (std::memcmp (tableGainsFormules, serie.gains, sizeof serie.gains), 0);
+    EXPECT_EQ (remplissagesTablesFormules(), 1);
+}
