@@ -2,6 +2,7 @@
 
 #include "engine/Decibels.h"
 #include "engine/EtageSaturation.h"
+#include "engine/JeuInstructions.h"
 #include "engine/PaireCanaux.h"
 #include "engine/SouffleRose.h"
 #include "engine/TableInterpolation.h"
@@ -53,6 +54,27 @@ void Magnetophone::traiter (float* const* entrees, int canauxDemandes, int n, co
 
 void Magnetophone::traiterTranche (float* const* entrees, int c, int n, const Reglages& reglages,
                                    float* tassement) noexcept
+{
+    if (jeuInstructionsActif() == JeuInstructions::v3)
+        traiterTrancheV3 (entrees, c, n, reglages, tassement);
+    else
+        traiterTrancheBase (entrees, c, n, reglages, tassement);
+}
+
+KORVANE_VERSION_BASE void Magnetophone::traiterTrancheBase (float* const* entrees, int c, int n,
+                                                            const Reglages& reglages, float* tassement) noexcept
+{
+    etapesTranche (entrees, c, n, reglages, tassement);
+}
+
+KORVANE_VERSION_V3 void Magnetophone::traiterTrancheV3 (float* const* entrees, int c, int n,
+                                                        const Reglages& reglages, float* tassement) noexcept
+{
+    etapesTranche (entrees, c, n, reglages, tassement);
+}
+
+void Magnetophone::etapesTranche (float* const* entrees, int c, int n, const Reglages& reglages,
+                                  float* tassement) noexcept
 {
     Cibles cibles;
     calculerCibles (reglages, cibles);

@@ -1,6 +1,7 @@
 #include "engine_legacy/CoeurBande.h"
 
 #include "engine/EtageSaturation.h"
+#include "engine/JeuInstructions.h"
 #include "engine/Surechantillonnage.h"
 #include "engine_legacy/TableGainPolarisation11.h"
 
@@ -93,6 +94,29 @@ void CoeurBande::traiter (float* const* channels, int numChannels, int numSample
 
 void CoeurBande::traiterTranche (float* const* channels, int nch, int n, const float* driveGain,
                                  const float* speedWeight, float bias, float* const* dryOut) noexcept
+{
+    if (jeuInstructionsActif() == JeuInstructions::v3)
+        traiterTrancheV3 (channels, nch, n, driveGain, speedWeight, bias, dryOut);
+    else
+        traiterTrancheBase (channels, nch, n, driveGain, speedWeight, bias, dryOut);
+}
+
+KORVANE_VERSION_BASE void CoeurBande::traiterTrancheBase (float* const* channels, int nch, int n,
+                                                          const float* driveGain, const float* speedWeight,
+                                                          float bias, float* const* dryOut) noexcept
+{
+    etapesTranche (channels, nch, n, driveGain, speedWeight, bias, dryOut);
+}
+
+KORVANE_VERSION_V3 void CoeurBande::traiterTrancheV3 (float* const* channels, int nch, int n,
+                                                      const float* driveGain, const float* speedWeight,
+                                                      float bias, float* const* dryOut) noexcept
+{
+    etapesTranche (channels, nch, n, driveGain, speedWeight, bias, dryOut);
+}
+
+void CoeurBande::etapesTranche (float* const* channels, int nch, int n, const float* driveGain,
+                                const float* speedWeight, float bias, float* const* dryOut) noexcept
 {
     const double b = std::clamp (bias, 0.0f, 1.0f);
     const double cCible = 0.95 - 0.23 * b;

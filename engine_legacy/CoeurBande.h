@@ -51,6 +51,13 @@ public:
 private:
     void traiterTranche (float* const* channels, int nch, int n, const float* driveGain,
                          const float* speedWeight, float bias, float* const* dryOut) noexcept;
+    // traiterTranche for each instruction set (engine/JeuInstructions.h), same code.
+    void traiterTrancheBase (float* const* channels, int nch, int n, const float* driveGain,
+                             const float* speedWeight, float bias, float* const* dryOut) noexcept;
+    void traiterTrancheV3 (float* const* channels, int nch, int n, const float* driveGain,
+                           const float* speedWeight, float bias, float* const* dryOut) noexcept;
+    void etapesTranche (float* const* channels, int nch, int n, const float* driveGain,
+                        const float* speedWeight, float bias, float* const* dryOut) noexcept;
 
     double frequence = 48000.0;
     int nombreCanaux = 2;

@@ -26,8 +26,8 @@ double integrerEnPas (const Hysteresis& h, double de, double vers, int n)
     double M = h.M, H = de;
     for (int i = 0; i < n; ++i)
     {
-        const double s1 = h.pente (M, H, sens);
-        const double s2 = h.pente (M + s1 * pas / 2.0, H + pas / 2.0, sens);
+        const double s1 = h.penteRapide (M, H, eChampUtile (H), sens);
+        const double s2 = h.penteRapide (M + s1 * pas / 2.0, H + pas / 2.0, eChampUtile (H + pas / 2.0), sens);
         M += s2 * pas;
         H += pas;
     }
@@ -96,9 +96,7 @@ TEST (Hysteresis, SegmentStepsAreAtMostATenthAndAtMost64)
     {
         SCOPED_TRACE (vers);
         Hysteresis h;
-        h.k = 0.8;
-        h.c = 0.881;
-        h.kc = 0.005 / ((1.0 - h.c) * h.k);
+        h.regler (0.8, 0.881);
         h.M = 0.01;
         const double attendu = integrerEnPas (h, 0.0, vers, pas);
         h.integrer (0.0, vers);
@@ -152,9 +150,7 @@ TEST (Hysteresis, NonFiniteInputCountsAsZeroAndBadMagnetisationResets)
 TEST (Hysteresis, ClearingKeepsTheMaterialConstants)
 {
     Hysteresis h;
-    h.k = 0.45;
-    h.c = 0.72;
-    h.kc = 0.005 / ((1.0 - h.c) * h.k);
+    h.regler (0.45, 0.72);
     for (double x : { 0.5, -0.2, 0.9 })
         h.traiter (x);
     Hysteresis copie = h;
@@ -164,6 +160,7 @@ TEST (Hysteresis, ClearingKeepsTheMaterialConstants)
     EXPECT_EQ (h.x2, 0.0);
     EXPECT_EQ (h.x3, 0.0);
     EXPECT_EQ (h.k, copie.k);
+    EXPECT_EQ (h.inverseK, copie.inverseK);
     EXPECT_EQ (h.c, copie.c);
     EXPECT_EQ (h.kc, copie.kc);
 }
@@ -177,8 +174,7 @@ TEST (AnalyseHarmonique, SetsUpItsModelFromTheMaterial)
     EXPECT_EQ (mesure.thd, mesurerHarmoniques (parDefaut, 0.8, w).thd);
 
     Hysteresis autre;
-    autre.k = 0.5;
-    autre.kc = 0.005 / ((1.0 - 0.9) * 0.5);
+    autre.regler (0.5, 0.9);
     EXPECT_EQ (analyserHarmoniques (0.8, 0.5, 0.9, w).gain, mesurerHarmoniques (autre, 0.8, w).gain);
 }
 
@@ -240,9 +236,15 @@ TEST (Hysteresis, StepAndPairedStepMatchTheLiteralModelBitForBit)
         if (i == entree.size() / 2)
             for (auto* modele : { &h, &gauche, &droite })
             {
-                modele->k = reference.k = referenceDroite.k = 0.45;
-                modele->c = reference.c = referenceDroite.c = 0.72;
-                modele->kc = reference.kc = referenceDroite.kc = 0.005 / ((1.0 - 0.72) * 0.45);
+            {
+                modele->regler (0.45, 0.72);
+                for (auto* r : { &reference, &referenceDroite })
+                {
+                    r->k = 0.45;
+                    r->c = 0.72;
+                    r->kc = 0.005 / ((1.0 - 0.72) * 0.45);
+                }
+            }
             }
         const double x = entree[i], xDroite = entree[entree.size() - 1 - i];
         const double attendu = reference.traiter (x), attenduDroite = referenceDroite.traiter (xDroite);
@@ -287,6 +289,7 @@ namespace
 struct AncrageFixe
 {
     double surK (double v) const noexcept { return v / 0.6; }
+    double foisInverseK (double v) const noexcept { return v * (1.0 / 0.6); }
 };
 } // namespace
 
@@ -294,7 +297,7 @@ TEST (Hysteresis, AFixedPinningPolicyGivesTheSameModelWithoutTheKField)
 {
     using ModeleFixe = ModeleHysteresis<AncrageFixe>;
     static_assert (sizeof (ModeleFixe) == 6 * sizeof (double));
-    static_assert (sizeof (Hysteresis) == 7 * sizeof (double));
+    static_assert (sizeof (Hysteresis) == 8 * sizeof (double));
 
     ModeleFixe fixe;
     Hysteresis reglable;
