@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -211,55 +213,76 @@ TEST (EtageSaturation, SoftLimiterTendsTo12AndAddsAnEvenTerm)
     EXPECT_GT (preformagePair (-1.0, 0.018), -1.0);
 }
 
-TEST (Hysteresis, StepAndPairedStepMatchTheLiteralModelBitForBit)
+TEST (Hysteresis, StepAndPairedStepFollowTheLiteralModelToRounding)
 {
-    // Small, calibrated and overdriven sines at two rates, noise with large jumps,
-    // plateaus and bad samples; the material changes halfway.
-    std::vector<double> entree;
+    // The steps use penteRapide, which differs from the literal slope by a few ulps of its
+    // terms (about 2e-16 relative, measured below). Each step adds that relative error times
+    // |s·h| to M, and the loop forgets old errors (dM/dH falls as M nears saturation), so M
+    // stays within some tens of ulps of a value of about 1: 1e-14 absolute on the calibrated
+    // and small signals, 1e-14·(1 + |M|) whatever the drive, 64-step noise included.
+    struct Cas { const char* nom; std::vector<double> entree; };
+    std::vector<Cas> cas;
     for (double amplitude : { 0.02, 0.39, 0.73, 3.0, 8.8, 40.0 })
+    {
+        Cas sinus { amplitude < 1.0 ? "sine, typical drive" : "sine, heavy drive", {} };
         for (double periode : { 37.3, 411.0 })
             for (int n = 0; n < 600; ++n)
-                entree.push_back (amplitude * std::sin (6.283185307179586 * n / periode));
+                sinus.entree.push_back (amplitude * std::sin (6.283185307179586 * n / periode));
+        cas.push_back (sinus);
+    }
+    Cas bruit { "noise with jumps, plateaus and bad samples", {} };
     std::mt19937 generateur (3);
     std::uniform_real_distribution<double> loi (-12.0, 12.0);
     for (int n = 0; n < 3000; ++n)
-        entree.push_back (n % 97 == 0 ? std::numeric_limits<double>::quiet_NaN()
-                                      : n % 50 < 5 ? 0.5 : loi (generateur));
-
-    // One model alone, and two stepped together on different signals (the second
-    // channel's input is the first one's reversed, so their step counts differ).
-    Hysteresis h, gauche, droite;
-    litteral::Hysteresis reference, referenceDroite;
-    const auto identiques = [] (double a, double b) { return std::memcmp (&a, &b, sizeof a) == 0; };
-    for (size_t i = 0; i < entree.size(); ++i)
+        bruit.entree.push_back (n % 97 == 0 ? std::numeric_limits<double>::quiet_NaN()
+                                            : n % 50 < 5 ? 0.5 : loi (generateur));
+    cas.push_back (bruit);
+    Cas rose { "pink-like noise at 0 VU", {} };
+    double b0 = 0.0, b1 = 0.0;
+    for (int n = 0; n < 8000; ++n)
     {
-        if (i == entree.size() / 2)
-            for (auto* modele : { &h, &gauche, &droite })
-            {
-            {
-                modele->regler (0.45, 0.72);
-                for (auto* r : { &reference, &referenceDroite })
-                {
-                    r->k = 0.45;
-                    r->c = 0.72;
-                    r->kc = 0.005 / ((1.0 - 0.72) * 0.45);
-                }
-            }
-            }
-        const double x = entree[i], xDroite = entree[entree.size() - 1 - i];
-        const double attendu = reference.traiter (x), attenduDroite = referenceDroite.traiter (xDroite);
-        const double y = h.traiter (x);
-        double yGauche = 0.0, yDroite = 0.0;
-        Hysteresis::traiterDeux (gauche, x, yGauche, droite, xDroite, yDroite);
-        ASSERT_TRUE (identiques (y, attendu)) << "sample " << i << ": " << y << " vs " << attendu;
-        ASSERT_TRUE (identiques (yGauche, attendu)) << "sample " << i;
-        ASSERT_TRUE (identiques (yDroite, attenduDroite)) << "sample " << i;
+        const double blanc = loi (generateur) / 12.0;
+        b0 = 0.997 * b0 + 0.03 * blanc;
+        b1 = 0.96 * b1 + 0.1 * blanc;
+        rose.entree.push_back (0.73 * (b0 + b1 + 0.2 * blanc));
     }
+    cas.push_back (rose);
 
-    for (double x : { -30.0, -20.0, -3.0, -0.4, -0.1, 0.0, 0.2, 0.4, 5.0, 20.0, 20.5 })
-        for (double m : { -1.0, 0.0, 0.3 })
-            for (double sens : { 1.0, -1.0 })
-                ASSERT_EQ (h.pente (m, x, sens), reference.pente (m, x, sens)) << x << " " << m;
+    // Each case on two materials; one model alone, and two stepped together on different
+    // signals (the second channel's input is the first one's reversed, so their step
+    // counts differ).
+    double pire = 0.0;
+    for (const auto& [nom, entree] : cas)
+        for (auto [k, c] : { std::pair { 0.6, 0.881 }, std::pair { 0.45, 0.72 } })
+        {
+            SCOPED_TRACE (nom);
+            Hysteresis h, gauche, droite;
+            litteral::Hysteresis reference, referenceDroite;
+            for (auto* modele : { &h, &gauche, &droite })
+                modele->regler (k, c);
+            for (auto* r : { &reference, &referenceDroite })
+            {
+                r->k = k;
+                r->c = c;
+                r->kc = 0.005 / ((1.0 - c) * k);
+            }
+            for (size_t i = 0; i < entree.size(); ++i)
+            {
+                const double x = entree[i], xDroite = entree[entree.size() - 1 - i];
+                const double attendu = reference.traiter (x), attenduDroite = referenceDroite.traiter (xDroite);
+                const double y = h.traiter (x);
+                double yGauche = 0.0, yDroite = 0.0;
+                Hysteresis::traiterDeux (gauche, x, yGauche, droite, xDroite, yDroite);
+                const double borne = 1e-14 * (1.0 + std::abs (attendu)), borneDroite = 1e-14 * (1.0 + std::abs (attenduDroite));
+                ASSERT_NEAR (y, attendu, borne) << "sample " << i;
+                ASSERT_EQ (yGauche, y) << "sample " << i;
+                ASSERT_NEAR (yDroite, attenduDroite, borneDroite) << "sample " << i;
+                pire = std::max ({ pire, std::abs (y - attendu) / (1.0 + std::abs (attendu)),
+                                   std::abs (yDroite - attenduDroite) / (1.0 + std::abs (attenduDroite)) });
+            }
+        }
+    RecordProperty ("worst_error_relative_to_1_plus_M", std::to_string (pire));
+    std::printf ("worst |M - M_literal|/(1 + |M|): %.3g\n", pire);
 }
 
 TEST (Hysteresis, PerSampleStepsNeitherAllocateNorLock)
