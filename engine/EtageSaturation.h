@@ -4,6 +4,10 @@
 
 // Memoryless shapers in front of the hysteresis model.
 
+/** Corner of the soft limiter's low-frequency state: 2π·60 Hz, in rad/s. Its one-pole
+    coefficient at rate r is 1 − exp(−pulsationGraveLimiteur/r). */
+inline constexpr double pulsationGraveLimiteur = 2.0 * 3.141592653589793 * 60.0;
+
 /** Soft limiter of the record electronics, in units of the 0 VU sine peak. lf is the
     caller's low-frequency state, a its one-pole coefficient; the output tends to ±12
     and carries a small even-order term. */
