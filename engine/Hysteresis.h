@@ -184,9 +184,29 @@ struct ModeleHysteresis : Ancrage
                              ModeleHysteresis& b, double xb, double& yb) noexcept
     {
         ModeleHysteresis* modeles[2] = { &a, &b };
-        const double entrees[2] = { xa, xb };
+        const Trajet trajets[2] = { a.avancerEntrees (xa), b.avancerEntrees (xb) };
+
+        // One segment of at most one step each (the usual case): straight through, the
+        // processor overlaps the two short chains without any bookkeeping.
+        if (trajets[0].nombre == 2 && trajets[1].nombre == 2)
+        {
+            Parcours pa, pb;
+            const bool ouvertA = pa.ouvrir (trajets[0].points[0], trajets[0].points[1]);
+            const bool ouvertB = pb.ouvrir (trajets[1].points[0], trajets[1].points[1]);
+            if (pa.restants <= 1 && pb.restants <= 1)
+            {
+                if (ouvertA)
+                    a.M = finiOuZero (a.pas (a.M, pa));
+                if (ouvertB)
+                    b.M = finiOuZero (b.pas (b.M, pb));
+                ya = a.M;
+                yb = b.M;
+                return;
+            }
+        }
+
         double sorties[2];
-        traiterEnsemble (modeles, entrees, sorties);
+        parcourirEnsemble (modeles, trajets, sorties);
         ya = sorties[0];
         yb = sorties[1];
     }
@@ -196,12 +216,31 @@ struct ModeleHysteresis : Ancrage
     static void traiterEnsemble (ModeleHysteresis* const (&modeles)[N], const double (&entrees)[N],
                                  double (&sorties)[N]) noexcept
     {
+        Trajet trajets[N];
+        for (std::size_t i = 0; i < N; ++i)
+            trajets[i] = modeles[i]->avancerEntrees (entrees[i]);
+        parcourirEnsemble (modeles, trajets, sorties);
+    }
+
+private:
+    /** The field path of one sample: one segment, or two meeting at the turning point. */
+    struct Trajet
+    {
+        double points[3];
+        int nombre;
+    };
+
+    /** The steps of the models along their paths, interleaved. */
+    template <std::size_t N>
+    static void parcourirEnsemble (ModeleHysteresis* const (&modeles)[N], const Trajet (&trajets)[N],
+                                   double (&sorties)[N]) noexcept
+    {
         Curseur curseurs[N];
         bool actifs[N], courts = true;
         for (std::size_t i = 0; i < N; ++i)
         {
             curseurs[i].modele = modeles[i];
-            curseurs[i].trajet = modeles[i]->avancerEntrees (entrees[i]);
+            curseurs[i].trajet = trajets[i];
             actifs[i] = curseurs[i].segmentSuivant();
             courts = courts && curseurs[i].trajet.nombre == 2 && curseurs[i].parcours.restants <= 1;
         }
@@ -235,20 +274,13 @@ struct ModeleHysteresis : Ancrage
             sorties[i] = modeles[i]->M;
     }
 
-private:
     static double finiOuZero (double m) noexcept { return std::isfinite (m) ? m : 0.0; }
-
-    /** The field of one sample: one segment, or two meeting at the turning point. */
-    struct Trajet
-    {
-        double points[3];
-        int nombre;
-    };
 
     /** The steps of one segment. */
     struct Parcours
     {
         double H = 0.0, h = 0.0, sens = 1.0;
+        double expH = 1.0; ///< exp(h)
         int restants = 0;
 
         bool ouvrir (double de, double vers) noexcept
@@ -267,6 +299,7 @@ private:
                 h = delta / restants;
             }
             H = de;
+            expH = std::abs (h) <= limiteExpPetit ? expPetit (h) : std::exp (h);
             return true;
         }
     };
@@ -308,8 +341,9 @@ private:
     /** One midpoint step from m; moves the field on. */
     double pas (double m, Parcours& p) const noexcept
     {
+        // exp(2H) at the midpoint is exp(2H)·exp(h): one exp per step instead of two.
         const double Hmilieu = p.H + p.h / 2.0;
-        const double e1 = eChampUtile (p.H), e2 = eChampUtile (Hmilieu);
+        const double e1 = eChampUtile (p.H), e2 = e1 * p.expH;
         const double s1 = penteRapide (m, p.H, e1, p.sens);
         const double milieu = m + s1 * p.h / 2.0;
         const double s2 = penteRapide (milieu, Hmilieu, e2, p.sens);
