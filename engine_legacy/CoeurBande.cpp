@@ -175,10 +175,10 @@ void CoeurBande::etapesTranche (float* const* voies, int nch, int n, const float
 
         double m0 = 0.0, m1 = 0.0;
         if (u1 != nullptr)
-            Hysteresis11::traiterDeux (modeles[0], preformagePair (u0[j], w), m0,
-                                       modeles[1], preformagePair (u1[j], w), m1);
+            Hysteresis11::traiterDeux (modeles[0], preformagePair ((double) u0[j], w), m0,
+                                       modeles[1], preformagePair ((double) u1[j], w), m1);
         else
-            m0 = modeles[0].traiter (preformagePair (u0[j], w));
+            m0 = modeles[0].traiter (preformagePair ((double) u0[j], w));
 
         const float y0 = (float) (m0 * gain), y1 = (float) (m1 * gain);
         if (longueurAnneauSurech >= 1)
