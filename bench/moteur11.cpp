@@ -1,8 +1,9 @@
 // First preparation of the legacy engine (which builds the process-wide bias-gain and
 // loudness-compensation tables: 114 offline runs) and the engine's real-time factor,
 // stereo, 512-sample blocks at 48 kHz, with the processor's default settings.
-// Run: build/bench/bench_moteur11 [--table]
+// Run: build/bench/bench_moteur11 [--table] [--base]  (--base: the baseline x86-64 code)
 
+#include "engine/JeuInstructions.h"
 #include "engine_legacy/CompensationNiveau11.h"
 #include "engine_legacy/Magnetophone11.h"
 
@@ -29,6 +30,9 @@ int main (int argc, char** argv)
 {
     constexpr double fs = 48000.0;
     constexpr int bloc = 512;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp (argv[i], "--base") == 0)
+            forcerJeuInstructions (JeuInstructions::base);
 
     auto moteur = std::make_unique<Magnetophone11>();
     const double t0 = juce::Time::getMillisecondCounterHiRes();

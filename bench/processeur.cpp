@@ -1,9 +1,11 @@
 // processBlock speed, as real-time factor, and the cost of prepareToPlay.
 // Stereo, blocks of 512, pink noise at 0 VU (−18 dBFS RMS).
 #include "core/SorvettaProcessor.h"
+#include "engine/JeuInstructions.h"
 
 #include <juce_events/juce_events.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <cstdio>
 #include <memory>
@@ -102,6 +104,8 @@ double facteurTempsReel (double fs, bool lourd, double secondesAudio)
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
+    if (std::getenv ("KORVANE_BASE") != nullptr) // the baseline x86-64 code instead of the detected one
+        forcerJeuInstructions (JeuInstructions::base);
     const double secondes = argc > 1 ? std::atof (argv[1]) : 10.0;
 
     {

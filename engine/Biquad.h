@@ -1,26 +1,32 @@
 #pragma once
 
-/** Second-order section, transposed direct form II. A plain value: copying it gives
-    an independent twin with the same coefficients and states. A section that was
-    never designed is the identity. */
-struct Biquad
+/** Second-order section in transposed direct form II over a sample type T: double, or a
+    two-lane pair (PaireCanaux.h) that steps both channels together with the same
+    operations. A plain value: copying it gives an independent twin with the same
+    coefficients and states. A section that was never designed is the identity. */
+template <typename T>
+struct SectionBiquad
 {
-    double b0 = 1.0, b1 = 0.0, b2 = 0.0; ///< numerator
-    double a1 = 0.0, a2 = 0.0;           ///< denominator (a0 = 1)
-    double z1 = 0.0, z2 = 0.0;           ///< states
+    T b0 = T (1.0), b1 = T (0.0), b2 = T (0.0); ///< numerator
+    T a1 = T (0.0), a2 = T (0.0);               ///< denominator (a0 = 1)
+    T z1 = T (0.0), z2 = T (0.0);               ///< states
 
     /** One sample through the section. */
-    double traiter (double x) noexcept
+    T traiter (T x) noexcept
     {
-        const double y = b0 * x + z1;
+        const T y = b0 * x + z1;
         z1 = b1 * x - a1 * y + z2;
         z2 = b2 * x - a2 * y;
         return y;
     }
 
     /** Clears both states, keeps the coefficients. */
-    void reinitialiser() noexcept { z1 = z2 = 0.0; }
+    void reinitialiser() noexcept { z1 = z2 = T (0.0); }
+};
 
+/** The section of one channel, with its designers. */
+struct Biquad : SectionBiquad<double>
+{
     //==============================================================================
     // Cookbook designers, normalised by a0; fs is the rate the section runs at.
     // Frequencies are limited to 0.45·fs. They leave the states alone, so a running

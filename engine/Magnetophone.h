@@ -123,6 +123,13 @@ private:
 
     void traiterTranche (float* const* canaux, int c, int n, const Reglages& reglages,
                          float* tassementParEchantillon) noexcept;
+    // traiterTranche for each instruction set (JeuInstructions.h), same code.
+    void traiterTrancheBase (float* const* canaux, int c, int n, const Reglages& reglages,
+                             float* tassementParEchantillon) noexcept;
+    void traiterTrancheV3 (float* const* canaux, int c, int n, const Reglages& reglages,
+                           float* tassementParEchantillon) noexcept;
+    void etapesTranche (float* const* canaux, int c, int n, const Reglages& reglages,
+                        float* tassementParEchantillon) noexcept;
     void calculerCibles (const Reglages& reglages, Cibles& cibles) noexcept;
     void remplirParEchantillon (const Cibles& cibles, int n) noexcept;
     void coteEnregistrement (float* const* canaux, int c, int n, bool bande, bool entree) noexcept;

@@ -1,5 +1,6 @@
 #include "engine/Magnetophone.h"
 
+#include "engine/EtageSaturation.h"
 #include "engine/SouffleRose.h"
 #include "engine/Surechantillonnage.h"
 #include "engine/TableInterpolation.h"
@@ -130,7 +131,7 @@ void Magnetophone::preparer (double frequenceDemandee, int tailleBlocDemandee, i
     coefAttaque = 1.0 - std::exp (-1.0 / (0.001 * fs));
     coefRetour = 1.0 - std::exp (-1.0 / (0.04 * fs));
     coef3ms = 1.0 - std::exp (-1.0 / (0.003 * fs));
-    coefGrave = 1.0 - std::exp (-376.99111843077515 / (F * fs));
+    coefGrave = 1.0 - std::exp (-pulsationGraveLimiteur / (F * fs));
     declinCrete = std::exp (-1.0 / (0.15 * fs));
     coefMesure = 1.0 - std::exp (-1.0 / (0.3 * fs));
 

@@ -2,6 +2,7 @@
 
 #include "engine/Decibels.h"
 #include "engine/EtageSaturation.h"
+#include "engine/JeuInstructions.h"
 #include "engine/PaireCanaux.h"
 #include "engine/SouffleRose.h"
 #include "engine/TableInterpolation.h"
@@ -53,6 +54,27 @@ void Magnetophone::traiter (float* const* entrees, int canauxDemandes, int n, co
 
 void Magnetophone::traiterTranche (float* const* entrees, int c, int n, const Reglages& reglages,
                                    float* tassement) noexcept
+{
+    if (jeuInstructionsActif() == JeuInstructions::v3)
+        traiterTrancheV3 (entrees, c, n, reglages, tassement);
+    else
+        traiterTrancheBase (entrees, c, n, reglages, tassement);
+}
+
+KORVANE_VERSION_BASE void Magnetophone::traiterTrancheBase (float* const* entrees, int c, int n,
+                                                            const Reglages& reglages, float* tassement) noexcept
+{
+    etapesTranche (entrees, c, n, reglages, tassement);
+}
+
+KORVANE_VERSION_V3 void Magnetophone::traiterTrancheV3 (float* const* entrees, int c, int n,
+                                                        const Reglages& reglages, float* tassement) noexcept
+{
+    etapesTranche (entrees, c, n, reglages, tassement);
+}
+
+void Magnetophone::etapesTranche (float* const* entrees, int c, int n, const Reglages& reglages,
+                                  float* tassement) noexcept
 {
     Cibles cibles;
     calculerCibles (reglages, cibles);
@@ -187,7 +209,9 @@ void Magnetophone::remplirParEchantillon (const Cibles& t, int n) noexcept
             etatVitesse[i] /= somme;
             poidsVitesse[i][(size_t) j] = (float) etatVitesse[i];
         }
-        seuilAigus[(size_t) j] = (float) ((0.45 * etatVitesse[0] + 0.85 * etatVitesse[1] + 1.7 * etatVitesse[2]) * lisseSeuil);
+        const auto& facteurs = tablesVitesse.facteurSeuilVitesse;
+        seuilAigus[(size_t) j] = (float) ((facteurs[0] * etatVitesse[0] + facteurs[1] * etatVitesse[1]
+                                           + facteurs[2] * etatVitesse[2]) * lisseSeuil);
 
         rapprocher (etatBande, t.bandeCible, pasFondu);
         rapprocher (etatEntree, t.entreeCible, pasFondu);
@@ -471,7 +495,10 @@ void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const C
     const double p = t.pleurage;
     const double profondeurDerive = 6e-4 * fs * (1.0 + 6.3 * p * p) * p;
     const double profondeurFlutter = 1.2e-5 * fs * (1.0 + 2.5 * p * p) * p;
-    const double gainsSouffle[3] { std::pow (10.0, 0.15), 1.0, std::pow (10.0, -0.1) };
+    const auto& dbSouffle = tablesVitesse.gainSouffleVitesseDb;
+    const double gainsSouffle[3] { decibelsEnGain (dbSouffle[0]), decibelsEnGain (dbSouffle[1]),
+                                   decibelsEnGain (dbSouffle[2]) };
+    const auto& facteursPleurage = tablesVitesse.facteurPleurageVitesse;
     const double seuilTassement = 0.25 * t.amplitude;
     const bool bande = t.bandeTourne, entree = t.entreeTourne, mesure = tassement != nullptr;
     const int L = longueurAnneau;
@@ -509,7 +536,7 @@ void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const C
             // Without wow both depths are 0 and the sines cannot change the delay.
             const double oscillation = p > 0.0 ? modulation.oscillation() : 0.0;
             retard = retardBase + (oscillation * profondeurFlutter + profondeurDerive * modulation.derive2)
-                                      * (1.6 * w[0] + 1.0 * w[1] + 0.7 * w[2]);
+                                      * (facteursPleurage[0] * w[0] + facteursPleurage[1] * w[1] + facteursPleurage[2] * w[2]);
             // Reading outside the ring's written span would mix in stale samples.
             retard = juce::jlimit (8.0, (double) L - 9.0, retard);
         }

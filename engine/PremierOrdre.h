@@ -1,26 +1,31 @@
 #pragma once
 
-/** First-order section in transposed form. A plain value: copying it gives an
-    independent twin with the same coefficients and state. A section that was never
-    designed is the identity. */
-struct PremierOrdre
+/** First-order section in transposed form over a sample type T: double, or a two-lane
+    pair (PaireCanaux.h). A plain value: copying it gives an independent twin with the
+    same coefficients and state. A section that was never designed is the identity. */
+template <typename T>
+struct SectionPremierOrdre
 {
-    double b0 = 1.0; ///< coefficient of the current input
-    double b1 = 0.0; ///< coefficient of the previous input
-    double a1 = 0.0; ///< coefficient of the previous output (a0 = 1)
-    double z1 = 0.0; ///< state
+    T b0 = T (1.0); ///< coefficient of the current input
+    T b1 = T (0.0); ///< coefficient of the previous input
+    T a1 = T (0.0); ///< coefficient of the previous output (a0 = 1)
+    T z1 = T (0.0); ///< state
 
     /** One sample through the section. */
-    double traiter (double x) noexcept
+    T traiter (T x) noexcept
     {
-        const double y = b0 * x + z1;
+        const T y = b0 * x + z1;
         z1 = b1 * x - a1 * y;
         return y;
     }
 
     /** Clears the state, keeps the coefficients. */
-    void reinitialiser() noexcept { z1 = 0.0; }
+    void reinitialiser() noexcept { z1 = T (0.0); }
+};
 
+/** The section of one channel, with its designers. */
+struct PremierOrdre : SectionPremierOrdre<double>
+{
     //==============================================================================
     // Designers: fs is the rate the section runs at. Each one clears the state.
 

@@ -1,6 +1,7 @@
 #include "engine_legacy/CoeurBande.h"
 
 #include "engine/EtageSaturation.h"
+#include "engine/JeuInstructions.h"
 #include "engine/Surechantillonnage.h"
 #include "engine_legacy/TableGainPolarisation11.h"
 
@@ -15,12 +16,12 @@ void remplirDeZeros (std::vector<float>& v, int longueur)
 }
 } // namespace
 
-void CoeurBande::preparer (double sampleRate, int maxBlock, int numChannels, int oversamplingRequest)
+void CoeurBande::preparer (double frequenceDemandee, int tailleBlocDemandee, int canauxDemandes, int demandeSurech)
 {
-    frequence = sampleRate > 1000.0 ? sampleRate : 48000.0;
-    nombreCanaux = std::clamp (numChannels, 1, 2);
-    tailleBloc = std::max (maxBlock, 1);
-    facteur = facteurPourDemande (oversamplingRequest, frequence);
+    frequence = frequenceDemandee > 1000.0 ? frequenceDemandee : 48000.0;
+    nombreCanaux = std::clamp (canauxDemandes, 1, 2);
+    tailleBloc = std::max (tailleBlocDemandee, 1);
+    facteur = facteurPourDemande (demandeSurech, frequence);
 
     surech.reset();
     surech = creerSurechantillonneur (facteur, nombreCanaux, tailleBloc);
@@ -68,31 +69,54 @@ void CoeurBande::reinitialiser()
     reversibilite = -1.0;
 }
 
-void CoeurBande::traiter (float* const* channels, int numChannels, int numSamples,
-                          const float* driveGain, const float* speedWeight, float bias,
-                          float* const* dryOut) noexcept
+void CoeurBande::traiter (float* const* voies, int canauxDemandes, int nombreEchantillons,
+                          const float* gainDrive, const float* poidsVitesse, float bias,
+                          float* const* voiesSeches) noexcept
 {
-    const int nch = std::min (numChannels, nombreCanaux);
-    if (numSamples < 1 || nch < 1)
+    const int nch = std::min (canauxDemandes, nombreCanaux);
+    if (nombreEchantillons < 1 || nch < 1)
         return;
 
-    for (int debut = 0; debut < numSamples; debut += tailleBloc)
+    for (int debut = 0; debut < nombreEchantillons; debut += tailleBloc)
     {
-        const int n = std::min (tailleBloc, numSamples - debut);
-        float* canaux[2] = { channels[0] + debut, nch == 2 ? channels[1] + debut : nullptr };
+        const int n = std::min (tailleBloc, nombreEchantillons - debut);
+        float* canaux[2] = { voies[0] + debut, nch == 2 ? voies[1] + debut : nullptr };
         float* secs[2] = { nullptr, nullptr };
-        if (dryOut != nullptr)
+        if (voiesSeches != nullptr)
         {
-            secs[0] = dryOut[0] + debut;
-            secs[1] = nch == 2 ? dryOut[1] + debut : nullptr;
+            secs[0] = voiesSeches[0] + debut;
+            secs[1] = nch == 2 ? voiesSeches[1] + debut : nullptr;
         }
-        traiterTranche (canaux, nch, n, driveGain + debut, speedWeight + debut, bias,
-                        dryOut != nullptr ? secs : nullptr);
+        traiterTranche (canaux, nch, n, gainDrive + debut, poidsVitesse + debut, bias,
+                        voiesSeches != nullptr ? secs : nullptr);
     }
 }
 
-void CoeurBande::traiterTranche (float* const* channels, int nch, int n, const float* driveGain,
-                                 const float* speedWeight, float bias, float* const* dryOut) noexcept
+void CoeurBande::traiterTranche (float* const* voies, int nch, int n, const float* gainDrive,
+                                 const float* poidsVitesse, float bias, float* const* voiesSeches) noexcept
+{
+    if (jeuInstructionsActif() == JeuInstructions::v3)
+        traiterTrancheV3 (voies, nch, n, gainDrive, poidsVitesse, bias, voiesSeches);
+    else
+        traiterTrancheBase (voies, nch, n, gainDrive, poidsVitesse, bias, voiesSeches);
+}
+
+KORVANE_VERSION_BASE void CoeurBande::traiterTrancheBase (float* const* voies, int nch, int n,
+                                                          const float* gainDrive, const float* poidsVitesse,
+                                                          float bias, float* const* voiesSeches) noexcept
+{
+    etapesTranche (voies, nch, n, gainDrive, poidsVitesse, bias, voiesSeches);
+}
+
+KORVANE_VERSION_V3 void CoeurBande::traiterTrancheV3 (float* const* voies, int nch, int n,
+                                                      const float* gainDrive, const float* poidsVitesse,
+                                                      float bias, float* const* voiesSeches) noexcept
+{
+    etapesTranche (voies, nch, n, gainDrive, poidsVitesse, bias, voiesSeches);
+}
+
+void CoeurBande::etapesTranche (float* const* voies, int nch, int n, const float* gainDrive,
+                                const float* poidsVitesse, float bias, float* const* voiesSeches) noexcept
 {
     const double b = std::clamp (bias, 0.0f, 1.0f);
     const double cCible = 0.95 - 0.23 * b;
@@ -108,13 +132,13 @@ void CoeurBande::traiterTranche (float* const* channels, int nch, int n, const f
     // Record side: emphasis, drive and the self-erasure of the highs.
     for (int k = 0; k < nch; ++k)
     {
-        float* x = channels[k];
+        float* x = voies[k];
         float* copie = copiesEntree[k].data();
         for (int i = 0; i < n; ++i)
         {
             const float entree = std::isfinite (x[i]) ? x[i] : 0.0f;
             copie[i] = entree;
-            const double s = speedWeight[i], g = driveGain[i];
+            const double s = poidsVitesse[i], g = gainDrive[i];
             const double e15 = emphase15[k].traiter (entree);
             const double e30 = emphase30[k].traiter (entree);
             const double e = ((e30 - e15) * s + e15) * g;
@@ -131,11 +155,11 @@ void CoeurBande::traiterTranche (float* const* channels, int nch, int n, const f
     }
 
     // Magnetic model at the oversampled rate.
-    juce::dsp::AudioBlock<float> bloc (channels, (size_t) nch, (size_t) n);
+    juce::dsp::AudioBlock<float> bloc (voies, (size_t) nch, (size_t) n);
     juce::dsp::AudioBlock<float> haut = surech != nullptr ? surech->processSamplesUp (bloc) : bloc;
     const int nHaut = (int) haut.getNumSamples();
 
-    // Both channels follow the same c, A and w trajectory from the saved values, so they
+    // Both voies follow the same c, A and w trajectory from the saved values, so they
     // are stepped side by side; the models are interleaved for speed, same results.
     double c = reversibilite, gain = gainCompense, w = coefPair;
     int index = indexSurech;
@@ -151,10 +175,10 @@ void CoeurBande::traiterTranche (float* const* channels, int nch, int n, const f
 
         double m0 = 0.0, m1 = 0.0;
         if (u1 != nullptr)
-            Hysteresis11::traiterDeux (modeles[0], preformagePair (u0[j], w), m0,
-                                       modeles[1], preformagePair (u1[j], w), m1);
+            Hysteresis11::traiterDeux (modeles[0], preformagePair ((double) u0[j], w), m0,
+                                       modeles[1], preformagePair ((double) u1[j], w), m1);
         else
-            m0 = modeles[0].traiter (preformagePair (u0[j], w));
+            m0 = modeles[0].traiter (preformagePair ((double) u0[j], w));
 
         const float y0 = (float) (m0 * gain), y1 = (float) (m1 * gain);
         if (longueurAnneauSurech >= 1)
@@ -188,18 +212,18 @@ void CoeurBande::traiterTranche (float* const* channels, int nch, int n, const f
     int indexSecFin = indexSec;
     for (int k = 0; k < nch; ++k)
     {
-        float* x = channels[k];
+        float* x = voies[k];
         const float* copie = copiesEntree[k].data();
         float* anneau = anneauxSecs[k].data();
-        float* sec = dryOut != nullptr ? dryOut[k] : nullptr;
+        float* sec = voiesSeches != nullptr ? voiesSeches[k] : nullptr;
         int position = indexSec;
         for (int i = 0; i < n; ++i)
         {
-            const double s = speedWeight[i];
+            const double s = poidsVitesse[i];
             const double y = x[i];
             const double d15 = desemphase15[k].traiter (y);
             const double d30 = desemphase30[k].traiter (y);
-            x[i] = (float) (((d30 - d15) * s + d15) / (double) std::max (driveGain[i], 1e-6f));
+            x[i] = (float) (((d30 - d15) * s + d15) / (double) std::max (gainDrive[i], 1e-6f));
 
             const float ancien = anneau[position];
             anneau[position] = copie[i];

@@ -25,18 +25,18 @@ public:
     CoeurBande() = default;
 
     /** Sizes, designs and clears everything. Allocates: never on the audio thread.
-        oversamplingRequest 0 or less picks the factor from the rate. */
-    void preparer (double sampleRate, int maxBlock, int numChannels, int oversamplingRequest);
+        demandeSurech 0 or less picks the factor from the rate. */
+    void preparer (double frequenceDemandee, int tailleBlocDemandee, int canauxDemandes, int demandeSurech);
 
     /** Clears every state; coefficients and sizes stay. */
     void reinitialiser();
 
-    /** Processes in place. driveGain and speedWeight hold one value per sample (linear
-        gain; 0 = 15 ips, 1 = 30 ips); bias is 0..1. dryOut is null or one buffer per
+    /** Processes in place. gainDrive and poidsVitesse hold one value per sample (linear
+        gain; 0 = 15 ips, 1 = 30 ips); bias is 0..1. voiesSeches is null or one buffer per
         processed channel. Longer calls than the maximum block are sliced. */
-    void traiter (float* const* channels, int numChannels, int numSamples,
-                  const float* driveGain, const float* speedWeight, float bias,
-                  float* const* dryOut) noexcept;
+    void traiter (float* const* voies, int canauxDemandes, int nombreEchantillons,
+                  const float* gainDrive, const float* poidsVitesse, float bias,
+                  float* const* voiesSeches) noexcept;
 
     int facteurSurech() const noexcept { return facteur; }
 
@@ -49,8 +49,15 @@ public:
     static constexpr double echelle = 2.81171;
 
 private:
-    void traiterTranche (float* const* channels, int nch, int n, const float* driveGain,
-                         const float* speedWeight, float bias, float* const* dryOut) noexcept;
+    void traiterTranche (float* const* voies, int nch, int n, const float* gainDrive,
+                         const float* poidsVitesse, float bias, float* const* voiesSeches) noexcept;
+    // traiterTranche for each instruction set (engine/JeuInstructions.h), same code.
+    void traiterTrancheBase (float* const* voies, int nch, int n, const float* gainDrive,
+                             const float* poidsVitesse, float bias, float* const* voiesSeches) noexcept;
+    void traiterTrancheV3 (float* const* voies, int nch, int n, const float* gainDrive,
+                           const float* poidsVitesse, float bias, float* const* voiesSeches) noexcept;
+    void etapesTranche (float* const* voies, int nch, int n, const float* gainDrive,
+                        const float* poidsVitesse, float bias, float* const* voiesSeches) noexcept;
 
     double frequence = 48000.0;
     int nombreCanaux = 2;

@@ -7,6 +7,7 @@
 struct AncrageFixe11
 {
     double surK (double v) const noexcept { return v * 1.6666666666666667; }
+    double foisInverseK (double v) const noexcept { return v * 1.6666666666666667; }
     static constexpr double ancrage() noexcept { return 0.6; }
     static void fixerAncrage (double) noexcept {}
 };

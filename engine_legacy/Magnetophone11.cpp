@@ -13,16 +13,16 @@ constexpr double deuxPi = 6.283185307179586;
 void effacer (Biquad& s) noexcept { s.reinitialiser(); }
 } // namespace
 
-void Magnetophone11::preparer (double sampleRate, int maxBlock, int numChannels, int oversamplingRequest)
+void Magnetophone11::preparer (double frequenceDemandee, int tailleBlocDemandee, int canauxDemandes, int demandeSurech)
 {
-    frequence = sampleRate > 1000.0 ? sampleRate : 48000.0;
-    nombreCanaux = std::clamp (numChannels, 1, 2);
-    tailleBloc = std::max (maxBlock, 1);
+    frequence = frequenceDemandee > 1000.0 ? frequenceDemandee : 48000.0;
+    nombreCanaux = std::clamp (canauxDemandes, 1, 2);
+    tailleBloc = std::max (tailleBlocDemandee, 1);
     const double fs = frequence;
 
     compensationNiveau11 (0.0, 0.0, 0.0); // builds the shared table here, not while processing
 
-    coeur.preparer (fs, tailleBloc, nombreCanaux, oversamplingRequest);
+    coeur.preparer (fs, tailleBloc, nombreCanaux, demandeSurech);
 
     rampeDrive.assign ((size_t) tailleBloc, 1.0f);
     rampeVitesse.assign ((size_t) tailleBloc, 0.0f);
@@ -103,22 +103,22 @@ void Magnetophone11::preparer (double sampleRate, int maxBlock, int numChannels,
     mesures.vitesse.store (0.0f);
 }
 
-void Magnetophone11::traiter (float* const* channels, int numChannels, int numSamples,
+void Magnetophone11::traiter (float* const* voies, int canauxDemandes, int nombreEchantillons,
                               const Reglages& settings, float* squash) noexcept
 {
-    const int nch = std::min (std::clamp (numChannels, 1, 2), nombreCanaux);
-    if (numSamples < 1 || rampeDrive.empty())
+    const int nch = std::min (std::clamp (canauxDemandes, 1, 2), nombreCanaux);
+    if (nombreEchantillons < 1 || rampeDrive.empty())
         return;
 
-    for (int debut = 0; debut < numSamples; debut += tailleBloc)
+    for (int debut = 0; debut < nombreEchantillons; debut += tailleBloc)
     {
-        const int n = std::min (tailleBloc, numSamples - debut);
-        float* canaux[2] = { channels[0] + debut, nch == 2 ? channels[1] + debut : nullptr };
+        const int n = std::min (tailleBloc, nombreEchantillons - debut);
+        float* canaux[2] = { voies[0] + debut, nch == 2 ? voies[1] + debut : nullptr };
         traiterTranche (canaux, nch, n, settings, squash != nullptr ? squash + debut : nullptr);
     }
 }
 
-void Magnetophone11::traiterTranche (float* const* channels, int nch, int n,
+void Magnetophone11::traiterTranche (float* const* voies, int nch, int n,
                                      const Reglages& settings, float* squash) noexcept
 {
     const float D = std::clamp (settings.drive, -12.0f, 24.0f);
@@ -140,7 +140,7 @@ void Magnetophone11::traiterTranche (float* const* channels, int nch, int n,
     }
 
     float* secs[2] = { copiesSeches[0].data(), copiesSeches[1].data() };
-    coeur.traiter (channels, nch, n, rampeDrive.data(), rampeVitesse.data(), b, secs);
+    coeur.traiter (voies, nch, n, rampeDrive.data(), rampeVitesse.data(), b, secs);
 
     const float C = (float) compensationNiveau11 (D, b, poidsVitesse);
     const float F = (float) std::pow (10.0, (2.0 * b - 1.5) / 20.0);
@@ -166,8 +166,8 @@ void Magnetophone11::traiterTranche (float* const* channels, int nch, int n,
         double sommeClaire = 0.0, sommeSortie = 0.0;
         for (int k = 0; k < nch; ++k)
         {
-            const double W = lectureSortie[k].traiter (channels[k][j] * e, f1, s, coefPolarisation);
-            channels[k][j] = (float) W;
+            const double W = lectureSortie[k].traiter (voies[k][j] * e, f1, s, coefPolarisation);
+            voies[k][j] = (float) W;
 
             const double d = copiesSeches[k][(size_t) j];
             const double Q = lectureClaire[k].traiter (e * d, f1, s, coefPolarisation);
@@ -201,10 +201,10 @@ void Magnetophone11::traiterTranche (float* const* channels, int nch, int n,
         }
 
         for (int k = 0; k < nch; ++k)
-            channels[k][j] *= gainAppariement;
+            voies[k][j] *= gainAppariement;
     }
 
-    pleurageEtSortie (channels, nch, n, settings);
+    pleurageEtSortie (voies, nch, n, settings);
 
     mesures.niveauMoyen.store ((float) (10.0 * std::log10 (carreMoyen + 1e-12)));
     mesures.niveauGauche.store ((float) (10.0 * std::log10 (carrePremier + 1e-12)));
@@ -213,7 +213,7 @@ void Magnetophone11::traiterTranche (float* const* channels, int nch, int n,
     mesures.vitesse.store (std::clamp (tassementMax / 6.0f, 0.0f, 1.0f));
 }
 
-void Magnetophone11::pleurageEtSortie (float* const* channels, int nch, int n,
+void Magnetophone11::pleurageEtSortie (float* const* voies, int nch, int n,
                                        const Reglages& settings) noexcept
 {
     const double fs = frequence;
@@ -240,7 +240,7 @@ void Magnetophone11::pleurageEtSortie (float* const* channels, int nch, int n,
         for (int k = 0; k < nch; ++k)
         {
             float* anneau = anneaux[k].data();
-            anneau[indexEcriture] = channels[k][j];
+            anneau[indexEcriture] = voies[k][j];
             int index = lu.premiere;
             double y = 0.0;
             for (int i = 0; i < 16; ++i)
@@ -250,7 +250,7 @@ void Magnetophone11::pleurageEtSortie (float* const* channels, int nch, int n,
                     index = 0;
             }
             const float sortie = (float) (y * gainSortie);
-            channels[k][j] = sortie;
+            voies[k][j] = sortie;
             somme += sortie;
             const double carre = (double) sortie * sortie;
             if (k == 0)

@@ -37,11 +37,11 @@ public:
 
     /** Prepares everything and returns to the initial state. Allocates; never on the
         audio thread. The first call in the process also builds the loudness table. */
-    void preparer (double sampleRate, int maxBlock, int numChannels, int oversamplingRequest);
+    void preparer (double frequenceDemandee, int tailleBlocDemandee, int canauxDemandes, int demandeSurech);
 
-    /** Processes in place. squash is null or numSamples floats receiving the per-sample
+    /** Processes in place. squash is null or nombreEchantillons floats receiving the per-sample
         squash in dB. Longer calls than the maximum block are sliced. */
-    void traiter (float* const* channels, int numChannels, int numSamples,
+    void traiter (float* const* voies, int canauxDemandes, int nombreEchantillons,
                   const Reglages& settings, float* squash) noexcept;
 
     Mesures mesures;
@@ -57,9 +57,9 @@ public:
 private:
     friend struct AccesEssaisMagnetophone11; // the wow stage on its own, for the tests
 
-    void traiterTranche (float* const* channels, int nch, int n, const Reglages& settings,
+    void traiterTranche (float* const* voies, int nch, int n, const Reglages& settings,
                          float* squash) noexcept;
-    void pleurageEtSortie (float* const* channels, int nch, int n, const Reglages& settings) noexcept;
+    void pleurageEtSortie (float* const* voies, int nch, int n, const Reglages& settings) noexcept;
 
     CoeurBande coeur;
     std::vector<float> rampeDrive, rampeVitesse, tassementInterne;
