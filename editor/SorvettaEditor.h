@@ -61,7 +61,8 @@ public:
         auto-calibration's message, else the hint with the latency in milliseconds. */
     std::pair<juce::String, juce::Colour> ligneStatut() const;
 
-    /** The drawing of the panel, its moving parts and its texture cache (editor/Facade*.cpp). */
+    /** The still panel (editor/Facade.cpp), its moving parts (editor/CoucheAnimee.cpp) and the
+        image caches they draw from (editor/CacheImages.cpp). */
     void dessinerFacade (juce::Graphics&);
     void dessinerAnimation (juce::Graphics&);
     juce::Image& imageEnCache (int cle, const std::function<juce::Image()>& generateur);
