@@ -12,6 +12,7 @@
 #include "editor/SorvettaEditor.h"
 #include "editor/Bobines.h"
 #include "editor/CacheImages.h"
+#include "editor/ImageTournee.h"
 #include "editor/ConstantesPanneau.h"
 #include "editor/Primitives.h"
 #include "editor/Theme.h"
@@ -245,6 +246,11 @@ void detailler (int largeur, int hauteur, float k)
     repeter ("  left reel: body turned", [&] { tourner(); contexte ([&] (juce::Graphics& g) {
         g.addTransform (versDesign);
         korvane::dessin::dessinerImageTournee (g, ed.imagesBobines[0], f, c, (float) ed.angleBobine); }); });
+    korvane::dessin::ImageTournee tourneur;
+    const auto versPixels = versDesign.scaled (k);
+    repeter ("  left reel: body, device-pixel sampling", [&] { tourner(); contexte ([&] (juce::Graphics& g) {
+        g.addTransform (versDesign);
+        tourneur.dessiner (g, ed.imagesBobines[0], f, c, (float) ed.angleBobine, korvane::dessin::rayonBobine + 1.0f, versPixels); }); });
     repeter ("  left reel: sheen in the metal", [&] { tourner(); contexte ([&] (juce::Graphics& g) {
         g.addTransform (versDesign);
         g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
@@ -256,7 +262,7 @@ void detailler (int largeur, int hauteur, float k)
         korvane::dessin::dessinerImageTournee (g, ed.imagesBobines[4], f, c, 0.0f);
         korvane::dessin::dessinerRayons (g, c, korvane::dessin::rayonBobine, (float) ed.angleBobine);
         korvane::dessin::dessinerImageTournee (g, ed.imagesBobines[5], f, c, 0.0f); }); });
-    repeter ("  left reel area: all but the layer", [&] { contexte ([&] (juce::Graphics& g) {
+    repeter ("  left reel area, whole paint", [&] { contexte ([&] (juce::Graphics& g) {
         ed.paint (g); }); });
 }
 

@@ -78,5 +78,5 @@ size_t SorvettaEditor::octetsEnCache() const
         compter (image);
     for (const auto& image : imagesBobines)
         compter (image);
-    return octets;
+    return octets + tourneur.octets();
 }

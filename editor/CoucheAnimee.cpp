@@ -34,10 +34,12 @@ namespace
     }
 
     void dessinerBobineTournante (juce::Graphics& g, const std::array<juce::Image, 6>& images, float f,
-                                  const juce::Path& metal, int i, float a)
+                                  const juce::Path& metal, int i, float a, ImageTournee& tourneur,
+                                  const juce::AffineTransform& versPixels)
     {
         const auto c = centresBobines[i];
-        dessinerImageTournee (g, images[(size_t) i], f, c, a);
+        // the body is transparent beyond its rim line (R + 0.55)
+        tourneur.dessiner (g, images[(size_t) i], f, c, a, rayonBobine + 1.0f, versPixels);
 
         // the parts that do not turn are made at the device's own density: drawn back at
         // scale 1, nearest-pixel sampling costs a third of filtering and looks the same
@@ -95,9 +97,10 @@ void SorvettaEditor::dessinerAnimation (juce::Graphics& g)
 
     const float gauche = (float) angleBobine;
     const float angles[] { gauche, angleBobineDroite (gauche) };
+    const auto versPixels = juce::AffineTransform::scale (echelle).translated (origine).scaled (std::max (1.0f, echellePixels));
     for (int i = 0; i < 2; ++i)
         if (visible (g, rectCercle (centresBobines[i], rayonBobine + 4.0f)))
-            dessinerBobineTournante (g, imagesBobines, f, metal, i, angles[i]);
+            dessinerBobineTournante (g, imagesBobines, f, metal, i, angles[i], tourneur, versPixels);
 
     // meters 1 and 2 of the bridge: left and right channel
     for (int j = 0; j < 2; ++j)

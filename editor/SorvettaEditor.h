@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "core/SorvettaProcessor.h"
+#include "editor/ImageTournee.h"
 #include "editor/Theme.h"
 
 #include <array>
@@ -91,6 +92,7 @@ public:
     std::map<int, juce::Image> cacheImages;
     std::array<juce::Image, 6> imagesBobines;
     float echelleBobines = 0.0f;
+    korvane::dessin::ImageTournee tourneur;
     juce::String messageProcesseur;
     juce::String texteSurvol;
     int compteurTicks = 0;
@@ -112,6 +114,8 @@ public:
     juce::Rectangle<int> rectStatut;
 
 private:
+    /** The header strip: logo, then the subtitle if it fits whole. */
+    void dessinerEnteteEtSousTitre (juce::Graphics&);
     /** A design rectangle to whole pixels, as the repaints of the moving parts use it. */
     juce::Rectangle<int> zoneEcran (juce::Rectangle<float> design) const;
     void changerSon (int version);
