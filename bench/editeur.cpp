@@ -16,6 +16,7 @@
 #include "editor/ConstantesPanneau.h"
 #include "editor/Primitives.h"
 #include "editor/Theme.h"
+#include "tests/editor/ZonesRepeintes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -28,18 +29,7 @@
 
 namespace
 {
-/** Collects the areas the editor asks to repaint: JUCE hands them to the parent's cached image. */
-struct ZonesRepeintes final : juce::CachedComponentImage
-{
-    explicit ZonesRepeintes (juce::Component& c) : composant (c) {}
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override { zones.add (composant.getLocalBounds()); return true; }
-    bool invalidate (const juce::Rectangle<int>& r) override { zones.add (r); return true; }
-    void releaseResources() override {}
-
-    juce::Component& composant;
-    juce::RectangleList<int> zones;
-};
+using korvane::essais::ZonesRepeintes;
 
 struct Editeur
 {
