@@ -27,10 +27,15 @@ namespace
         return metal;
     }
 
-    /** Whether a design area reaches the region being repainted: a tick repaints only what moved. */
-    bool visible (const juce::Graphics& g, juce::Rectangle<float> zone)
+    /** Whether a design area reaches the region being repainted: a tick repaints only what
+        moved. The clip is narrowed to the area and tested, rather than asked whether it meets
+        it: in a scaled context JUCE answers that from the bounds of all the dirty areas, which
+        would draw the reels for a meter's repaint. */
+    bool visible (juce::Graphics& g, juce::Rectangle<float> zone)
     {
-        return g.clipRegionIntersects (zone.getSmallestIntegerContainer());
+        juce::Graphics::ScopedSaveState etat (g);
+        g.reduceClipRegion (zone.getSmallestIntegerContainer());
+        return ! g.isClipEmpty();
     }
 
     void dessinerBobineTournante (juce::Graphics& g, const std::array<juce::Image, 6>& images, float f,
