@@ -70,21 +70,33 @@ juce::Image capturer (juce::Component& fenetre, const juce::String& nom)
     return image;
 }
 
-/** The editor painted itself: its window background around the panel, the panel inside. */
+/** The editor painted itself: its window background around the panel, the panel inside.
+    On a loaded machine the repaint after a resize can take longer than the pump before the
+    first look, so the window is read again for up to three seconds. */
 void verifierPeinture (Contexte& c, juce::Component& fenetre, const juce::String& nom)
 {
-    const auto image = capturer (fenetre, nom);
+    juce::Image image;
+    juce::Colour fond, centre;
+    bool peinte = false;
+    for (int essai = 0; essai < 10 && ! peinte; ++essai)
+    {
+        if (essai > 0)
+            pomperMessages (300);
+        image = capturer (fenetre, nom);
+        if (! image.isValid())
+            break;
+        fond = image.getPixelAt (2, 2);
+        const bool fondDuTheme = fond == juce::Colour (0xfff4f3f8) || fond == juce::Colour (0xff0a0a0a);
+        centre = image.getPixelAt (image.getWidth() / 2, image.getHeight() / 2);
+        peinte = fondDuTheme && image.getPixelAt (image.getWidth() - 3, image.getHeight() / 2) == fond && centre != fond;
+    }
     if (! image.isValid())
     {
         c.verifier (false, "window pixels read back from the X server");
         return;
     }
-    const auto fond = image.getPixelAt (2, 2);
-    const bool fondDuTheme = fond == juce::Colour (0xfff4f3f8) || fond == juce::Colour (0xff0a0a0a);
-    const auto centre = image.getPixelAt (image.getWidth() / 2, image.getHeight() / 2);
-    c.verifier (fondDuTheme && image.getPixelAt (image.getWidth() - 3, image.getHeight() / 2) == fond && centre != fond,
-                "the editor painted its window (" + nom + ".png): background " + fond.toDisplayString (false)
-                    + ", panel " + centre.toDisplayString (false));
+    c.verifier (peinte, "the editor painted its window (" + nom + ".png): background " + fond.toDisplayString (false)
+                            + ", panel " + centre.toDisplayString (false));
 }
 
 /** The message thread's busy share with the editor open and audio playing, within a bound,
