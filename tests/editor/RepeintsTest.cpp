@@ -194,7 +194,9 @@ TEST_P (Rotation, EchantillonneurProcheDuReechantillonnageDeJuce)
     // a few per cent of the reel's pixels move at all (under 1 % of a frame), none unturned
     EXPECT_LT (differents, reference.getWidth() * reference.getHeight() / 20);
     if (cas.angle == 0.0f)
+    {
         EXPECT_EQ (differents, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (AnglesEtDensites, Rotation,
