@@ -427,20 +427,21 @@ void SorvettaEditor::animer (double maintenantMs)
 //==============================================================================
 void SorvettaEditor::paint (juce::Graphics& g)
 {
-    const auto& palette = theme::paletteActive();
+    // A tick repaints areas inside the panel, away from its rounded corners: there the
+    // facade is opaque and covers the background, and the header, the shadow ring and the
+    // status line, all outside, are skipped whole rather than clipped away.
+    const auto bornes = g.getClipBounds();
+    const int coin = (int) std::ceil (echelle * 16.0f) + 10;
+    const bool loinDesCoins = rectPanneau.reduced (coin, 0).contains (bornes) || rectPanneau.reduced (0, coin).contains (bornes);
 
-    g.fillAll (palette.fond);
+    if (! loinDesCoins || ! imageFacade.isValid())
+        g.fillAll (theme::paletteActive().fond);
 
-    // A tick repaints areas inside the panel: the header, the shadow ring and the status
-    // line, all outside it, are then skipped whole rather than clipped away.
     if (g.clipRegionIntersects (rectEntete))
         dessinerEnteteEtSousTitre (g);
 
     // Soft shadow ring around the panel, fading outward and falling slightly. It reaches
     // inside the panel's bounds only in the rounded corners, where the facade is transparent.
-    const auto bornes = g.getClipBounds();
-    const int coin = (int) std::ceil (echelle * 16.0f) + 10;
-    const bool loinDesCoins = rectPanneau.reduced (coin, 0).contains (bornes) || rectPanneau.reduced (0, coin).contains (bornes);
     if (! loinDesCoins)
     {
         for (int i = 1; i <= 8; ++i)
