@@ -1,8 +1,22 @@
-// The editor's drawing cost on the message thread: the first paint at the opening size
-// (textures, reel images and facade built), a full repaint afterwards, and the repaint of
-// one timer tick while audio plays (reels, live meters, counter and lamps).
+// The editor's drawing cost on the message thread, at the opening and the largest size and
+// at pixel scales 1 and 2: the first paint (textures, reel images and facade built), a full
+// repaint afterwards, one timer tick while audio plays (the tick and the repaint of what it
+// marked dirty), one tick of a still editor, and the memory the image caches hold.
+//
+//   bench_editeur                      the measurements (pin it: taskset -c 6)
+//   bench_editeur 1500x1 640x2        only those sizes (width) and scales
+//   bench_editeur --detail            where a playing tick's time goes
+//   bench_editeur --images DIR         writes reference frames (sizes, scales, themes, playing, still)
+//   bench_editeur --comparer A B       compares two such folders pixel by pixel
 #include "core/SorvettaProcessor.h"
 #include "editor/SorvettaEditor.h"
+#include "editor/Bobines.h"
+#include "editor/CacheImages.h"
+#include "editor/ImageTournee.h"
+#include "editor/ConstantesPanneau.h"
+#include "editor/Primitives.h"
+#include "editor/Theme.h"
+#include "tests/editor/ZonesRepeintes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,16 +29,61 @@
 
 namespace
 {
+using korvane::essais::ZonesRepeintes;
+
 struct Editeur
 {
-    Editeur()
+    Editeur (int largeur, int hauteur)
     {
         editeur.reset (dynamic_cast<SorvettaEditor*> (processeur.createEditorIfNeeded()));
+        editeur->setSize (largeur, hauteur);
+        editeur->stopTimer();
+        parent.setSize (editeur->getWidth(), editeur->getHeight());
+        parent.addAndMakeVisible (*editeur);
+        parent.setVisible (true);
+        enregistreur = new ZonesRepeintes (parent);
+        parent.setCachedComponentImage (enregistreur);
     }
-    ~Editeur() { processeur.editorBeingDeleted (editeur.get()); }
+    ~Editeur()
+    {
+        parent.removeChildComponent (editeur.get());
+        processeur.editorBeingDeleted (editeur.get());
+    }
+
+    /** The machine running: 1.1 sound at 30 ips, host playing, levels moving. */
+    void enLecture()
+    {
+        processeur.reglerMoteur (1);
+        editeur->appliquerSon();
+        processeur.parametres.getParameter ("vitesse")->setValueNotifyingHost (1.0f);
+        processeur.enLecture = true;
+    }
+
+    void niveaux (float gauche, float droite)
+    {
+        processeur.magnetophone11.mesures.niveauGauche = gauche;
+        processeur.magnetophone11.mesures.niveauDroite = droite;
+    }
+
+    /** One timer tick 33 ms after the last one; returns what it marked dirty. The frames
+        step the animation alone on an exact clock, so that two builds show the same moments. */
+    juce::RectangleList<int> tic (bool horlogeExacte = false)
+    {
+        enregistreur->zones.clear();
+        if (horlogeExacte)
+            editeur->animer (editeur->horlogeMs + 33.0);
+        else
+        {
+            editeur->horlogeMs = juce::Time::getMillisecondCounterHiRes() - 33.0;
+            editeur->timerCallback();
+        }
+        return enregistreur->zones;
+    }
 
     SorvettaProcessor processeur;
     std::unique_ptr<SorvettaEditor> editeur;
+    juce::Component parent;
+    ZonesRepeintes* enregistreur = nullptr;
 };
 
 /** Milliseconds of this thread's CPU: a busy machine stretches wall time, not this. */
@@ -35,7 +94,10 @@ double tempsProcesseur()
     return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec * 1.0e-6;
 }
 
-struct Duree { double mur, cpu; };
+struct Duree
+{
+    double mur, cpu;
+};
 
 Duree chrono (const std::function<void()>& f)
 {
@@ -45,85 +107,284 @@ Duree chrono (const std::function<void()>& f)
     return { juce::Time::getMillisecondCounterHiRes() - debut, tempsProcesseur() - debutCpu };
 }
 
-void peindre (SorvettaEditor& e, juce::Image& image, const juce::RectangleList<int>* zones = nullptr)
+/** Paints the editor as a peer does on a display of that pixel scale: only the dirty areas. */
+void peindre (SorvettaEditor& e, juce::Image& image, float k, const juce::RectangleList<int>* zones = nullptr)
 {
+    if (zones != nullptr && zones->isEmpty())
+        return;
     juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (k));
     if (zones != nullptr)
         g.reduceClipRegion (*zones);
     e.paintEntireComponent (g, true);
 }
 
-/** The areas one animation step repaints, in pixels, as the timer maps them. */
-juce::RectangleList<int> zonesDUnTic (const SorvettaEditor& e)
+juce::Image nouvelleImage (const SorvettaEditor& e, float k)
 {
-    const auto versPixels = [&e] (juce::Rectangle<float> r)
-    {
-        return juce::Rectangle<int> (juce::roundToInt (r.getX() * e.echelle + e.origine.x),
-                                     juce::roundToInt (r.getY() * e.echelle + e.origine.y),
-                                     juce::roundToInt (r.getWidth() * e.echelle),
-                                     juce::roundToInt (r.getHeight() * e.echelle));
-    };
-    juce::RectangleList<int> zones;
-    zones.add (versPixels ({ 57.0f, 140.0f, 396.0f, 396.0f }));
-    zones.add (versPixels ({ 547.0f, 140.0f, 396.0f, 396.0f }));
-    zones.add (versPixels (juce::Rectangle<float> (43.5f, 13.0f, 143.0f, 38.0f).expanded (4.0f)));
-    zones.add (versPixels (juce::Rectangle<float> (400.0f, 754.0f, 200.0f, 100.0f).expanded (2.0f)));
-    zones.add (versPixels ({ 420.0f, 146.0f, 160.0f, 84.0f }));
-    return zones;
+    return juce::Image (juce::Image::ARGB, juce::roundToInt ((float) e.getWidth() * k),
+                        juce::roundToInt ((float) e.getHeight() * k), true);
 }
 
 struct Mesure
 {
     std::vector<double> mur, cpu;
-    void ajouter (Duree d) { mur.push_back (d.mur); cpu.push_back (d.cpu); }
+    void ajouter (Duree d)
+    {
+        mur.push_back (d.mur);
+        cpu.push_back (d.cpu);
+    }
     void afficher (const char* nom)
     {
         std::sort (mur.begin(), mur.end());
         std::sort (cpu.begin(), cpu.end());
-        std::printf ("%-40s wall median %8.3f ms (min %8.3f)   CPU median %8.3f ms (min %8.3f)   %zu runs\n", nom,
-                     mur[mur.size() / 2], mur.front(), cpu[cpu.size() / 2], cpu.front(), mur.size());
+        std::printf ("  %-30s wall median %8.3f ms (min %8.3f)   CPU median %8.3f ms   %zu runs\n", nom,
+                     mur[mur.size() / 2], mur.front(), cpu[cpu.size() / 2], mur.size());
     }
 };
 
-
-void mesurer (int largeur, int hauteur)
+void mesurer (int largeur, int hauteur, float k)
 {
-    Mesure premiere, complete, tic;
-    for (int essai = 0; essai < 7; ++essai)
+    Mesure premiere, complete, lecture, repos;
+    size_t octets = 0;
+    for (int essai = 0; essai < 5; ++essai)
     {
-        Editeur e;
-        e.editeur->setSize (largeur, hauteur);
-        juce::Image image (juce::Image::ARGB, e.editeur->getWidth(), e.editeur->getHeight(), true);
-        premiere.ajouter (chrono ([&] { peindre (*e.editeur, image); }));
+        Editeur e (largeur, hauteur);
+        auto image = nouvelleImage (*e.editeur, k);
+        premiere.ajouter (chrono ([&] { peindre (*e.editeur, image, k); }));
         for (int i = 0; i < 5; ++i)
-            complete.ajouter (chrono ([&] { peindre (*e.editeur, image); }));
+            complete.ajouter (chrono ([&] { peindre (*e.editeur, image, k); }));
 
-        // the machine running: 1.1 sound at 30 ips, host playing, needles moving
-        e.processeur.reglerMoteur (1);
-        e.editeur->appliquerSon();
-        e.processeur.parametres.getParameter ("vitesse")->setValueNotifyingHost (1.0f);
-        e.processeur.enLecture = true;
-        peindre (*e.editeur, image);
-        const auto zones = zonesDUnTic (*e.editeur);
+        e.enLecture();
+        peindre (*e.editeur, image, k);
         for (int i = 0; i < 60; ++i)
         {
-            e.editeur->angleBobine -= 2.0 * juce::MathConstants<double>::pi * 0.033;
-            e.editeur->tempsBande += 0.033;
-            e.editeur->niveauxVu = { -6.0f + (float) (i % 7), -3.0f + (float) (i % 5) };
-            tic.ajouter (chrono ([&] { peindre (*e.editeur, image, &zones); }));
+            e.niveaux (-24.0f + (float) (i % 7) * 2.0f, -20.0f + (float) (i % 5) * 2.0f);
+            lecture.ajouter (chrono ([&] { const auto z = e.tic(); peindre (*e.editeur, image, k, &z); }));
         }
+
+        // transport stopped, no signal: the needles fall back to rest, then nothing moves
+        e.processeur.enLecture = false;
+        e.niveaux (-100.0f, -100.0f);
+        for (int i = 0; i < 200; ++i)
+        {
+            const auto z = e.tic();
+            peindre (*e.editeur, image, k, &z);
+        }
+        for (int i = 0; i < 60; ++i)
+            repos.ajouter (chrono ([&] { const auto z = e.tic(); peindre (*e.editeur, image, k, &z); }));
+
+        octets = e.editeur->octetsEnCache();
     }
-    std::printf ("editor %d x %d, pixel scale 1\n", largeur, hauteur);
-    premiere.afficher ("first paint (textures, reels, facade)");
-    complete.afficher ("full repaint afterwards");
-    tic.afficher ("one tick's repaint while audio plays");
-}
+    std::printf ("editor %d x %d, pixel scale %g\n", largeur, hauteur, (double) k);
+    premiere.afficher ("first paint");
+    complete.afficher ("full repaint");
+    lecture.afficher ("tick while playing");
+    repos.afficher ("tick when still");
+    std::printf ("  %-30s %.1f MB\n", "image caches", (double) octets / (1024.0 * 1024.0));
 }
 
-int main()
+/** Where a playing tick's time goes: the repaint of each dirty area alone, and the reel's
+    layers drawn alone into a context set up as the paint sets it up. */
+void detailler (int largeur, int hauteur, float k)
+{
+    Editeur e (largeur, hauteur);
+    auto image = nouvelleImage (*e.editeur, k);
+    peindre (*e.editeur, image, k);
+    e.enLecture();
+    peindre (*e.editeur, image, k);
+    auto& ed = *e.editeur;
+    const auto zone = [&ed] (juce::Rectangle<float> r)
+    {
+        return juce::Rectangle<int> (juce::roundToInt (r.getX() * ed.echelle + ed.origine.x), juce::roundToInt (r.getY() * ed.echelle + ed.origine.y),
+                                     juce::roundToInt (r.getWidth() * ed.echelle), juce::roundToInt (r.getHeight() * ed.echelle));
+    };
+    const juce::RectangleList<int> bobines (zone ({ 57.0f, 140.0f, 396.0f, 396.0f })), bobine2 (zone ({ 547.0f, 140.0f, 396.0f, 396.0f }));
+    juce::RectangleList<int> deuxBobines (bobines);
+    deuxBobines.add (bobine2);
+    juce::RectangleList<int> vus (zone (juce::Rectangle<float> (43.5f, 13.0f, 143.0f, 38.0f).expanded (4.0f)));
+    vus.add (zone (juce::Rectangle<float> (400.0f, 754.0f, 200.0f, 100.0f).expanded (2.0f)));
+    const juce::RectangleList<int> compteur (zone ({ 420.0f, 146.0f, 160.0f, 84.0f }));
+
+    std::printf ("editor %d x %d, pixel scale %g: one playing tick, part by part\n", largeur, hauteur, (double) k);
+    const auto repeter = [] (const char* nom, const std::function<void()>& f)
+    {
+        Mesure m;
+        for (int i = 0; i < 40; ++i)
+            m.ajouter (chrono (f));
+        m.afficher (nom);
+    };
+    const auto tourner = [&ed] { ed.angleBobine -= 0.2; };
+    repeter ("repaint, both reel areas", [&] { tourner(); peindre (ed, image, k, &deuxBobines); });
+    repeter ("repaint, the three meters", [&] { ed.niveauxVu[0] += 0.1f; peindre (ed, image, k, &vus); });
+    repeter ("repaint, counter and lamps", [&] { ed.tempsBande += 1.0; peindre (ed, image, k, &compteur); });
+
+    // inside a reel area: the context as paint leaves it for the moving layer
+    const auto contexte = [&] (const std::function<void (juce::Graphics&)>& dessin)
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (k));
+        g.reduceClipRegion (bobines);
+        dessin (g);
+    };
+    const float f = korvane::dessin::facteurPixels (ed.echellePixels, ed.echelle);
+    const auto c = korvane::dessin::centresBobines[0];
+    const auto versDesign = juce::AffineTransform::scale (ed.echelle).translated (ed.origine);
+    static const juce::Path metal = korvane::dessin::cheminMetalBobine (korvane::dessin::rayonBobine);
+    repeter ("  left reel: panel under it", [&] { contexte ([&] (juce::Graphics& g) {
+        g.drawImageTransformed (ed.imageFacade, juce::AffineTransform::scale (1.0f / ed.echellePixels)
+                                                    .translated ((float) ed.rectPanneau.getX(), (float) ed.rectPanneau.getY())); }); });
+    repeter ("  left reel: body turned", [&] { tourner(); contexte ([&] (juce::Graphics& g) {
+        g.addTransform (versDesign);
+        korvane::dessin::dessinerImageTournee (g, ed.imagesBobines[0], f, c, (float) ed.angleBobine); }); });
+    korvane::dessin::ImageTournee tourneur;
+    const auto versPixels = versDesign.scaled (k);
+    repeter ("  left reel: body, device-pixel sampling", [&] { tourner(); contexte ([&] (juce::Graphics& g) {
+        g.addTransform (versDesign);
+        tourneur.dessiner (g, ed.imagesBobines[0], f, c, (float) ed.angleBobine, korvane::dessin::rayonBobine + 1.0f, versPixels); }); });
+    repeter ("  left reel: sheen in the metal", [&] { tourner(); contexte ([&] (juce::Graphics& g) {
+        g.addTransform (versDesign);
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        g.reduceClipRegion (metal, juce::AffineTransform::rotation ((float) ed.angleBobine).translated (c));
+        korvane::dessin::dessinerImageTournee (g, ed.imagesBobines[2], f, c, 0.0f); }); });
+    repeter ("  left reel: hub, spokes, spindle", [&] { tourner(); contexte ([&] (juce::Graphics& g) {
+        g.addTransform (versDesign);
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        korvane::dessin::dessinerImageTournee (g, ed.imagesBobines[4], f, c, 0.0f);
+        korvane::dessin::dessinerRayons (g, c, korvane::dessin::rayonBobine, (float) ed.angleBobine);
+        korvane::dessin::dessinerImageTournee (g, ed.imagesBobines[5], f, c, 0.0f); }); });
+    repeter ("  left reel area, whole paint", [&] { contexte ([&] (juce::Graphics& g) {
+        ed.paint (g); }); });
+}
+
+//==============================================================================
+struct Cadre
+{
+    int largeur, hauteur;
+    float k;
+};
+const Cadre cadres[] { { 640, 780, 1.0f }, { 640, 780, 2.0f }, { 1500, 1700, 1.0f }, { 1500, 1700, 2.0f } };
+
+void ecrire (const juce::Image& image, const juce::File& fichier)
+{
+    fichier.deleteFile();
+    juce::FileOutputStream sortie (fichier);
+    juce::PNGImageFormat().writeImageToStream (image, sortie);
+}
+
+/** Frames of fixed states, painted whole and as a host would after a run of ticks (only what
+    was marked dirty painted over the previous frame). */
+int ecrireImages (const juce::File& dossier)
+{
+    dossier.createDirectory();
+    for (const auto& c : cadres)
+        for (const bool sombre : { false, true })
+        {
+            Editeur e (c.largeur, c.hauteur);
+            korvane::theme::paletteCourante = sombre ? &korvane::theme::paletteSombre : &korvane::theme::paletteClaire;
+            e.editeur->appliquerTheme (sombre);
+            const auto base = juce::String (c.largeur) + "x" + juce::String (c.hauteur) + "-x" + juce::String ((int) c.k)
+                            + (sombre ? "-sombre" : "-clair");
+
+            auto image = nouvelleImage (*e.editeur, c.k);
+            peindre (*e.editeur, image, c.k);
+            ecrire (image, dossier.getChildFile (base + "-repos.png"));
+
+            // playing: a run of ticks painted as they come, then the same state painted whole
+            e.enLecture();
+            peindre (*e.editeur, image, c.k);
+            for (int i = 0; i < 40; ++i)
+            {
+                e.niveaux (-24.0f + (float) (i % 7) * 2.0f, -20.0f + (float) (i % 5) * 2.0f);
+                const auto z = e.tic (true);
+                peindre (*e.editeur, image, c.k, &z);
+            }
+            // fixed values so that both builds show the same moment
+            e.editeur->angleBobine = -2.345;
+            e.editeur->tempsBande = 754.3;
+            e.editeur->niveauxVu = { -3.5f, 1.25f };
+            e.niveaux (-30.0f, -30.0f);
+            e.editeur->animer (e.editeur->horlogeMs); // dt 0: the lamps and counter key follow, nothing moves
+            peindre (*e.editeur, image, c.k);
+            ecrire (image, dossier.getChildFile (base + "-lecture.png"));
+
+            // the same run again from a full paint, painted only where the ticks marked: must
+            // equal what a full paint of the last state gives
+            auto tics = nouvelleImage (*e.editeur, c.k);
+            peindre (*e.editeur, tics, c.k);
+            for (int i = 0; i < 40; ++i)
+            {
+                e.niveaux (-24.0f + (float) (i % 7) * 2.0f, -20.0f + (float) (i % 5) * 2.0f);
+                const auto z = e.tic (true);
+                peindre (*e.editeur, tics, c.k, &z);
+            }
+            auto entiere = nouvelleImage (*e.editeur, c.k);
+            peindre (*e.editeur, entiere, c.k);
+            ecrire (tics, dossier.getChildFile (base + "-tics.png"));
+            ecrire (entiere, dossier.getChildFile (base + "-tics-entiere.png"));
+        }
+    korvane::theme::paletteCourante = &korvane::theme::paletteSombre;
+    return 0;
+}
+
+/** Per file: pixels that differ and the largest channel difference. */
+int comparer (const juce::File& a, const juce::File& b)
+{
+    int fichiers = 0, pareils = 0;
+    for (const auto& fa : a.findChildFiles (juce::File::findFiles, false, "*.png"))
+    {
+        const auto fb = b.getChildFile (fa.getFileName());
+        const auto ia = juce::ImageFileFormat::loadFrom (fa);
+        const auto ib = juce::ImageFileFormat::loadFrom (fb);
+        ++fichiers;
+        if (! ia.isValid() || ! ib.isValid() || ia.getBounds() != ib.getBounds())
+        {
+            std::printf ("%-40s missing or other size\n", fa.getFileName().toRawUTF8());
+            continue;
+        }
+        const juce::Image::BitmapData da (ia, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData db (ib, juce::Image::BitmapData::readOnly);
+        long differents = 0;
+        int ecart = 0;
+        for (int y = 0; y < ia.getHeight(); ++y)
+            for (int x = 0; x < ia.getWidth(); ++x)
+            {
+                const auto pa = da.getPixelColour (x, y), pb = db.getPixelColour (x, y);
+                const int e = std::max ({ std::abs ((int) pa.getRed() - (int) pb.getRed()),
+                                          std::abs ((int) pa.getGreen() - (int) pb.getGreen()),
+                                          std::abs ((int) pa.getBlue() - (int) pb.getBlue()),
+                                          std::abs ((int) pa.getAlpha() - (int) pb.getAlpha()) });
+                if (e > 0)
+                    ++differents;
+                ecart = std::max (ecart, e);
+            }
+        const double total = (double) ia.getWidth() * ia.getHeight();
+        pareils += differents == 0 ? 1 : 0;
+        std::printf ("%-40s %8ld pixels differ (%.4f %%), largest channel difference %d\n",
+                     fa.getFileName().toRawUTF8(), differents, 100.0 * (double) differents / total, ecart);
+    }
+    std::printf ("%d files, %d identical\n", fichiers, pareils);
+    return 0;
+}
+} // namespace
+
+int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    mesurer (640, 780);
-    mesurer (1500, 1700);
+    const juce::StringArray arguments (argv + 1, argc - 1);
+    if (arguments[0] == "--images" && arguments.size() == 2)
+        return ecrireImages (juce::File::getCurrentWorkingDirectory().getChildFile (arguments[1]));
+    if (arguments[0] == "--comparer" && arguments.size() == 3)
+        return comparer (juce::File::getCurrentWorkingDirectory().getChildFile (arguments[1]),
+                         juce::File::getCurrentWorkingDirectory().getChildFile (arguments[2]));
+
+    if (arguments[0] == "--detail")
+    {
+        detailler (1500, 1700, 1.0f);
+        detailler (640, 780, 2.0f);
+        return 0;
+    }
+    for (const auto& c : cadres)
+        if (arguments.isEmpty() || arguments.contains (juce::String (c.largeur) + "x" + juce::String ((int) c.k)))
+            mesurer (c.largeur, c.hauteur, c.k);
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace korvane::dessin
 {
@@ -58,4 +59,24 @@ bool rafraichirImagesBobines (std::array<juce::Image, 6>& images, float& echelle
 juce::Image& SorvettaEditor::imageEnCache (int cle, const std::function<juce::Image()>& generateur)
 {
     return korvane::dessin::imageEnCache (cacheImages, cle, generateur);
+}
+
+size_t SorvettaEditor::octetsEnCache() const
+{
+    std::vector<const juce::ImagePixelData*> vues;
+    size_t octets = 0;
+    const auto compter = [&] (const juce::Image& image)
+    {
+        const auto* donnees = image.getPixelData();
+        if (donnees == nullptr || std::find (vues.begin(), vues.end(), donnees) != vues.end())
+            return;
+        vues.push_back (donnees);
+        octets += (size_t) image.getWidth() * (size_t) image.getHeight() * (image.getFormat() == juce::Image::SingleChannel ? 1u : 4u);
+    };
+    compter (imageFacade);
+    for (const auto& [cle, image] : cacheImages)
+        compter (image);
+    for (const auto& image : imagesBobines)
+        compter (image);
+    return octets + tourneur.octets();
 }

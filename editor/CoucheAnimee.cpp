@@ -27,17 +27,24 @@ namespace
         return metal;
     }
 
-    /** Whether a design area reaches the region being repainted: a tick repaints only what moved. */
-    bool visible (const juce::Graphics& g, juce::Rectangle<float> zone)
+    /** Whether a design area reaches the region being repainted: a tick repaints only what
+        moved. The clip is narrowed to the area and tested, rather than asked whether it meets
+        it: in a scaled context JUCE answers that from the bounds of all the dirty areas, which
+        would draw the reels for a meter's repaint. */
+    bool visible (juce::Graphics& g, juce::Rectangle<float> zone)
     {
-        return g.clipRegionIntersects (zone.getSmallestIntegerContainer());
+        juce::Graphics::ScopedSaveState etat (g);
+        g.reduceClipRegion (zone.getSmallestIntegerContainer());
+        return ! g.isClipEmpty();
     }
 
     void dessinerBobineTournante (juce::Graphics& g, const std::array<juce::Image, 6>& images, float f,
-                                  const juce::Path& metal, int i, float a)
+                                  const juce::Path& metal, int i, float a, ImageTournee& tourneur,
+                                  const juce::AffineTransform& versPixels)
     {
         const auto c = centresBobines[i];
-        dessinerImageTournee (g, images[(size_t) i], f, c, a);
+        // the body is transparent beyond its rim line (R + 0.55)
+        tourneur.dessiner (g, images[(size_t) i], f, c, a, rayonBobine + 1.0f, versPixels);
 
         // the parts that do not turn are made at the device's own density: drawn back at
         // scale 1, nearest-pixel sampling costs a third of filtering and looks the same
@@ -95,9 +102,10 @@ void SorvettaEditor::dessinerAnimation (juce::Graphics& g)
 
     const float gauche = (float) angleBobine;
     const float angles[] { gauche, angleBobineDroite (gauche) };
+    const auto versPixels = juce::AffineTransform::scale (echelle).translated (origine).scaled (std::max (1.0f, echellePixels));
     for (int i = 0; i < 2; ++i)
         if (visible (g, rectCercle (centresBobines[i], rayonBobine + 4.0f)))
-            dessinerBobineTournante (g, imagesBobines, f, metal, i, angles[i]);
+            dessinerBobineTournante (g, imagesBobines, f, metal, i, angles[i], tourneur, versPixels);
 
     // meters 1 and 2 of the bridge: left and right channel
     for (int j = 0; j < 2; ++j)

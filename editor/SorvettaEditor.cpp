@@ -427,37 +427,29 @@ void SorvettaEditor::animer (double maintenantMs)
 //==============================================================================
 void SorvettaEditor::paint (juce::Graphics& g)
 {
-    const auto& palette = theme::paletteActive();
+    // A tick repaints areas inside the panel, away from its rounded corners: there the
+    // facade is opaque and covers the background, and the header, the shadow ring and the
+    // status line, all outside, are skipped whole rather than clipped away.
+    const auto bornes = g.getClipBounds();
+    const int coin = (int) std::ceil (echelle * 16.0f) + 10;
+    const bool loinDesCoins = rectPanneau.reduced (coin, 0).contains (bornes) || rectPanneau.reduced (0, coin).contains (bornes);
 
-    g.fillAll (palette.fond);
+    if (! loinDesCoins || ! imageFacade.isValid())
+        g.fillAll (theme::paletteActive().fond);
 
-    // Header: logo, then the subtitle if it fits whole.
-    const auto largeurLogo = (int) korvane::dessin::dessinerEntete (&g, { (float) rectEntete.getX(), (float) (rectEntete.getY() + rectEntete.getHeight() / 2) },
-                                                   14.0f, palette.titre);
-    int x0 = rectEntete.getX() + 14 + largeurLogo;
-    int disponible = juce::jmax (0, rectEntete.getRight() - x0);
-    if (piluleSon2 != nullptr && piluleSon2->isVisible())
+    if (g.clipRegionIntersects (rectEntete))
+        dessinerEnteteEtSousTitre (g);
+
+    // Soft shadow ring around the panel, fading outward and falling slightly. It reaches
+    // inside the panel's bounds only in the rounded corners, where the facade is transparent.
+    if (! loinDesCoins)
     {
-        const int limite = piluleSon2->getX() - 10;
-        x0 = juce::jmin (x0, limite);
-        disponible = limite - x0;
-    }
-
-    const auto policeSousTitre = korvane::dessin::construirePolice ({}, juce::Font::plain, 12.0f);
-    const auto sousTitre = versionSon == 1 ? juce::String ("ce projet garde le son de la 1.1")
-                                           : texteUtf8 (u8"le magnétophone multipiste");
-    g.setColour (palette.texteDiscret);
-    g.setFont (policeSousTitre);
-    if ((float) disponible >= policeSousTitre.getStringWidthFloat (sousTitre))
-        g.drawText (sousTitre, juce::Rectangle<int> (x0, rectEntete.getY(), disponible, rectEntete.getHeight()),
-                    juce::Justification::centredLeft, false);
-
-    // Soft shadow ring around the panel, fading outward and falling slightly.
-    for (int i = 1; i <= 8; ++i)
-    {
-        g.setColour (theme::noir.withAlpha ((1.0f - (float) i / 9.0f) * 0.05f));
-        const auto anneau = rectPanneau.toFloat().expanded ((float) i).translated (0.0f, 0.4f * (float) i);
-        g.drawRoundedRectangle (anneau, echelle * 16.0f + (float) i, 1.0f);
+        for (int i = 1; i <= 8; ++i)
+        {
+            g.setColour (theme::noir.withAlpha ((1.0f - (float) i / 9.0f) * 0.05f));
+            const auto anneau = rectPanneau.toFloat().expanded ((float) i).translated (0.0f, 0.4f * (float) i);
+            g.drawRoundedRectangle (anneau, echelle * 16.0f + (float) i, 1.0f);
+        }
     }
 
     // The static panel, rendered once per size, sound version and display scale.
@@ -479,21 +471,53 @@ void SorvettaEditor::paint (juce::Graphics& g)
         g.drawImageTransformed (imageFacade, juce::AffineTransform::scale (1.0f / echellePixels)
                                                  .translated ((float) rectPanneau.getX(), (float) rectPanneau.getY()));
 
-    // The moving parts, clipped to the panel's rounded corners.
+    // The moving parts, clipped to the panel's rounded corners. Away from the corners that
+    // clip changes no pixel, and leaving it out keeps the exact list of dirty areas, which
+    // the moving layer tests its parts against.
     {
         juce::Graphics::ScopedSaveState etatSauve (g);
-        juce::Path coins;
-        coins.addRoundedRectangle (rectPanneau.toFloat(), echelle * 16.0f);
-        g.reduceClipRegion (coins);
+        if (! loinDesCoins)
+        {
+            juce::Path coins;
+            coins.addRoundedRectangle (rectPanneau.toFloat(), echelle * 16.0f);
+            g.reduceClipRegion (coins);
+        }
         g.addTransform (juce::AffineTransform::scale (echelle).translated (origine));
         dessinerAnimation (g);
     }
 
     // Status line.
+    if (! g.clipRegionIntersects (rectStatut))
+        return;
     g.setFont (korvane::dessin::construirePolice ({}, juce::Font::plain, 11.0f));
     const auto [texte, couleur] = ligneStatut();
     g.setColour (couleur);
     g.drawFittedText (texte, rectStatut, juce::Justification::centredLeft, 1, 0.8f);
+}
+
+void SorvettaEditor::dessinerEnteteEtSousTitre (juce::Graphics& g)
+{
+    const auto& palette = theme::paletteActive();
+    // logo, then the subtitle if it fits whole
+    const auto largeurLogo = (int) korvane::dessin::dessinerEntete (&g, { (float) rectEntete.getX(), (float) (rectEntete.getY() + rectEntete.getHeight() / 2) },
+                                                   14.0f, palette.titre);
+    int x0 = rectEntete.getX() + 14 + largeurLogo;
+    int disponible = juce::jmax (0, rectEntete.getRight() - x0);
+    if (piluleSon2 != nullptr && piluleSon2->isVisible())
+    {
+        const int limite = piluleSon2->getX() - 10;
+        x0 = juce::jmin (x0, limite);
+        disponible = limite - x0;
+    }
+
+    const auto policeSousTitre = korvane::dessin::construirePolice ({}, juce::Font::plain, 12.0f);
+    const auto sousTitre = versionSon == 1 ? juce::String ("ce projet garde le son de la 1.1")
+                                           : texteUtf8 (u8"le magnétophone multipiste");
+    g.setColour (palette.texteDiscret);
+    g.setFont (policeSousTitre);
+    if ((float) disponible >= policeSousTitre.getStringWidthFloat (sousTitre))
+        g.drawText (sousTitre, juce::Rectangle<int> (x0, rectEntete.getY(), disponible, rectEntete.getHeight()),
+                    juce::Justification::centredLeft, false);
 }
 
 std::pair<juce::String, juce::Colour> SorvettaEditor::ligneStatut() const

@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "core/SorvettaProcessor.h"
+#include "editor/ImageTournee.h"
 #include "editor/Theme.h"
 
 #include <array>
@@ -61,10 +62,13 @@ public:
         auto-calibration's message, else the hint with the latency in milliseconds. */
     std::pair<juce::String, juce::Colour> ligneStatut() const;
 
-    /** The drawing of the panel, its moving parts and its texture cache (editor/Facade*.cpp). */
+    /** The still panel (editor/Facade.cpp), its moving parts (editor/CoucheAnimee.cpp) and the
+        image caches they draw from (editor/CacheImages.cpp). */
     void dessinerFacade (juce::Graphics&);
     void dessinerAnimation (juce::Graphics&);
     juce::Image& imageEnCache (int cle, const std::function<juce::Image()>& generateur);
+    /** Bytes of pixels the editor's image caches hold, each shared image counted once. */
+    size_t octetsEnCache() const;
 
     //==============================================================================
     SorvettaProcessor& processeur;
@@ -88,6 +92,7 @@ public:
     std::map<int, juce::Image> cacheImages;
     std::array<juce::Image, 6> imagesBobines;
     float echelleBobines = 0.0f;
+    korvane::dessin::ImageTournee tourneur;
     juce::String messageProcesseur;
     juce::String texteSurvol;
     int compteurTicks = 0;
@@ -109,6 +114,8 @@ public:
     juce::Rectangle<int> rectStatut;
 
 private:
+    /** The header strip: logo, then the subtitle if it fits whole. */
+    void dessinerEnteteEtSousTitre (juce::Graphics&);
     /** A design rectangle to whole pixels, as the repaints of the moving parts use it. */
     juce::Rectangle<int> zoneEcran (juce::Rectangle<float> design) const;
     void changerSon (int version);

@@ -1,8 +1,10 @@
 // The editor in a real window, as a host opens it: from the bundle, on an X display,
-// at its opening size, resized within its limits and closed while audio runs.
+// at its opening size, resized within its limits and closed while audio runs; and what
+// it costs the host's message thread while audio plays, at the opening and largest sizes.
 // Runs only when a display is given (the CTest entry starts its own Xvfb).
 #include "AffichageX.h"
 #include "Contexte.h"
+#include "OccupationMessages.h"
 
 #include <atomic>
 #include <thread>
@@ -68,21 +70,46 @@ juce::Image capturer (juce::Component& fenetre, const juce::String& nom)
     return image;
 }
 
-/** The editor painted itself: its window background around the panel, the panel inside. */
+/** The editor painted itself: its window background around the panel, the panel inside.
+    On a loaded machine the repaint after a resize can take longer than the pump before the
+    first look, so the window is read again for up to three seconds. */
 void verifierPeinture (Contexte& c, juce::Component& fenetre, const juce::String& nom)
 {
-    const auto image = capturer (fenetre, nom);
+    juce::Image image;
+    juce::Colour fond, centre;
+    bool peinte = false;
+    for (int essai = 0; essai < 10 && ! peinte; ++essai)
+    {
+        if (essai > 0)
+            pomperMessages (300);
+        image = capturer (fenetre, nom);
+        if (! image.isValid())
+            break;
+        fond = image.getPixelAt (2, 2);
+        const bool fondDuTheme = fond == juce::Colour (0xfff4f3f8) || fond == juce::Colour (0xff0a0a0a);
+        centre = image.getPixelAt (image.getWidth() / 2, image.getHeight() / 2);
+        peinte = fondDuTheme && image.getPixelAt (image.getWidth() - 3, image.getHeight() / 2) == fond && centre != fond;
+    }
     if (! image.isValid())
     {
         c.verifier (false, "window pixels read back from the X server");
         return;
     }
-    const auto fond = image.getPixelAt (2, 2);
-    const bool fondDuTheme = fond == juce::Colour (0xfff4f3f8) || fond == juce::Colour (0xff0a0a0a);
-    const auto centre = image.getPixelAt (image.getWidth() / 2, image.getHeight() / 2);
-    c.verifier (fondDuTheme && image.getPixelAt (image.getWidth() - 3, image.getHeight() / 2) == fond && centre != fond,
-                "the editor painted its window (" + nom + ".png): background " + fond.toDisplayString (false)
-                    + ", panel " + centre.toDisplayString (false));
+    c.verifier (peinte, "the editor painted its window (" + nom + ".png): background " + fond.toDisplayString (false)
+                            + ", panel " + centre.toDisplayString (false));
+}
+
+/** The message thread's busy share with the editor open and audio playing, within a bound,
+    next to the share the editor is aimed at. */
+void verifierOccupation (Contexte& c, const juce::AudioProcessorEditor& vue, double plafond, double vise, double sansEditeur)
+{
+    pomperMessages (300); // the repaint of the new size is not part of the steady cost
+    const double part = occupationFilMessages (3000);
+    const auto pourCent = [] (double x) { return juce::String (100.0 * x, 1) + " %"; };
+    c.verifier (part <= plafond, "message thread busy " + pourCent (part) + " of the time at " + juce::String (vue.getWidth())
+                                     + " x " + juce::String (vue.getHeight()) + " while audio plays, "
+                                     + pourCent (part - sansEditeur) + " for the editor (at most " + pourCent (plafond)
+                                     + "; aimed at " + pourCent (vise) + ")");
 }
 
 /** Resizes the hosted view as a host's window frame would, and reports the size it ends at. */
@@ -94,7 +121,7 @@ juce::Rectangle<int> redimensionner (juce::Component& fenetre, juce::AudioProces
     return vue.getLocalBounds();
 }
 
-const Verification fenetre (90, "editor window", [] (Contexte& c)
+const Verification verificationFenetre (90, "editor window", [] (Contexte& c)
 {
     if (affichage == nullptr)
     {
@@ -109,6 +136,9 @@ const Verification fenetre (90, "editor window", [] (Contexte& c)
     auto audio = std::make_unique<AudioEnCours> (*instance);
     pomperMessages (100);
 
+    // the tool's own message pump wakes every millisecond: its share is measured alone first
+    const double sansEditeur = occupationFilMessages (3000);
+    c.note ("message thread busy " + juce::String (100.0 * sansEditeur, 1) + " % of the time with audio playing and no editor");
     std::unique_ptr<juce::AudioProcessorEditor> vue (instance->createEditorIfNeeded());
     c.verifier (vue != nullptr, "the plug-in gives an editor");
     if (vue == nullptr)
@@ -126,6 +156,7 @@ const Verification fenetre (90, "editor window", [] (Contexte& c)
     c.verifier (vue->getWidth() == 640 && vue->getHeight() == 780,
                 "opens at 640 x 780 (" + juce::String (vue->getWidth()) + " x " + juce::String (vue->getHeight()) + ")");
     verifierPeinture (c, fenetre, "fenetre-640x780");
+    verifierOccupation (c, *vue, 0.15, 0.08, sansEditeur);
 
     const struct { int w, h, attenduW, attenduH; const char* quoi; } tailles[] = {
         { 1000, 900, 1000, 900, "a free aspect within the limits" },
@@ -141,6 +172,8 @@ const Verification fenetre (90, "editor window", [] (Contexte& c)
                         + juce::String (r.getHeight()) + ", " + t.quoi);
         if (t.w == 1000)
             verifierPeinture (c, fenetre, "fenetre-1000x900");
+        if (t.attenduW == 1500)
+            verifierOccupation (c, *vue, 0.45, 0.20, sansEditeur);
     }
 
     const long avant = audio->blocs.load();

@@ -1,0 +1,163 @@
+#include "editor/ImageTournee.h"
+
+#include "editor/Primitives.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
+namespace korvane::dessin
+{
+namespace
+{
+    constexpr int hauteurBande = 32;
+
+    /** JUCE's four-pixel average: 8-bit weights, rounded by the half added up front. In single
+        precision the sums stay exact integers (below 2^24), so the vector form gives the same bytes. */
+    inline std::uint32_t moyenne4 (const std::uint8_t* p, int pas, int fx, int fy) noexcept
+    {
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const auto canaux = [zero] (const std::uint8_t* q)
+        {
+            std::int32_t v;
+            std::memcpy (&v, q, 4);
+            return _mm_cvtepi32_ps (_mm_unpacklo_epi16 (_mm_unpacklo_epi8 (_mm_cvtsi32_si128 (v), zero), zero));
+        };
+        const __m128 gx = _mm_set1_ps ((float) (256 - fx)), dx = _mm_set1_ps ((float) fx);
+        const __m128 haut = _mm_add_ps (_mm_mul_ps (canaux (p), gx), _mm_mul_ps (canaux (p + 4), dx));
+        const __m128 bas = _mm_add_ps (_mm_mul_ps (canaux (p + pas), gx), _mm_mul_ps (canaux (p + pas + 4), dx));
+        const __m128 somme = _mm_add_ps (_mm_add_ps (_mm_mul_ps (haut, _mm_set1_ps ((float) (256 - fy))),
+                                                     _mm_mul_ps (bas, _mm_set1_ps ((float) fy))),
+                                         _mm_set1_ps (32768.0f));
+        const __m128i octets = _mm_cvttps_epi32 (_mm_mul_ps (somme, _mm_set1_ps (1.0f / 65536.0f)));
+        const __m128i serres = _mm_packs_epi32 (octets, zero);
+        return (std::uint32_t) _mm_cvtsi128_si32 (_mm_packus_epi16 (serres, zero));
+#else
+        const std::uint32_t w00 = (std::uint32_t) ((256 - fx) * (256 - fy));
+        const std::uint32_t w10 = (std::uint32_t) (fx * (256 - fy));
+        const std::uint32_t w11 = (std::uint32_t) (fx * fy);
+        const std::uint32_t w01 = (std::uint32_t) ((256 - fx) * fy);
+        std::uint32_t resultat = 0;
+        for (int i = 0; i < 4; ++i)
+        {
+            const std::uint32_t somme = 256u * 128u + w00 * p[i] + w10 * p[4 + i] + w11 * p[pas + 4 + i] + w01 * p[pas + i];
+            resultat |= (somme >> 16) << (8 * i);
+        }
+        return resultat;
+#endif
+    }
+
+    inline std::uint32_t lire (const std::uint8_t* p) noexcept
+    {
+        std::uint32_t v;
+        std::memcpy (&v, p, 4);
+        return v;
+    }
+}
+
+void ImageTournee::dessiner (juce::Graphics& g, const juce::Image& image, float f, juce::Point<float> c,
+                             float angle, float rayon, const juce::AffineTransform& versPixels)
+{
+    g.setOpacity (1.0f);
+    if (! image.isValid() || g.isClipEmpty())
+        return;
+
+    const float k = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (std::abs (k - f) > 0.001f * f || image.getFormat() != juce::Image::ARGB || image.getWidth() < 2
+        || image.getHeight() < 2)
+    {
+        dessinerImageTournee (g, image, f, c, angle);
+        return;
+    }
+
+    // device pixels of the disc, within the area being repainted
+    const double sx = versPixels.mat00, sy = versPixels.mat11, ox = versPixels.mat02, oy = versPixels.mat12;
+    const double cx = sx * c.x + ox, cy = sy * c.y + oy;
+    const double rho = (double) rayon * sx + 2.0;
+    const auto clip = g.getClipBounds();
+    const int xMin = std::max ((int) std::floor (cx - rho), (int) std::floor (clip.getX() * sx + ox));
+    const int xMax = std::min ((int) std::ceil (cx + rho), (int) std::ceil (clip.getRight() * sx + ox));
+    const int yMin = std::max ((int) std::floor (cy - rho), (int) std::floor (clip.getY() * sy + oy));
+    const int yMax = std::min ((int) std::ceil (cy + rho), (int) std::ceil (clip.getBottom() * sy + oy));
+    const int largeur = xMax - xMin;
+    if (largeur <= 0 || yMax <= yMin)
+        return;
+
+    if (! bande.isValid() || bande.getWidth() < largeur)
+        bande = juce::Image (juce::Image::ARGB, largeur, hauteurBande, false, juce::SoftwareImageType());
+
+    // device pixel centre -> image pixel position, as JUCE maps it: less half a pixel, 8-bit fraction
+    const double cosA = std::cos ((double) angle), sinA = std::sin ((double) angle);
+    const double demi = (double) image.getWidth() * 0.5;
+    const double duDx = f * cosA / sx, dvDx = -f * sinA / sx;
+    const int wMax = image.getWidth() - 1, hMax = image.getHeight() - 1;
+
+    const juce::Image::BitmapData source (image, juce::Image::BitmapData::readOnly);
+    const int pas = source.lineStride;
+
+    juce::Graphics::ScopedSaveState etat (g);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+
+    for (int y0 = yMin; y0 < yMax; y0 += hauteurBande)
+    {
+        const int lignes = std::min (hauteurBande, yMax - y0);
+        bool vide = true;
+        int gauche = xMax, droite = xMin; // columns the band's spans reach
+        {
+            juce::Image::BitmapData cible (bande, 0, 0, largeur, lignes, juce::Image::BitmapData::writeOnly);
+            for (int r = 0; r < lignes; ++r)
+            {
+                auto* ligne = reinterpret_cast<std::uint32_t*> (cible.getLinePointer (r));
+                std::fill (ligne, ligne + largeur, 0u);
+
+                const double dy = (double) (y0 + r) + 0.5 - cy;
+                if (std::abs (dy) >= rho)
+                    continue;
+                const double demiCorde = std::sqrt (rho * rho - dy * dy);
+                const int xa = std::max (xMin, (int) std::floor (cx - demiCorde));
+                const int xb = std::min (xMax, (int) std::ceil (cx + demiCorde));
+                if (xa >= xb)
+                    continue;
+                gauche = std::min (gauche, xa);
+                droite = std::max (droite, xb);
+
+                const double px = ((double) xa + 0.5 - ox) / sx - c.x;
+                const double py = ((double) (y0 + r) + 0.5 - oy) / sy - c.y;
+                const double u = f * (cosA * px + sinA * py) + demi;
+                const double v = f * (-sinA * px + cosA * py) + demi;
+                std::int64_t U = std::llround (u * 4294967296.0), V = std::llround (v * 4294967296.0);
+                const std::int64_t dU = std::llround (duDx * 4294967296.0), dV = std::llround (dvDx * 4294967296.0);
+
+                for (int x = xa; x < xb; ++x, U += dU, V += dV)
+                {
+                    const int ui = (int) (U >> 24) - 128, vi = (int) (V >> 24) - 128;
+                    const int lx = ui >> 8, ly = vi >> 8;
+                    if (lx < 0 || ly < 0 || lx >= wMax || ly >= hMax)
+                        continue; // the image's transparent margin
+                    const auto* p = source.data + (size_t) ly * (size_t) pas + (size_t) lx * 4u;
+                    if ((lire (p) | lire (p + 4) | lire (p + pas) | lire (p + pas + 4)) == 0)
+                        continue;
+                    ligne[x - xMin] = moyenne4 (p, pas, ui & 255, vi & 255);
+                    vide = false;
+                }
+            }
+        }
+        if (vide)
+            continue;
+        g.drawImageTransformed (bande.getClippedImage ({ gauche - xMin, 0, droite - gauche, lignes }),
+                                juce::AffineTransform::scale ((float) (1.0 / sx), (float) (1.0 / sy))
+                                    .translated ((float) (((double) gauche - ox) / sx), (float) (((double) y0 - oy) / sy)));
+    }
+}
+
+size_t ImageTournee::octets() const noexcept
+{
+    return bande.isValid() ? (size_t) bande.getWidth() * (size_t) bande.getHeight() * 4u : 0u;
+}
+} // namespace korvane::dessin

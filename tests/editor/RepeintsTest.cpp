@@ -1,0 +1,229 @@
+// What a timer tick repaints, and what those repaints give: a still editor repaints nothing,
+// a playing one only its moving parts, and a run of partial repaints leaves the same pixels
+// as a full paint; the reel bodies' device-pixel sampler against JUCE's own resampler.
+#include "EditeurEssai.h"
+#include "ZonesRepeintes.h"
+
+#include "editor/Bobines.h"
+#include "editor/CacheImages.h"
+#include "editor/ConstantesPanneau.h"
+#include "editor/ImageTournee.h"
+#include "editor/Primitives.h"
+
+using korvane::essais::EditeurEssai;
+using korvane::essais::ZonesRepeintes;
+
+namespace
+{
+struct Repeints : EditeurEssai
+{
+    void SetUp() override
+    {
+        EditeurEssai::SetUp();
+        editeur->stopTimer();
+        parent.setSize (editeur->getWidth(), editeur->getHeight());
+        parent.addAndMakeVisible (*editeur);
+        parent.setVisible (true);
+        zones = new ZonesRepeintes (parent);
+        parent.setCachedComponentImage (zones);
+    }
+
+    void TearDown() override
+    {
+        parent.removeChildComponent (editeur.get());
+        EditeurEssai::TearDown();
+    }
+
+    /** A timer tick 33 ms after the last one; what it marked dirty. */
+    juce::RectangleList<int> ticAuto()
+    {
+        zones->zones.clear();
+        editeur->horlogeMs = juce::Time::getMillisecondCounterHiRes() - 33.0;
+        editeur->timerCallback();
+        return zones->zones;
+    }
+
+    /** One animation step on an exact clock, so that runs are repeatable. */
+    juce::RectangleList<int> pas()
+    {
+        zones->zones.clear();
+        editeur->animer (editeur->horlogeMs + 33.0);
+        return zones->zones;
+    }
+
+    juce::Image image (float k) const
+    {
+        return juce::Image (juce::Image::ARGB, juce::roundToInt ((float) editeur->getWidth() * k),
+                            juce::roundToInt ((float) editeur->getHeight() * k), true);
+    }
+
+    void peindre (juce::Image& cible, float k, const juce::RectangleList<int>* zonesSales = nullptr)
+    {
+        juce::Graphics g (cible);
+        g.addTransform (juce::AffineTransform::scale (k));
+        if (zonesSales != nullptr)
+            g.reduceClipRegion (*zonesSales);
+        editeur->paintEntireComponent (g, true);
+    }
+
+    void enLecture()
+    {
+        processeur.enLecture = true;
+        processeur.magnetophone.mesures.vitesse = 30.0f;
+    }
+
+    juce::Component parent;
+    ZonesRepeintes* zones = nullptr;
+};
+
+/** Pixels that differ, and the largest channel difference. */
+std::pair<int, int> ecarts (const juce::Image& a, const juce::Image& b)
+{
+    int differents = 0, plusGrand = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            const int e = std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                      std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
+            differents += e > 0 ? 1 : 0;
+            plusGrand = std::max (plusGrand, e);
+        }
+    return { differents, plusGrand };
+}
+
+TEST_F (Repeints, EditeurImmobileNeRepeintRien)
+{
+    // transport stopped, no signal, no calibration: once the needles have settled, nothing
+    processeur.enLecture = false;
+    for (int i = 0; i < 200; ++i)
+        ticAuto();
+    for (int i = 0; i < 40; ++i)
+        EXPECT_TRUE (ticAuto().isEmpty()) << "tick " << i;
+}
+
+TEST_F (Repeints, EnLectureSeulesLesPartiesMobilesDansLePanneau)
+{
+    enLecture();
+    for (int i = 0; i < 5; ++i)
+    {
+        processeur.magnetophone.mesures.niveauGauche = -20.0f + 3.0f * (float) i;
+        const auto z = pas();
+        ASSERT_FALSE (z.isEmpty());
+        for (const auto& r : z)
+            EXPECT_TRUE (editeur->rectPanneau.contains (r)) << r.toString();
+        EXPECT_LT (z.getBounds().getHeight(), editeur->rectPanneau.getHeight());
+    }
+}
+
+struct Echelle : Repeints, ::testing::WithParamInterface<float> {};
+
+TEST_P (Echelle, RepeintsPartielsEgauxAUnePeintureEntiere)
+{
+    const float k = GetParam();
+    enLecture();
+    auto parTics = image (k);
+    peindre (parTics, k);
+    for (int i = 0; i < 12; ++i)
+    {
+        processeur.magnetophone.mesures.niveauGauche = -30.0f + 2.0f * (float) (i % 5);
+        processeur.magnetophone.mesures.niveauDroite = -24.0f + 3.0f * (float) (i % 3);
+        const auto z = pas();
+        peindre (parTics, k, &z);
+    }
+    auto entiere = image (k);
+    peindre (entiere, k);
+
+    // JUCE's edge coverage of the spokes depends a little on the span it fills
+    const auto [differents, plusGrand] = ecarts (parTics, entiere);
+    EXPECT_LE (plusGrand, 1);
+    EXPECT_LT (differents, parTics.getWidth() * parTics.getHeight() / 10000);
+}
+
+INSTANTIATE_TEST_SUITE_P (Densites, Echelle, ::testing::Values (1.0f, 2.0f));
+
+//==============================================================================
+struct CasRotation
+{
+    float echelle, k, angle;
+};
+
+class Rotation : public ::testing::TestWithParam<CasRotation> {};
+
+/** The reel body drawn turned on an opaque ground, by JUCE's resampler or by the sampler. */
+juce::Image bobineTournee (const CasRotation& cas, bool parEchantillonneur)
+{
+    using namespace korvane::dessin;
+    const float f = facteurPixels (cas.k, cas.echelle);
+    static std::map<float, juce::Image> corps;
+    auto& image = corps[f];
+    if (! image.isValid())
+    {
+        std::array<juce::Image, 6> images;
+        float e = 0.0f;
+        rafraichirImagesBobines (images, e, f);
+        image = images[0];
+    }
+
+    const juce::Point<float> origine { 3.0f, 5.0f };
+    const int cote = juce::roundToInt (420.0f * cas.echelle * cas.k);
+    juce::Image cible (juce::Image::ARGB, cote + juce::roundToInt (8.0f * cas.k), cote + juce::roundToInt (10.0f * cas.k), false);
+    juce::Graphics g (cible);
+    g.fillAll (juce::Colour (0xff5a4636));
+    g.addTransform (juce::AffineTransform::scale (cas.k));
+    g.addTransform (juce::AffineTransform::scale (cas.echelle).translated (origine));
+    const juce::Point<float> centre { 205.0f, 205.0f };
+    if (parEchantillonneur)
+    {
+        ImageTournee tourneur;
+        tourneur.dessiner (g, image, f, centre, cas.angle, rayonBobine + 1.0f,
+                           juce::AffineTransform::scale (cas.echelle).translated (origine).scaled (cas.k));
+    }
+    else
+        dessinerImageTournee (g, image, f, centre, cas.angle);
+    return cible;
+}
+
+TEST_P (Rotation, EchantillonneurProcheDuReechantillonnageDeJuce)
+{
+    const auto& cas = GetParam();
+    const auto reference = bobineTournee (cas, false);
+    const auto rapide = bobineTournee (cas, true);
+    const auto [differents, plusGrand] = ecarts (reference, rapide);
+    EXPECT_LE (plusGrand, 2);
+    // a few per cent of the reel's pixels move at all (under 1 % of a frame), none unturned
+    EXPECT_LT (differents, reference.getWidth() * reference.getHeight() / 20);
+    if (cas.angle == 0.0f)
+    {
+        EXPECT_EQ (differents, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (AnglesEtDensites, Rotation,
+                          ::testing::Values (CasRotation { 0.616f, 1.0f, 0.0f }, CasRotation { 0.616f, 1.0f, -0.4f },
+                                             CasRotation { 0.616f, 1.0f, -2.345f }, CasRotation { 0.616f, 2.0f, -1.1f },
+                                             CasRotation { 0.431f, 1.0f, -5.9f }, CasRotation { 1.476f, 1.0f, -0.05f },
+                                             CasRotation { 0.616f, 1.25f, -3.0f }));
+
+TEST (Rotation, HorsDeLaDensiteDuContexteCommeJuce)
+{
+    // the context's pixel scale is not the image's: the sampler leaves it to JUCE
+    using namespace korvane::dessin;
+    std::array<juce::Image, 6> images;
+    float e = 0.0f;
+    rafraichirImagesBobines (images, e, 1.0f);
+    juce::Image a (juce::Image::ARGB, 300, 300, true), b (juce::Image::ARGB, 300, 300, true);
+    const auto vers = juce::AffineTransform::scale (0.7f);
+    {
+        juce::Graphics g (a);
+        g.addTransform (vers);
+        dessinerImageTournee (g, images[0], 1.0f, { 200.0f, 200.0f }, -0.8f);
+    }
+    {
+        juce::Graphics g (b);
+        g.addTransform (vers);
+        ImageTournee().dessiner (g, images[0], 1.0f, { 200.0f, 200.0f }, -0.8f, rayonBobine + 1.0f, vers);
+    }
+    EXPECT_EQ (ecarts (a, b).first, 0);
+}
+} // namespace
