@@ -532,7 +532,7 @@ INSTANTIATE_TEST_SUITE_P (
                        return r;
                    },
                    "Auto : rien." }),
-    [] (const auto& info) { return std::string (info.param.nom); });
+    [] (const auto& essai) { return std::string (essai.param.nom); });
 
 TEST_F (Controleur, PreparingAgainAtTheSameRateKeepsTheListenAChangeResetsIt)
 {

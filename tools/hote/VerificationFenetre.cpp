@@ -94,7 +94,7 @@ juce::Rectangle<int> redimensionner (juce::Component& fenetre, juce::AudioProces
     return vue.getLocalBounds();
 }
 
-const Verification fenetre (90, "editor window", [] (Contexte& c)
+const Verification fenetreEditeur (90, "editor window", [] (Contexte& c)
 {
     if (affichage == nullptr)
     {
