@@ -10,7 +10,8 @@ std::vector<ProgrammeLu> lireProgrammes (Steinberg::Vst::IComponent* composant)
     using namespace Steinberg;
     std::vector<ProgrammeLu> programmes;
     Vst::IUnitInfo* unites = nullptr;
-    if (composant == nullptr || composant->queryInterface (Vst::IUnitInfo_iid, reinterpret_cast<void**> (&unites)) != kResultOk
+    if (composant == nullptr
+        || composant->queryInterface (Vst::IUnitInfo_iid, reinterpret_cast<void**> (&unites)) != kResultOk
         || unites == nullptr)
         return programmes;
 

@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
-namespace Steinberg::Vst { class IComponent; }
+namespace Steinberg::Vst
+{
+class IComponent;
+}
 
 struct ProgrammeLu
 {

@@ -4,16 +4,23 @@
 
 namespace
 {
-const Verification bascules (85, "toggles keep 0 or 1 through a saved state", [] (Contexte& c)
-{
+const Verification bascules (85, "toggles keep 0 or 1 through a saved state",
+                             [] (Contexte& c)
+                             {
     auto instance = c.creerInstance();
     if (instance == nullptr)
         return;
 
     // Each case writes a value, saves, moves the toggle to another value on the same side
     // (so that only a held snapped value reads back right), restores and reads.
-    const struct { float ecrite, ensuite, attendue; } cas[] = {
-        { 0.272f, 0.1f, 0.0f }, { 0.4999f, 0.3f, 0.0f }, { 0.5f, 0.9f, 1.0f }, { 0.73f, 0.6f, 1.0f },
+    const struct
+    {
+        float ecrite, ensuite, attendue;
+    } cas[] = {
+        { 0.272f, 0.1f, 0.0f },
+        { 0.4999f, 0.3f, 0.0f },
+        { 0.5f, 0.9f, 1.0f },
+        { 0.73f, 0.6f, 1.0f },
     };
     for (const char* nom : { "Link", "Noise" })
     {
