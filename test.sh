@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything (installing what is missing) and runs the whole test suite.
+# Sets up, configures and builds exactly as build.sh does, but installs nothing, then runs
+# the whole test suite and the format check. Arguments go to CMake's configure step.
 set -euo pipefail
 cd "$(dirname "$0")"
-./build.sh
-cd build
-ctest --output-on-failure --timeout 600 --parallel "$(nproc)"
+source tools/preparer.sh
+korvane_preparer "$@"
+(cd build && ctest --output-on-failure --timeout 600 --parallel "$(nproc)")
+tools/verifier-format.sh

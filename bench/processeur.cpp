@@ -2,6 +2,7 @@
 // Stereo, blocks of 512, pink noise at 0 VU (−18 dBFS RMS).
 #include "core/SorvettaProcessor.h"
 #include "engine/JeuInstructions.h"
+#include "support/SignauxEssai.h"
 
 #include <juce_events/juce_events.h>
 
@@ -27,33 +28,8 @@ struct Horloge
 
 double secondesDepuis (double debut) { return Horloge::now() - debut; }
 
-std::vector<float> bruitRose (int n, uint32_t graine)
-{
-    std::vector<float> x ((size_t) n);
-    double b0 = 0, b1 = 0, b2 = 0, somme = 0;
-    for (auto& v : x)
-    {
-        graine ^= graine << 13;
-        graine ^= graine >> 17;
-        graine ^= graine << 5;
-        const double blanc = (double) (int32_t) graine * 4.656612873077393e-10;
-        b0 = 0.99765 * b0 + 0.099046 * blanc;
-        b1 = 0.963 * b1 + 0.2965164 * blanc;
-        b2 = 0.57 * b2 + 1.0526913 * blanc;
-        v = (float) (b0 + b1 + b2 + 0.1848 * blanc);
-        somme += (double) v * v;
-    }
-    const double gain = 0.12589254117941673 / std::sqrt (somme / n);
-    for (auto& v : x)
-        v = (float) (v * gain);
-    return x;
-}
-
-void regler (SorvettaProcessor& p, const char* id, float valeur)
-{
-    auto* param = p.parametres.getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (valeur));
-}
+using korvane::essais::bruitRose;
+using korvane::essais::regler;
 
 double facteurTempsReel (double fs, bool lourd, double secondesAudio)
 {

@@ -31,8 +31,11 @@ function(korvane_corriger relatif avant apres)
 endfunction()
 
 set(_marque "${_copie}/.copie-faite")
-# The network fixes are always applied; bump their number when they change.
-set(_etat "correctif=${KORVANE_CORRECTIF_JUCE} reseau=1")
+# The copy is redone whenever what makes it changes: this file (the patch function and
+# every patch it applies), the modules' location, the real-time fix choice, or a newer
+# installed JUCE.
+file(SHA256 "${CMAKE_CURRENT_LIST_FILE}" _empreinte)
+set(_etat "correctif=${KORVANE_CORRECTIF_JUCE} source=${KORVANE_JUCE_SOURCE} script=${_empreinte}")
 if(EXISTS "${_marque}")
     file(READ "${_marque}" _etat_copie)
 endif()

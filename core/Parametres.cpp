@@ -1,3 +1,4 @@
+#include "core/ParametreBascule.h"
 #include "core/SorvettaProcessor.h"
 #include "core/TexteDecibels.h"
 
@@ -11,7 +12,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout SorvettaProcessor::creerPara
 {
     using Float  = juce::AudioParameterFloat;
     using Choice = juce::AudioParameterChoice;
-    using Bool   = juce::AudioParameterBool;
+    using Bool   = ParametreBascule;
     using juce::ParameterID;
     using juce::NormalisableRange;
 

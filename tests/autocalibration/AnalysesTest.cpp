@@ -3,6 +3,7 @@
 #include "autocalibration/MesureTassement.h"
 #include "core/SorvettaProcessor.h"
 #include "engine/TablesBande.h"
+#include "support/SignauxEssai.h"
 
 #include "Signaux.h"
 
@@ -192,11 +193,7 @@ TEST (Analyse, NothingHeard)
 TEST (AnalyseSelonMoteur, FollowsTheSoundVersionAndLeavesTheParametersAlone)
 {
     SorvettaProcessor processeur;
-    auto regler = [&] (const char* id, float valeur)
-    {
-        auto* p = processeur.parametres.getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (valeur));
-    };
+    auto regler = [&] (const char* id, float valeur) { korvane::essais::regler (processeur, id, valeur); };
     regler ("ips", 0.0f);
     regler ("ecoute", 0.0f);
     regler ("lien", 0.0f);

@@ -2,6 +2,7 @@
 // with JUCE's message loop turning the 100 ms timer. The analysis is replaced by small
 // stand-ins here; the real one has its own tests.
 #include "core/SorvettaProcessor.h"
+#include "support/SignauxEssai.h"
 #include "support/SurveillanceTempsReel.h"
 
 #include <gtest/gtest.h>
@@ -137,11 +138,7 @@ protected:
 
     float drive() { return processeur->valeursBrutes.drive->load(); }
 
-    void reglerDrive (float db)
-    {
-        auto* p = processeur->parametres.getParameter ("drive");
-        p->setValueNotifyingHost (p->convertTo0to1 (db));
-    }
+    void reglerDrive (float db) { korvane::essais::regler (*processeur, "drive", db); }
 
     std::unique_ptr<SorvettaProcessor> processeur = std::make_unique<SorvettaProcessor>();
     double maintenant = 1000.0;
@@ -532,7 +529,7 @@ INSTANTIATE_TEST_SUITE_P (
                        return r;
                    },
                    "Auto : rien." }),
-    [] (const auto& info) { return std::string (info.param.nom); });
+    [] (const auto& essai) { return std::string (essai.param.nom); });
 
 TEST_F (Controleur, PreparingAgainAtTheSameRateKeepsTheListenAChangeResetsIt)
 {

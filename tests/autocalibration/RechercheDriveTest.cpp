@@ -58,7 +58,7 @@ TEST (RechercheDrive, TheChosenDriveIsAWholeHalfDecibelInRange)
     for (double pente : { 0.053, 0.071, 0.13, 0.29, 0.6, 1.7 })
         for (double base : { 0.0, 0.37, 1.21 })
         {
-            Banc banc { pente, base };
+            Banc banc { pente, base, {} };
             const auto r = recherche().chercher (signaux::crete (2.0, 11.0), signaux::frequence, banc.mesure());
             ASSERT_EQ (r.reglages.size(), 1u);
             const double d = r.reglages[0].second;
@@ -75,13 +75,13 @@ TEST (RechercheDrive, TheChosenDriveIsAWholeHalfDecibelInRange)
 
 TEST (RechercheDrive, TooSoftEndsAtTheTopTooLoudAtTheBottom)
 {
-    Banc douce { 0.0, 1.9 }; // always under half of the 4 dB target
+    Banc douce { 0.0, 1.9, {} }; // always under half of the 4 dB target
     auto r = recherche ("Input ", " (A)", " (B)").chercher (signaux::crete (2.0, 15.0), signaux::frequence, douce.mesure());
     EXPECT_EQ (r.reglages[0].second, 24.0f);
     EXPECT_EQ (douce.drives.size(), 3u);
     EXPECT_TRUE (r.texte.endsWith (francais (" (A) (piste très douce : la bande n'y peut guère plus) (B)"))) << r.texte;
 
-    Banc forte { 0.0, 2.1 }; // already over the 2 dB target at -12
+    Banc forte { 0.0, 2.1, {} }; // already over the 2 dB target at -12
     r = recherche ("Drive ").chercher (signaux::sinus (2.0, 0.3f), signaux::frequence, forte.mesure());
     EXPECT_EQ (r.reglages[0].second, -12.0f);
     EXPECT_EQ (forte.drives.size(), 3u);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 struct ParametreAttendu
@@ -86,7 +88,7 @@ TEST (Processeur, FreshInstance)
     EXPECT_FALSE (processeur.acceptsMidi());
     EXPECT_FALSE (processeur.producesMidi());
     EXPECT_EQ (processeur.getNumPrograms(), 1);
-    EXPECT_EQ (processeur.getProgramName (0), "");
+    EXPECT_EQ (processeur.getProgramName (0), "Default");
     EXPECT_EQ (processeur.getName(), KORVANE_NOM);
     for (auto* p : { processeur.valeursBrutes.grain, processeur.valeursBrutes.bruit, processeur.valeursBrutes.drive })
         EXPECT_NE (p, nullptr);
@@ -113,4 +115,53 @@ TEST (Processeur, BusLayouts)
         EXPECT_EQ (processeur.checkBusesLayoutSupported (layout), accepte)
             << entree.getDescription() << " -> " << sortie.getDescription();
     }
+}
+
+// A host may write any normalised value to a toggle. What it reads back, what the engines
+// read and what the saved state holds must be the same 0 or 1, so that a restore gives
+// back exactly what was saved, even over a target left at another unsnapped value.
+TEST (Parametres, TogglesHoldZeroOrOneThroughSaveAndRestore)
+{
+    const struct { float ecrite, attendue, autre; } cas[] = {
+        { 0.0f, 0.0f, 0.3f },    { 0.272f, 0.0f, 0.1f }, { 0.4999f, 0.0f, 0.2f }, { 0.5f, 1.0f, 0.9f },
+        { 0.73f, 1.0f, 0.95f }, { 1.0f, 1.0f, 0.6f },   { std::nanf (""), 0.0f, 0.4f },
+    };
+    for (const char* id : { "lien", "bruit" })
+    {
+        SorvettaProcessor source, cible;
+        auto* p = source.parametres.getParameter (id);
+        auto* q = cible.parametres.getParameter (id);
+        for (const auto& k : cas)
+        {
+            SCOPED_TRACE (juce::String (id) + " written " + juce::String (k.ecrite));
+            p->setValueNotifyingHost (k.ecrite);
+            EXPECT_EQ (p->getValue(), k.attendue);
+            EXPECT_EQ (source.parametres.getRawParameterValue (id)->load(), k.attendue);
+            EXPECT_EQ (p->getCurrentValueAsText(), k.attendue > 0.5f ? "On" : "Off");
+
+            juce::MemoryBlock etat;
+            source.getStateInformation (etat);
+            const auto xml = juce::String::fromUTF8 (static_cast<const char*> (etat.getData()) + 8, (int) etat.getSize() - 9);
+            EXPECT_TRUE (xml.contains ("<PARAM id=\"" + juce::String (id) + "\" value=\""
+                                                   + juce::String (k.attendue > 0.5f ? "1.0" : "0.0") + "\"/>"));
+
+            q->setValueNotifyingHost (k.autre);
+            cible.setStateInformation (etat.getData(), (int) etat.getSize());
+            EXPECT_EQ (q->getValue(), k.attendue);
+            EXPECT_EQ (cible.parametres.getRawParameterValue (id)->load(), k.attendue);
+        }
+    }
+}
+
+TEST (Parametres, ToggleTextsAreJucesOwn)
+{
+    SorvettaProcessor processeur;
+    auto* lien = processeur.parametres.getParameter ("lien");
+    EXPECT_EQ (lien->getText (0.3f, 100), "Off");
+    EXPECT_EQ (lien->getText (0.5f, 100), "On");
+    for (auto [texte, valeur] : { std::pair { "on", 1.0f }, { "No", 0.0f }, { "true", 1.0f }, { "0", 0.0f }, { "2", 1.0f } })
+        EXPECT_EQ (lien->getValueForText (texte), valeur) << texte;
+    EXPECT_EQ (lien->getNumSteps(), 2);
+    EXPECT_TRUE (lien->isDiscrete());
+    EXPECT_TRUE (lien->isBoolean());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/SorvettaProcessor.h"
+#include "support/SignauxEssai.h"
 
 // Helpers shared by the processor tests.
 namespace essaiProcesseur
@@ -12,12 +13,7 @@ inline void preparer (SorvettaProcessor& p, double fs, int bloc)
     p.prepareToPlay (fs, bloc);
 }
 
-/** Sets a parameter by its denormalised value, as the host-notifying paths do. */
-inline void regler (SorvettaProcessor& p, const char* id, float valeur)
-{
-    auto* param = p.parametres.getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (valeur));
-}
+using korvane::essais::regler;
 
 inline float valeur (SorvettaProcessor& p, const char* id) { return p.parametres.getRawParameterValue (id)->load(); }
 } // namespace essaiProcesseur

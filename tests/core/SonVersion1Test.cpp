@@ -89,9 +89,13 @@ TEST (SonVersion1, OutputGainRampsHalfwayPerBlockTowardsItsTarget)
         const auto g = gainsApparents (y, x);
         for (int i = 0; i < bloc; ++i)
             if (! std::isnan (g[(size_t) i]))
+            {
                 ASSERT_NEAR (g[(size_t) i], debut + i * (fin - debut) / bloc, 5e-5) << i; // gain summed in floats
+            }
         if (b == 1)
+        {
             EXPECT_NEAR (fin, 1.4976f, 1e-4f);
+        }
         EXPECT_FLOAT_EQ (p->gainSortie, fin);
         debut = fin;
     }
@@ -108,7 +112,9 @@ TEST (SonVersion1, OutputGainSnapsWithinATenThousandthAndStartsAtItsTargetAfterP
     const float cible = std::pow (10.0f, 0.3f);
     for (double g : gainsApparents (y, x))
         if (! std::isnan (g))
+        {
             ASSERT_NEAR (g, cible, 1e-5);
+        }
 
     p->gainSortie = cible - 0.00009f;
     auto z = blocEssai (bloc);

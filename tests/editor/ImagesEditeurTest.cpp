@@ -126,7 +126,9 @@ TEST_F (EditeurEssai, SousTitreAbsentSIlNeTientPas)
     image = korvane::essais::peindre (*editeur, juce::Colours::magenta);
     korvane::essais::ecrirePng (image, "editeur-son11-etroit");
     if (editeur->piluleSon2->getX() - 10 > debut)
+    {
         EXPECT_FALSE (contientAutreQue (image, entre (debut), fond));
+    }
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "EditeurEssai.h"
 
 #include "editor/TextesValeurs.h"
+#include "support/SignauxEssai.h"
 
 namespace
 {
@@ -30,11 +31,7 @@ TEST (Textes, DecimalEtUtf8)
 
 struct Processeur : ::testing::Test
 {
-    void regler (const char* id, float valeur)
-    {
-        auto& p = *processeur.parametres.getParameter (id);
-        p.setValueNotifyingHost (p.convertTo0to1 (valeur));
-    }
+    void regler (const char* id, float valeur) { korvane::essais::regler (processeur, id, valeur); }
     SorvettaProcessor processeur;
 };
 

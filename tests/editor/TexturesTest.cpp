@@ -84,9 +84,13 @@ TEST (Textures, TailleEtTransparenceDeLaBandeEnroulee)
             const auto dx = ((float) x + 0.5f - milieu) / 3.0f, dy = ((float) y + 0.5f - milieu) / 3.0f;
             const auto rayon = std::sqrt (dx * dx + dy * dy);
             if (rayon > 110.26f)
+            {
                 ASSERT_EQ (argb (image, x, y), 0u) << x << "," << y;
+            }
             else if (rayon < 100.0f)
+            {
                 ASSERT_EQ (image.getPixelAt (x, y).getAlpha(), 255) << x << "," << y;
+            }
         }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/Magnetophone.h"
 #include "engine/TablesBande.h"
+#include "support/SignauxEssai.h"
 
 #include <cmath>
 #include <memory>
@@ -18,39 +19,9 @@ inline std::unique_ptr<Magnetophone> prepare (double fs, int bloc = 512, int can
     return m;
 }
 
-/** Two channels of one buffer, with pointers the engine takes. */
-struct Stereo
-{
-    std::vector<float> g, d;
-    explicit Stereo (int n) : g ((size_t) n), d ((size_t) n) {}
-    float* pointeurs[2];
-    float* const* p() { pointeurs[0] = g.data(); pointeurs[1] = d.data(); return pointeurs; }
-    int taille() const { return (int) g.size(); }
-};
-
-inline Stereo sinus (int n, double frequence, double amplitude, double fs)
-{
-    Stereo s (n);
-    for (int i = 0; i < n; ++i)
-    {
-        s.g[(size_t) i] = (float) (amplitude * std::sin (6.283185307179586 * frequence * i / fs));
-        s.d[(size_t) i] = (float) (0.5 * amplitude * std::sin (6.283185307179586 * frequence * 1.3 * i / fs));
-    }
-    return s;
-}
-
-inline Stereo bruitBlanc (int n, float amplitude, unsigned graine = 7)
-{
-    Stereo s (n);
-    std::mt19937 gen (graine);
-    std::uniform_real_distribution<float> u (-amplitude, amplitude);
-    for (int i = 0; i < n; ++i)
-    {
-        s.g[(size_t) i] = u (gen);
-        s.d[(size_t) i] = u (gen);
-    }
-    return s;
-}
+using korvane::essais::Stereo;
+using korvane::essais::sinus;
+using korvane::essais::bruitBlanc;
 
 inline double rmsDb (const std::vector<float>& x, int debut, int fin)
 {

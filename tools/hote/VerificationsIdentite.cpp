@@ -1,9 +1,15 @@
 // Identity, buses and parameters, as a host lists them.
 #include "Contexte.h"
 #include "LectureFabrique.h"
+#include "LectureProgrammes.h"
 
 namespace
 {
+juce::String texte (const std::u16string& s)
+{
+    return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (s.c_str())));
+}
+
 const Verification fabrique (10, "factory", [] (Contexte& c)
 {
     const auto module = c.bundle.getChildFile ("Contents/x86_64-linux").getChildFile (juce::String (KORVANE_NOM) + ".so");
@@ -86,5 +92,27 @@ const Verification parametres (40, "parameters", [] (Contexte& c)
     auto* drive = liste[5];
     for (auto [db, texte] : { std::pair { 0.1f, "+0.1" }, { -0.1f, "-0.1" }, { 0.0f, "0.0" }, { 24.0f, "+24.0" } })
         c.verifier (drive->getText ((db + 12.0f) / 36.0f, 100) == texte, juce::String ("Input text at ") + texte);
+});
+
+// The wrapper publishes a program list as soon as there is one program; hosts list it,
+// and Steinberg's validator refuses a program without a name.
+const Verification programmes (45, "programs", [] (Contexte& c)
+{
+    auto instance = c.creerInstance();
+    if (instance == nullptr)
+        return;
+
+    struct Visiteur final : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { composant = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* composant = nullptr;
+    } visiteur;
+    instance->getExtensions (visiteur);
+
+    const auto lus = lireProgrammes (visiteur.composant);
+    c.verifier (lus.size() == 1, "one program in the program lists (found " + juce::String ((int) lus.size()) + ")");
+    for (const auto& p : lus)
+        c.verifier (p.nomLu && texte (p.nom) == "Default",
+                    "program of \"" + texte (p.liste) + "\" named \"" + texte (p.nom) + "\"");
 });
 } // namespace
