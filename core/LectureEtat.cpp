@@ -1,0 +1,89 @@
+#include "core/LectureEtat.h"
+#include "core/TexteExterieur.h"
+
+#include <cstring>
+
+namespace korvane::etat
+{
+namespace
+{
+constexpr juce::uint32 magieChunk = 0x21324356; // "VC2!", JUCE's XML-in-binary magic
+
+bool estChiffre (char c, bool hexa) noexcept
+{
+    return (c >= '0' && c <= '9') || (hexa && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+}
+
+/** A "&#...;" reference starting at the '#': true when it names a character (not zero, not
+    a surrogate, at most U+10FFFF) in a form the reader takes whole. */
+bool referenceValide (const char* o, size_t reste) noexcept
+{
+    size_t i = 1;
+    const bool hexa = i < reste && (o[i] == 'x' || o[i] == 'X');
+    if (hexa)
+        ++i;
+
+    long valeur = 0;
+    size_t chiffres = 0;
+    for (; i < reste && estChiffre (o[i], hexa); ++i)
+    {
+        if (++chiffres > 7)
+            return false;
+        valeur = valeur * (hexa ? 16 : 10) + juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) o[i]);
+    }
+    return chiffres > 0 && i < reste && o[i] == ';' && valeur > 0 && valeur <= 0x10FFFF
+           && ! (valeur >= 0xD800 && valeur <= 0xDFFF);
+}
+} // namespace
+
+bool texteXmlAcceptable (const char* octets, size_t taille) noexcept
+{
+    if (taille > tailleMaxTexte)
+        return false;
+
+    // Every element the reader descends into starts at a '<' of the text (without a document
+    // type no entity expands into markup), so this count bounds the nesting depth too.
+    int balises = 0;
+    static constexpr char typeDocument[] = "<!DOCTYPE";
+    for (size_t i = 0; i < taille; ++i)
+    {
+        if (octets[i] == '<')
+        {
+            if (++balises > balisesMax)
+                return false;
+            if (taille - i >= sizeof (typeDocument) - 1
+                && std::memcmp (octets + i, typeDocument, sizeof (typeDocument) - 1) == 0)
+                return false;
+        }
+        else if (octets[i] == '&' && i + 1 < taille && octets[i + 1] == '#')
+        {
+            if (! referenceValide (octets + i + 1, taille - i - 1))
+                return false;
+        }
+    }
+    return true;
+}
+
+std::unique_ptr<juce::XmlElement> xmlDepuisChunk (const void* donnees, int taille)
+{
+    if (donnees == nullptr || taille <= 8)
+        return nullptr;
+
+    const auto* octets = static_cast<const char*> (donnees);
+    if (juce::ByteOrder::littleEndianInt (octets) != magieChunk)
+        return nullptr;
+
+    const auto longueur = (int) juce::ByteOrder::littleEndianInt (octets + 4);
+    if (longueur <= 0)
+        return nullptr;
+
+    const auto texte = texte::texteExterieur (octets + 8, (size_t) juce::jmin (taille - 8, longueur), tailleMaxTexte);
+    if (! texte.has_value())
+        return nullptr;
+
+    const auto* utf8 = texte->toRawUTF8();
+    if (! texteXmlAcceptable (utf8, std::strlen (utf8)))
+        return nullptr;
+    return juce::parseXML (*texte);
+}
+} // namespace korvane::etat

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <string>
+
+// Hostile inputs are kept as hex text in the regression tables: the bytes that matter are
+// mostly not printable.
+namespace essaiHexa
+{
+/** The bytes a text of hex digit pairs stands for; blanks between pairs are allowed. */
+inline juce::MemoryBlock octets (const std::string& hexa)
+{
+    juce::MemoryBlock bloc;
+    int haut = -1;
+    for (const char c : hexa)
+    {
+        const int v = juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) c);
+        if (v < 0)
+            continue;
+        if (haut < 0)
+            haut = v;
+        else
+        {
+            const auto octet = (char) (haut * 16 + v);
+            bloc.append (&octet, 1);
+            haut = -1;
+        }
+    }
+    return bloc;
+}
+
+/** The hex text of some bytes, repeated. */
+inline std::string repete (const std::string& hexa, int fois)
+{
+    std::string r;
+    r.reserve (hexa.size() * (size_t) fois);
+    for (int i = 0; i < fois; ++i)
+        r += hexa;
+    return r;
+}
+
+/** The hex text of a string's bytes. */
+inline std::string de (const std::string& texte)
+{
+    static constexpr char chiffres[] = "0123456789abcdef";
+    std::string r;
+    for (const unsigned char c : texte)
+    {
+        r += chiffres[c >> 4];
+        r += chiffres[c & 15];
+    }
+    return r;
+}
+} // namespace essaiHexa
