@@ -5,3 +5,4 @@ cd "$(dirname "$0")"
 ./build.sh
 cd build
 ctest --output-on-failure --timeout 600 --parallel "$(nproc)"
+../tests/sanitizers.sh

@@ -1,5 +1,5 @@
 // Saved-state chunks that once crashed, hung or poisoned the host, and what became of them.
-#include "support/Hexa.h"
+#include "support/EntreesHostiles.h"
 #include "ProcesseurEssai.h"
 #include "core/LectureEtat.h"
 
@@ -148,12 +148,7 @@ TEST_P (ChunkHostile, LoadsQuicklyAndLeavesFiniteParameters)
 }
 
 INSTANTIATE_TEST_SUITE_P (EtatSauvegarde, ChunkHostile, ::testing::ValuesIn (casHostiles()),
-                          [] (const auto& info) {
-                              juce::String nom;
-                              for (auto c : juce::String (info.param.nom))
-                                  nom << (juce::CharacterFunctions::isLetterOrDigit (c) ? juce::String::charToString (c) : "_");
-                              return nom.toStdString();
-                          });
+                          [] (const auto& cas) { return essaiHexa::nomDeCas (cas.param.nom); });
 
 TEST (EtatSauvegarde, NonFiniteValuesCountAsAbsent)
 {

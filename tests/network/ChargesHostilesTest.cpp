@@ -2,7 +2,7 @@
 // in JUCE's JSON parser, replayed through the decoding every frame goes through.
 #include "network/ControleCharge.h"
 #include "network/Protocole.h"
-#include "support/Hexa.h"
+#include "support/EntreesHostiles.h"
 
 #include <gtest/gtest.h>
 
@@ -56,16 +56,13 @@ TEST_P (ChargeHostile, DecodesOrIsRefusedWithoutHarm)
     const auto message = lireMessage (essaiHexa::octets (GetParam().hexa));
     EXPECT_EQ (message.isObject() || message.isArray(), GetParam().lu);
     if (! GetParam().lu)
+    {
         EXPECT_TRUE (message.isVoid());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (LireMessage, ChargeHostile, ::testing::ValuesIn (casHostiles()),
-                          [] (const auto& info) {
-                              juce::String nom;
-                              for (auto c : juce::String (info.param.nom))
-                                  nom << (juce::CharacterFunctions::isLetterOrDigit (c) ? juce::String::charToString (c) : "_");
-                              return nom.toStdString();
-                          });
+                          [] (const auto& cas) { return essaiHexa::nomDeCas (cas.param.nom); });
 
 TEST (LireMessage, OrdinaryMessagesStillReadTheSame)
 {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-// Hostile inputs are kept as hex text in the regression tables: the bytes that matter are
+// Regression tables of hostile inputs keep them as hex text: the bytes that matter are
 // mostly not printable.
 namespace essaiHexa
 {
@@ -38,6 +38,15 @@ inline std::string repete (const std::string& hexa, int fois)
     for (int i = 0; i < fois; ++i)
         r += hexa;
     return r;
+}
+
+/** A test name made of a case's description: letters and digits, the rest as '_'. */
+inline std::string nomDeCas (const char* description)
+{
+    std::string nom;
+    for (const char* c = description; *c != 0; ++c)
+        nom += juce::CharacterFunctions::isLetterOrDigit ((juce::juce_wchar) (unsigned char) *c) ? *c : '_';
+    return nom;
 }
 
 /** The hex text of a string's bytes. */
