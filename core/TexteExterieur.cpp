@@ -57,6 +57,8 @@ bool estUtf8Strict (const char* octets, size_t taille) noexcept
 
 std::optional<juce::String> texteExterieur (const char* octets, size_t taille, size_t tailleMax)
 {
+    if (taille == 0)
+        return juce::String();
     if (const auto* zero = static_cast<const char*> (std::memchr (octets, 0, taille)))
         taille = (size_t) (zero - octets);
 

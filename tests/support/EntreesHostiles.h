@@ -11,7 +11,9 @@ namespace essaiHexa
 /** The bytes a text of hex digit pairs stands for; blanks between pairs are allowed. */
 inline juce::MemoryBlock octets (const std::string& hexa)
 {
-    juce::MemoryBlock bloc;
+    juce::MemoryBlock bloc (hexa.size() / 2);
+    auto* sortie = static_cast<char*> (bloc.getData());
+    size_t n = 0;
     int haut = -1;
     for (const char c : hexa)
     {
@@ -22,11 +24,11 @@ inline juce::MemoryBlock octets (const std::string& hexa)
             haut = v;
         else
         {
-            const auto octet = (char) (haut * 16 + v);
-            bloc.append (&octet, 1);
+            sortie[n++] = (char) (haut * 16 + v);
             haut = -1;
         }
     }
+    bloc.setSize (n);
     return bloc;
 }
 
