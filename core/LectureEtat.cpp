@@ -2,6 +2,7 @@
 #include "core/TexteExterieur.h"
 
 #include <cstring>
+#include <set>
 
 namespace korvane::etat
 {
@@ -33,6 +34,30 @@ bool referenceValide (const char* o, size_t reste) noexcept
     }
     return chiffres > 0 && i < reste && o[i] == ';' && valeur > 0 && valeur <= 0x10FFFF
            && ! (valeur >= 0xD800 && valeur <= 0xDFFF);
+}
+
+/** The reader keeps every attribute, repeated names included; JUCE's getters read the first
+    of a name and its value tree would save the last. Only the first of each name is kept. */
+void garderPremiersAttributs (juce::XmlElement& element)
+{
+    const int n = element.getNumAttributes();
+    std::set<juce::String> vus;
+    juce::StringArray noms, valeurs;
+    for (int i = 0; i < n; ++i)
+        if (vus.insert (element.getAttributeName (i)).second)
+        {
+            noms.add (element.getAttributeName (i));
+            valeurs.add (element.getAttributeValue (i));
+        }
+    if (noms.size() != n)
+    {
+        element.removeAllAttributes();
+        for (int i = 0; i < noms.size(); ++i)
+            element.setAttribute (noms[i], valeurs[i]);
+    }
+
+    for (auto* enfant : element.getChildIterator())
+        garderPremiersAttributs (*enfant);
 }
 } // namespace
 
@@ -84,6 +109,9 @@ std::unique_ptr<juce::XmlElement> xmlDepuisChunk (const void* donnees, int taill
     const auto* utf8 = texte->toRawUTF8();
     if (! texteXmlAcceptable (utf8, std::strlen (utf8)))
         return nullptr;
-    return juce::parseXML (*texte);
+    auto xml = juce::parseXML (*texte);
+    if (xml != nullptr)
+        garderPremiersAttributs (*xml);
+    return xml;
 }
 } // namespace korvane::etat

@@ -19,6 +19,7 @@ constexpr int balisesMax = 128;
     a character. */
 bool texteXmlAcceptable (const char* octets, size_t taille) noexcept;
 
-/** The chunk's root element, or null for a chunk that is malformed or fails the checks. */
+/** The chunk's root element, or null for a chunk that is malformed or fails the checks.
+    An attribute name repeated within an element keeps its first value only. */
 std::unique_ptr<juce::XmlElement> xmlDepuisChunk (const void* donnees, int taille);
 } // namespace korvane::etat

@@ -17,7 +17,9 @@ inline void preparerEnvironnement()
     // would change parameters behind the fuzzer's back.
     setenv ("DISPLAY", ":5999", 1);
     setenv ("KORVANE_PORT_ESSAI", "65530", 1);
-    static juce::ScopedJuceInitialiser_GUI initialiseur;
+    // Never shut down: at exit, JUCE's own statics are already gone.
+    static auto* initialiseur = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused (initialiseur);
 }
 
 inline SorvettaProcessor& processeur()

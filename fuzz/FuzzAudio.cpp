@@ -43,12 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* donnees, size_t taille)
     const uint8_t choix = l.octet();
     const double frequence = 8000.0 + std::round ((double) l.mot() * 376000.0 / 65535.0);
     const int bloc = 1 + l.mot() % 8192;
-    const int blocsFuzz = 1 + (choix >> 5) % 4;
+    const int blocsFuzz = 1 + (choix >> 5);
 
     p.reglerMoteur ((choix & 1) != 0 ? 1 : 2);
     static double frequencePreparee = 0.0;
     static int blocPrepare = 0;
-    if (frequence != frequencePreparee || bloc != blocPrepare || (choix & 2) != 0)
+    if (frequence != frequencePreparee || bloc != blocPrepare || (choix & 10) == 10)
     {
         p.setRateAndBufferSizeDetails (frequence, bloc);
         p.prepareToPlay (frequence, bloc);

@@ -110,6 +110,12 @@ std::vector<CasChunk> casHostiles()
         { "value beyond float range", chunk ("<SORVETTA><PARAM id=\"grain\" value=\"1e300\"/></SORVETTA>"), Issue::accepte },
         { "non-PARAM child named drive", chunk ("<SORVETTA moteur=\"2\"><X id=\"drive\" value=\"20\"/></SORVETTA>"),
           Issue::accepte },
+        // Found by fuzzing: a repeated attribute name, read first by JUCE's getters and saved
+        // last by its value tree, made save, load and save differ.
+        { "repeated value attribute, non-finite last", "56433221eb0100003c3f786d6c2076657273696f6e3d22312e302220656e636f64696e673d225554462d38223f3e203c534f525645545441206d6f746575723d2231223e3c504152414d2069643d22677261696e222076616c75653d226e616e222f3e3c504152414d2069643d2276697465737365222076616c75653d222d31653330222f3e3c504152414d2069643d22706c657572616765222076616c75653d226e61222076616c75653d222d31653330222f3e3c504152414d2069643d226f7574707574222076616c75653d226e616e222f3e3c504152414d2069643d2262616e6465222076616c75653d222d31653330222f3e3c504152414d2069643d2263616c222076616c75653d226e616e222f3e3c504152414d2069643d22697073222076616c75653d222d31653330222f3e3c504152414d2069643d2265636f757465222076616c75653d226e616e222f3e3c504152414d2069643d226c69656e222076616c75653d222d31653330222f3e3c504152414d2069643d226272756974222076616c75653d226e616e222f3e3c2f534f5256455454413e00", Issue::accepte },
+        { "repeated value attribute, non-finite first", "56433221eb0100003c3f786d6c2076657273696f6e3d22312e302220656e636f64696e673d225554462d38223f3e203c534f525645545441206d6f746575723d2231223e3c504152414d2069643d22677261696e222076616c75653d226e616e222f3e3c504152414d2069643d2276697465737365222076616c75653d222d316576616c75653d2276616c75653d226e616e222f3e3c504152414d2069643d226c69656e222076616c75653d222d31653330222f3e3c504152414d2069643d226272756974222076616c75653d226e616e222f3e3c2f534f5256455454413e00", Issue::accepte },
+        { "repeated value attribute", chunk ("<SORVETTA moteur=\"2\" moteur=\"1\"><PARAM id=\"drive\" value=\"2\" "
+                                              "value=\"nan\" id=\"grain\"/></SORVETTA>"), Issue::accepte },
         { "number of many digits", chunk ("<SORVETTA moteur=\"" + repete ("9", 400) + "\"/>"), Issue::accepte },
     };
 }
@@ -198,4 +204,17 @@ TEST (EtatSauvegarde, SoundVersionReadsTheWholeInteger)
         charger (p, essaiHexa::octets (chunk (std::string ("<SORVETTA moteur=\"") + c.texte + "\"/>")));
         EXPECT_EQ (p.moteur.load(), c.moteur) << '"' << c.texte << '"';
     }
+}
+
+TEST (EtatSauvegarde, RepeatedAttributesReadTheFirst)
+{
+    SorvettaProcessor p;
+    p.reglerMoteur (1);
+    charger (p, essaiHexa::octets (chunk ("<SORVETTA moteur=\"2\" moteur=\"1\"><PARAM id=\"drive\" value=\"2\" "
+                                          "value=\"nan\"/></SORVETTA>")));
+    EXPECT_EQ (p.moteur.load(), 2);
+    EXPECT_FLOAT_EQ (valeur (p, "drive"), 2.0f);
+    juce::MemoryBlock bloc;
+    p.getStateInformation (bloc);
+    EXPECT_FALSE (juce::String::fromUTF8 ((const char*) bloc.getData() + 8, (int) bloc.getSize() - 9).contains ("nan"));
 }
