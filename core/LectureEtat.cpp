@@ -63,7 +63,7 @@ void garderPremiersAttributs (juce::XmlElement& element)
 
 bool texteXmlAcceptable (const char* octets, size_t taille) noexcept
 {
-    if (taille > tailleMaxTexte)
+    if (taille > tailleMaxTexte || ! texte::exposantsBornes (octets, taille))
         return false;
 
     // Every element the reader descends into starts at a '<' of the text (without a document

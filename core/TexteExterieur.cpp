@@ -67,6 +67,23 @@ std::optional<juce::String> texteExterieur (const char* octets, size_t taille, s
     return juce::String::fromUTF8 (octets, (int) taille);
 }
 
+bool exposantsBornes (const char* octets, size_t taille) noexcept
+{
+    for (size_t i = 0; i < taille; ++i)
+    {
+        if (octets[i] != 'e' && octets[i] != 'E')
+            continue;
+        size_t j = i + 1;
+        if (j < taille && (octets[j] == '+' || octets[j] == '-'))
+            ++j;
+        size_t chiffres = 0;
+        for (; j < taille && octets[j] >= '0' && octets[j] <= '9'; ++j)
+            if (++chiffres > 9)
+                return false;
+    }
+    return true;
+}
+
 int entierDecimal (const char* texte) noexcept
 {
     const char* c = texte;

@@ -18,6 +18,11 @@ bool estUtf8Strict (const char* octets, size_t taille) noexcept;
     most tailleMax bytes of strict UTF-8; nothing otherwise. */
 std::optional<juce::String> texteExterieur (const char* octets, size_t taille, size_t tailleMax);
 
+/** True when no decimal exponent in the text ('e' or 'E', a sign, digits) has more than 9
+    digits. JUCE's number reader, which every number of a chunk or frame goes through
+    (strings holding numbers included), accumulates the exponent in an int without a check. */
+bool exposantsBornes (const char* octets, size_t taille) noexcept;
+
 /** A decimal integer read the way atoi reads it (leading blanks and one sign accepted, the
     leading digits taken, 0 without any), saturated to int's range instead of wrapping. */
 int entierDecimal (const char* texte) noexcept;

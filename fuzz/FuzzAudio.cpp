@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* donnees, size_t taille)
     const uint8_t choix = l.octet();
     const double frequence = 8000.0 + std::round ((double) l.mot() * 376000.0 / 65535.0);
     const int bloc = 1 + l.mot() % 8192;
-    const int blocsFuzz = 1 + (choix >> 5);
+    const int blocsFuzz = 1 + 8 * (choix >> 5);
 
     p.reglerMoteur ((choix & 1) != 0 ? 1 : 2);
     static double frequencePreparee = 0.0;

@@ -2,17 +2,18 @@
 # Builds one fuzz target (clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer, in
 # build-fuzz) and runs it for a given time on its seed corpus.
 #   fuzz/lancer.sh <etat|trame|audio> <seconds> [parallel jobs, default 2]
-# New inputs go to build-fuzz/corpus-<target>; a finding is written to build-fuzz/trouvailles-<target>/
+# New inputs go to build-fuzz/corpus-<target>, logs to build-fuzz/journaux-<target>/<date>/; a finding is written to build-fuzz/trouvailles-<target>/
 # and the run stops. Replay one with: build-fuzz/fuzz/fuzz_<target> <file>
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cible="${1:?target: etat, trame or audio}"
 secondes="${2:?seconds}"
 travaux="${3:-2}"
+delai=20
 case "$cible" in
     etat)  longueurMax=40000 ;;  # above the 16 KiB text bound, so the bound itself is fuzzed
     trame) longueurMax=140000 ;; # above the 64 KiB payload bound
-    audio) longueurMax=4096 ;;
+    audio) longueurMax=4096; delai=600 ;; # dozens of blocks of 8192 at 384 kHz under the sanitizers
     *) echo "unknown target: $cible" >&2; exit 2 ;;
 esac
 
@@ -22,17 +23,16 @@ nice cmake --build build-fuzz --parallel "$travaux" --target "fuzz_$cible"
 racine="$PWD/build-fuzz"
 corpus="$racine/corpus-$cible"
 trouvailles="$racine/trouvailles-$cible"
-journaux="$racine/journaux-$cible"
+journaux="$racine/journaux-$cible/$(date +%Y%m%d-%H%M%S)"
 mkdir -p "$corpus" "$trouvailles" "$journaux"
-rm -f "$journaux"/*.log
 
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 cd "$journaux"
 set +e
 nice -n 10 "$racine/fuzz/fuzz_$cible" -max_total_time="$secondes" -jobs="$travaux" -workers="$travaux" \
-    -max_len="$longueurMax" -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
-    -artifact_prefix="$trouvailles/" "$corpus" "$PWD/../../fuzz/corpus/$cible"
+    -max_len="$longueurMax" -timeout="$delai" -rss_limit_mb=4096 -print_final_stats=1 \
+    -artifact_prefix="$trouvailles/" "$corpus" "$racine/../fuzz/corpus/$cible"
 statut=$?
 set -e
 

@@ -116,6 +116,8 @@ std::vector<CasChunk> casHostiles()
         { "repeated value attribute, non-finite first", "56433221eb0100003c3f786d6c2076657273696f6e3d22312e302220656e636f64696e673d225554462d38223f3e203c534f525645545441206d6f746575723d2231223e3c504152414d2069643d22677261696e222076616c75653d226e616e222f3e3c504152414d2069643d2276697465737365222076616c75653d222d316576616c75653d2276616c75653d226e616e222f3e3c504152414d2069643d226c69656e222076616c75653d222d31653330222f3e3c504152414d2069643d226272756974222076616c75653d226e616e222f3e3c2f534f5256455454413e00", Issue::accepte },
         { "repeated value attribute", chunk ("<SORVETTA moteur=\"2\" moteur=\"1\"><PARAM id=\"drive\" value=\"2\" "
                                               "value=\"nan\" id=\"grain\"/></SORVETTA>"), Issue::accepte },
+        { "exponent JUCE's number reader overflows on", chunk ("<SORVETTA moteur=\"2\"><PARAM id=\"drive\" "
+                                                                "value=\"1e4147974145820\"/></SORVETTA>"), Issue::ignore },
         { "number of many digits", chunk ("<SORVETTA moteur=\"" + repete ("9", 400) + "\"/>"), Issue::accepte },
     };
 }

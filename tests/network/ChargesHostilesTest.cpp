@@ -34,6 +34,10 @@ std::vector<CasCharge> casHostiles()
         { "twenty digits negative", hexa ("[-99999999999999999999]"), false },
         { "minus before a letter", hexa ("[-x]"), false },
         { "minus before a non-ASCII digit", hexa ("[- ") + "efbc99" + hexa ("]"), false },
+        // Found by fuzzing: an exponent JUCE's number reader accumulates in an int.
+        { "exponent of thirteen digits", "7b2274797065223a20227069737465222c20227069737465223a2022426173736520c3a96c222c202278223a205b312c202d322e356534313437393734313435383230747221560000f060000075652c203131313131313531363131202265223a20225c752d332c20747275652c2066612d", false },
+        { "ten-digit exponent in a string", hexa ("{\"type\": \"regler\", \"parametre\": \"drive\", \"brut\": \"1e-2147483649\"}"), false },
+        { "nine-digit exponent", hexa ("[1e999999999, 1E-000000001]"), true },
         { "eighteen digits", hexa ("[999999999999999999, -999999999999999999]"), true },
         { "long fraction", hexa ("[0.30000000000000000000000000000000004]"), true },
         { "exponent", hexa ("[1e-5, 2E+300, 1e400]"), true },
