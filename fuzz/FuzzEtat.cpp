@@ -21,24 +21,29 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* donnees, size_t taille)
         return 0;
 
     auto& p = processeur();
-    juce::MemoryBlock avant;
-    p.getStateInformation (avant);
-    const int moteurAvant = p.moteur.load();
+    if (korvane::etat::xmlDepuisChunk (donnees, (int) taille) == nullptr)
+    {
+        juce::MemoryBlock avant, apres;
+        p.getStateInformation (avant);
+        const int moteurAvant = p.moteur.load();
+        p.setStateInformation (donnees, (int) taille);
+        p.getStateInformation (apres);
+        if (apres != avant || p.moteur.load() != moteurAvant)
+            constat ("a refused chunk changed the state");
+    }
+    else
+    {
+        p.setStateInformation (donnees, (int) taille);
+        verifierParametresFinis (p);
 
-    p.setStateInformation (donnees, (int) taille);
-    verifierParametresFinis (p);
-
-    juce::MemoryBlock apres;
-    p.getStateInformation (apres);
-    if (korvane::etat::xmlDepuisChunk (donnees, (int) taille) == nullptr && (apres != avant || p.moteur.load() != moteurAvant))
-        constat ("a refused chunk changed the state");
-
-    // What was kept loads back to itself.
-    p.setStateInformation (apres.getData(), (int) apres.getSize());
-    juce::MemoryBlock encore;
-    p.getStateInformation (encore);
-    if (encore != apres)
-        constat ("save, load, save differ");
+        // What was kept loads back to itself.
+        juce::MemoryBlock apres, encore;
+        p.getStateInformation (apres);
+        p.setStateInformation (apres.getData(), (int) apres.getSize());
+        p.getStateInformation (encore);
+        if (encore != apres)
+            constat ("save, load, save differ");
+    }
 
     pomperDeTempsEnTemps();
     return 0;
