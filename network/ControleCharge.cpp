@@ -18,6 +18,7 @@ bool chargeAcceptable (const char* octets, size_t taille) noexcept
     bool echappe = false;
     size_t chiffres = 0;
     char avantChiffres = 0;
+    bool exposant = false;
 
     for (size_t i = 0; i < taille; ++i)
     {
@@ -36,8 +37,14 @@ bool chargeAcceptable (const char* octets, size_t taille) noexcept
         if (estChiffre (c))
         {
             if (chiffres++ == 0)
+            {
                 avantChiffres = i > 0 ? octets[i - 1] : 0;
-            if (chiffres > 18 && avantChiffres != '.')
+                // An exponent's digits, after 'e' or 'e' and a sign: JUCE adds them up in an int.
+                const bool signe = (avantChiffres == '+' || avantChiffres == '-') && i > 1;
+                const char lettre = signe ? octets[i - 2] : avantChiffres;
+                exposant = lettre == 'e' || lettre == 'E';
+            }
+            if ((chiffres > 18 && avantChiffres != '.') || (exposant && chiffres > 9))
                 return false;
             continue;
         }

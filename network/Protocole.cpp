@@ -37,8 +37,7 @@ juce::var lireMessage (const juce::MemoryBlock& charge)
         return {};
 
     const auto* utf8 = contenu->toRawUTF8();
-    const auto taille = std::strlen (utf8);
-    if (! chargeAcceptable (utf8, taille) || ! texte::exposantsBornes (utf8, taille))
+    if (! chargeAcceptable (utf8, std::strlen (utf8)))
         return {};
 
     juce::var resultat;

@@ -36,7 +36,8 @@ std::vector<CasCharge> casHostiles()
         { "minus before a non-ASCII digit", hexa ("[- ") + "efbc99" + hexa ("]"), false },
         // Found by fuzzing: an exponent JUCE's number reader accumulates in an int.
         { "exponent of thirteen digits", "7b2274797065223a20227069737465222c20227069737465223a2022426173736520c3a96c222c202278223a205b312c202d322e356534313437393734313435383230747221560000f060000075652c203131313131313531363131202265223a20225c752d332c20747275652c2066612d", false },
-        { "ten-digit exponent in a string", hexa ("{\"type\": \"regler\", \"parametre\": \"drive\", \"brut\": \"1e-2147483649\"}"), false },
+        { "ten-digit exponent after a sign", hexa ("[1e-2147483649]"), false },
+        { "exponent-like text in a string", hexa ("{\"id\": \"9e5894439012ef8b752c4bc290db4d11\"}"), true },
         { "nine-digit exponent", hexa ("[1e999999999, 1E-000000001]"), true },
         { "eighteen digits", hexa ("[999999999999999999, -999999999999999999]"), true },
         { "long fraction", hexa ("[0.30000000000000000000000000000000004]"), true },

@@ -298,6 +298,7 @@ TEST_F (MembreConnecte, HostileFramesAreDroppedAndTheMemberCarriesOn)
         crochets.append ("\xc1\x9b", 2);
     ASSERT_TRUE (pair.envoyerTrame (crochets));
     ASSERT_TRUE (pair.envoyerJson (R"({"type": "regler", "parametre": "drive", "brut": 99999999999999999999})"));
+    ASSERT_TRUE (pair.envoyerJson (R"({"type": "regler", "parametre": "drive", "brut": "1e-2147483649"})"));
 
     ASSERT_TRUE (pair.envoyerJson (R"({"type": "regler", "parametre": "grain", "brut": 77})"));
     ASSERT_TRUE (attendre ([this] { return brut ("grain") == 77.0f; }));
