@@ -36,6 +36,18 @@ bool referenceValide (const char* o, size_t reste) noexcept
            && ! (valeur >= 0xD800 && valeur <= 0xDFFF);
 }
 
+/** One of amp; quot; apos; lt; gt; (in any case, as the reader compares them). */
+bool entiteConnue (const char* o, size_t reste) noexcept
+{
+    for (const char* nom : { "amp;", "quot;", "apos;", "lt;", "gt;" })
+    {
+        const size_t n = std::strlen (nom);
+        if (reste >= n && juce::CharPointer_ASCII (nom).compareIgnoreCaseUpTo (juce::CharPointer_UTF8 (o), (int) n) == 0)
+            return true;
+    }
+    return false;
+}
+
 /** The reader keeps every attribute, repeated names included; JUCE's getters read the first
     of a name and its value tree would save the last. Only the first of each name is kept. */
 void garderPremiersAttributs (juce::XmlElement& element)
@@ -80,9 +92,17 @@ bool texteXmlAcceptable (const char* octets, size_t taille) noexcept
                 && std::memcmp (octets + i, typeDocument, sizeof (typeDocument) - 1) == 0)
                 return false;
         }
-        else if (octets[i] == '&' && i + 1 < taille && octets[i + 1] == '#')
+        else if (octets[i] == '&')
         {
-            if (! referenceValide (octets + i + 1, taille - i - 1))
+            // The reader hands an entity it does not know back as its own name and parses that
+            // as markup when it starts with '<': only the five XML entities and character
+            // references, all a saved state ever holds, are let through.
+            if (i + 1 < taille && octets[i + 1] == '#')
+            {
+                if (! referenceValide (octets + i + 1, taille - i - 1))
+                    return false;
+            }
+            else if (! entiteConnue (octets + i + 1, taille - i - 1))
                 return false;
         }
     }

@@ -15,8 +15,8 @@ constexpr int balisesMax = 128;
 
 /** True when the text (strict UTF-8 already) is within the bounds above and holds none of
     what would make the reader recurse, loop or build invalid text: no document type (its
-    entities can expand into more markup), no character reference to something that is not
-    a character. */
+    entities can expand into more markup), no entity but the five of XML (the reader parses an
+    unknown one's name as markup), no character reference to something that is not a character. */
 bool texteXmlAcceptable (const char* octets, size_t taille) noexcept;
 
 /** The chunk's root element, or null for a chunk that is malformed or fails the checks.

@@ -118,6 +118,10 @@ std::vector<CasChunk> casHostiles()
                                               "value=\"nan\" id=\"grain\"/></SORVETTA>"), Issue::accepte },
         { "exponent JUCE's number reader overflows on", chunk ("<SORVETTA moteur=\"2\"><PARAM id=\"drive\" "
                                                                 "value=\"1e4147974145820\"/></SORVETTA>"), Issue::ignore },
+        // Found by fuzzing: an unknown entity's name re-parsed as markup, read past its end.
+        { "unknown entity parsed as markup", "564332218d0500003c534f523e0a3c212d2d2078202d2d3e3c736f727665747461206d6f746575723d22202b31223e27612026616d703b7461206d6f746575723d22202b31223e27612026616d703b2026237834313b263c693e3f202026237834313b263c693e3f204f2f3c56455454413e00", Issue::ignore },
+        { "unknown entity", chunk ("<SORVETTA moteur=\"&x;\"/>"), Issue::ignore },
+        { "the five entities in any case", chunk ("<SORVETTA a=\"&amp;&QUOT;&Apos;&lt;&gt;\" moteur=\"2\"/>"), Issue::accepte },
         { "number of many digits", chunk ("<SORVETTA moteur=\"" + repete ("9", 400) + "\"/>"), Issue::accepte },
     };
 }
