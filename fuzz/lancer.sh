@@ -38,9 +38,9 @@ statut=$?
 set -e
 
 # libFuzzer's own counts, summed over the jobs.
-total=$(grep -h "^Done [0-9]* runs" ./*.log 2>/dev/null | awk '{ s += $2 } END { print s + 0 }')
+total=$( (grep -h "^Done [0-9]* runs" ./*.log 2>/dev/null || true) | awk '{ s += $2 } END { print s + 0 }')
 echo "fuzz_$cible: $total inputs in ${secondes} s x $travaux jobs"
-grep -h "blocks of fuzzed samples" ./*.log 2>/dev/null | awk '{ s += $2 } END { if (NR) print "fuzz_audio: " s " blocks of fuzzed samples" }'
+grep -h "blocks of fuzzed samples" ./*.log 2>/dev/null | awk '{ s += $2 } END { if (NR) print "fuzz_audio: " s " blocks of fuzzed samples" }' || true
 # The parent of -jobs reports its own status; a finding is a crash, timeout, out-of-memory or
 # leak artefact, or a sanitizer's report (slow-unit files are only slow inputs).
 trouve=0
