@@ -7,3 +7,4 @@ source tools/preparer.sh
 korvane_preparer "$@"
 (cd build && ctest --output-on-failure --timeout 600 --parallel "$(nproc)")
 tools/verifier-format.sh
+tests/sanitizers.sh

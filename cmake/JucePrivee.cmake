@@ -77,6 +77,37 @@ if(NOT EXISTS "${_marque}" OR NOT _etat_copie STREQUAL _etat OR "${_juce_config}
     return (int) ::send ((SocketHandle) handle.load(), (const char*) sourceBuffer, (juce_recvsend_size_t) numBytesToWrite, 0);
    #endif]=])
 
+    # Saved states are untrusted too. Inside an element's text, JUCE's XML reader skips a
+    # processing instruction when it looks ahead but not when it reads the text, so it went
+    # back and forth over one for ever; it now skips it in both places.
+    korvane_corriger("juce_core/xml/juce_XmlDocument.cpp"
+        [=[                        input += closeComment + 3;
+                        continue;
+                    }
+
+                    break;]=]
+        [=[                        input += closeComment + 3;
+                        continue;
+                    }
+
+                    if (input[1] == '?')
+                    {
+                        input += 2;
+                        auto closeBracket = input.indexOf (CharPointer_ASCII ("?>"));
+
+                        if (closeBracket < 0)
+                        {
+                            setLastError ("unterminated processing instruction", false);
+                            outOfData = true;
+                            return;
+                        }
+
+                        input += closeBracket + 2;
+                        continue;
+                    }
+
+                    break;]=])
+
     # JUCE's package config, with the module path moved to the copy.
     file(READ "${_juce_config}" _config)
     string(REPLACE "${KORVANE_JUCE_SOURCE}" "${_modules}" _config "${_config}")

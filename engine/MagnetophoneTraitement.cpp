@@ -259,8 +259,8 @@ void Magnetophone::coteEnregistrement (float* const* entrees, int c, int n, bool
                 position = 0;
 
             const double u = (double) gainEntree[(size_t) j] * (double) v;
-            if (entree)
-                entreeSortie[j] = (float) u;
+            if (entree) // saturated far above any signal: inf or an overflow in the float oversampler would stay for good
+                entreeSortie[j] = (float) juce::jlimit (-1.0e30, 1.0e30, u);
             if (bande)
             {
                 double E = 0.0;

@@ -1,5 +1,6 @@
 #include "network/Membre.h"
 #include "network/TexteJson.h"
+#include "core/TexteExterieur.h"
 
 #include <limits>
 
@@ -11,6 +12,13 @@ namespace
     so it saturates first; NaN stays NaN, which the setters refuse. */
 float enFloat (const juce::var& nombre)
 {
+    // A string is read by JUCE's number reader, which overflows on a long exponent.
+    if (nombre.isString())
+    {
+        const auto chaine = nombre.toString();
+        if (! texte::exposantsBornes (chaine.toRawUTF8(), chaine.getNumBytesAsUTF8()))
+            return std::numeric_limits<float>::quiet_NaN();
+    }
     constexpr double plusGrand = std::numeric_limits<float>::max();
     return (float) juce::jlimit (-plusGrand, plusGrand, static_cast<double> (nombre));
 }

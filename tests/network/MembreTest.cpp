@@ -289,6 +289,23 @@ TEST_F (MembreConnecte, FramesThatAreNoUsableReglerChangeNothing)
     EXPECT_TRUE (processeur->membre.connecte.load());
 }
 
+TEST_F (MembreConnecte, HostileFramesAreDroppedAndTheMemberCarriesOn)
+{
+    // A local program posing as the leader: overlong brackets the parser once recursed into
+    // until the stack overflowed, and an integer it once overflowed.
+    juce::MemoryBlock crochets;
+    for (int i = 0; i < 100000; ++i)
+        crochets.append ("\xc1\x9b", 2);
+    ASSERT_TRUE (pair.envoyerTrame (crochets));
+    ASSERT_TRUE (pair.envoyerJson (R"({"type": "regler", "parametre": "drive", "brut": 99999999999999999999})"));
+    ASSERT_TRUE (pair.envoyerJson (R"({"type": "regler", "parametre": "drive", "brut": "1e-2147483649"})"));
+
+    ASSERT_TRUE (pair.envoyerJson (R"({"type": "regler", "parametre": "grain", "brut": 77})"));
+    ASSERT_TRUE (attendre ([this] { return brut ("grain") == 77.0f; }));
+    EXPECT_EQ (brut ("drive"), 0.0f);
+    EXPECT_TRUE (processeur->membre.connecte.load());
+}
+
 //==============================================================================
 namespace
 {
