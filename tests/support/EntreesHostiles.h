@@ -56,8 +56,9 @@ inline std::string de (const std::string& texte)
 {
     static constexpr char chiffres[] = "0123456789abcdef";
     std::string r;
-    for (const unsigned char c : texte)
+    for (const char signe : texte)
     {
+        const auto c = static_cast<unsigned char> (signe);
         r += chiffres[c >> 4];
         r += chiffres[c & 15];
     }
