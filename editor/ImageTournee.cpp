@@ -17,27 +17,26 @@ namespace
 {
     constexpr int hauteurBande = 32;
 
-    /** JUCE's four-pixel average: 8-bit weights, rounded by the half added up front. In single
-        precision the sums stay exact integers (below 2^24), so the vector form gives the same bytes. */
-    inline std::uint32_t moyenne4 (const std::uint8_t* p, int pas, int fx, int fy) noexcept
+    /** JUCE's four-pixel average: 8-bit weights, rounded by the half added up front. `haut` and
+        `bas` hold the two source rows' pixel pairs. Each row is first weighed across (a channel
+        times 256 still fits 16 bits), then the two rows down in 32 bits: the same integer sums
+        as JUCE's, so the same bytes. */
+    inline std::uint32_t moyenne4 (std::uint64_t haut, std::uint64_t bas, int fx, int fy) noexcept
     {
 #if defined(__SSE2__)
         const __m128i zero = _mm_setzero_si128();
-        const auto canaux = [zero] (const std::uint8_t* q)
-        {
-            std::int32_t v;
-            std::memcpy (&v, q, 4);
-            return _mm_cvtepi32_ps (_mm_unpacklo_epi16 (_mm_unpacklo_epi8 (_mm_cvtsi32_si128 (v), zero), zero));
-        };
-        const __m128 gx = _mm_set1_ps ((float) (256 - fx)), dx = _mm_set1_ps ((float) fx);
-        const __m128 haut = _mm_add_ps (_mm_mul_ps (canaux (p), gx), _mm_mul_ps (canaux (p + 4), dx));
-        const __m128 bas = _mm_add_ps (_mm_mul_ps (canaux (p + pas), gx), _mm_mul_ps (canaux (p + pas + 4), dx));
-        const __m128 somme = _mm_add_ps (_mm_add_ps (_mm_mul_ps (haut, _mm_set1_ps ((float) (256 - fy))),
-                                                     _mm_mul_ps (bas, _mm_set1_ps ((float) fy))),
-                                         _mm_set1_ps (32768.0f));
-        const __m128i octets = _mm_cvttps_epi32 (_mm_mul_ps (somme, _mm_set1_ps (1.0f / 65536.0f)));
-        const __m128i serres = _mm_packs_epi32 (octets, zero);
-        return (std::uint32_t) _mm_cvtsi128_si32 (_mm_packus_epi16 (serres, zero));
+        const auto gx = (short) (256 - fx), dx = (short) fx, gy = (short) (256 - fy), dy = (short) fy;
+        const __m128i poidsX = _mm_set_epi16 (dx, dx, dx, dx, gx, gx, gx, gx);
+        const __m128i poidsY = _mm_set_epi16 (dy, dy, dy, dy, gy, gy, gy, gy);
+        __m128i h = _mm_mullo_epi16 (_mm_unpacklo_epi8 (_mm_cvtsi64_si128 ((long long) haut), zero), poidsX);
+        __m128i b = _mm_mullo_epi16 (_mm_unpacklo_epi8 (_mm_cvtsi64_si128 ((long long) bas), zero), poidsX);
+        h = _mm_add_epi16 (h, _mm_srli_si128 (h, 8));
+        b = _mm_add_epi16 (b, _mm_srli_si128 (b, 8));
+        const __m128i lignes = _mm_unpacklo_epi64 (h, b);
+        const __m128i faible = _mm_mullo_epi16 (lignes, poidsY), fort = _mm_mulhi_epu16 (lignes, poidsY);
+        __m128i somme = _mm_add_epi32 (_mm_unpacklo_epi16 (faible, fort), _mm_unpackhi_epi16 (faible, fort));
+        somme = _mm_srli_epi32 (_mm_add_epi32 (somme, _mm_set1_epi32 (32768)), 16);
+        return (std::uint32_t) _mm_cvtsi128_si32 (_mm_packus_epi16 (_mm_packs_epi32 (somme, zero), zero));
 #else
         const std::uint32_t w00 = (std::uint32_t) ((256 - fx) * (256 - fy));
         const std::uint32_t w10 = (std::uint32_t) (fx * (256 - fy));
@@ -46,17 +45,19 @@ namespace
         std::uint32_t resultat = 0;
         for (int i = 0; i < 4; ++i)
         {
-            const std::uint32_t somme = 256u * 128u + w00 * p[i] + w10 * p[4 + i] + w11 * p[pas + 4 + i] + w01 * p[pas + i];
+            const auto canal = [i] (std::uint64_t paire, int k) { return (std::uint32_t) ((paire >> (32 * k + 8 * i)) & 255u); };
+            const std::uint32_t somme = 256u * 128u + w00 * canal (haut, 0) + w10 * canal (haut, 1)
+                                      + w11 * canal (bas, 1) + w01 * canal (bas, 0);
             resultat |= (somme >> 16) << (8 * i);
         }
         return resultat;
 #endif
     }
 
-    inline std::uint32_t lire (const std::uint8_t* p) noexcept
+    inline std::uint64_t lirePaire (const std::uint8_t* p) noexcept
     {
-        std::uint32_t v;
-        std::memcpy (&v, p, 4);
+        std::uint64_t v;
+        std::memcpy (&v, p, 8);
         return v;
     }
 }
@@ -141,9 +142,10 @@ void ImageTournee::dessiner (juce::Graphics& g, const juce::Image& image, float 
                     if (lx < 0 || ly < 0 || lx >= wMax || ly >= hMax)
                         continue; // the image's transparent margin
                     const auto* p = source.data + (size_t) ly * (size_t) pas + (size_t) lx * 4u;
-                    if ((lire (p) | lire (p + 4) | lire (p + pas) | lire (p + pas + 4)) == 0)
+                    const std::uint64_t haut = lirePaire (p), bas = lirePaire (p + pas);
+                    if ((haut | bas) == 0)
                         continue;
-                    ligne[x - xMin] = moyenne4 (p, pas, ui & 255, vi & 255);
+                    ligne[x - xMin] = moyenne4 (haut, bas, ui & 255, vi & 255);
                     vide = false;
                 }
             }
