@@ -367,6 +367,8 @@ void Magnetophone::cheminBande (int c, int n, const Cibles& t) noexcept
     }
     else
     {
+        // Mono keeps its own loop: the stereo code with a silent second lane gives the
+        // same bits but costs about 12 % more, as the second model still takes its steps.
         for (int j = 0, r = 0; j < n; ++j)
         {
             const double echelle = (double) echelleModele[(size_t) j], comp = (double) compensation[(size_t) j];
