@@ -600,19 +600,20 @@ struct Compteurs
 {
     double moyenneCarre, carreGauche, carreDroite;
     double coef;
+    double moyenne = 0.0;
 
-    void mesurer (const double (&y)[2], int c) noexcept
+    /** Channel ch of c of one output sample; the last one closes the sample. */
+    void mesurer (double y, int ch, int c) noexcept
     {
-        double moyenne = 0.0;
-        for (int ch = 0; ch < c; ++ch)
+        moyenne += y / c;
+        if (ch == 0)
+            carreGauche += (y * y - carreGauche) * coef;
+        if (ch == c - 1)
         {
-            moyenne += y[ch] / c;
-            if (ch == 0)
-                carreGauche += (y[ch] * y[ch] - carreGauche) * coef;
-            if (ch == c - 1)
-                carreDroite += (y[ch] * y[ch] - carreDroite) * coef;
+            carreDroite += (y * y - carreDroite) * coef;
+            moyenneCarre += (moyenne * moyenne - moyenneCarre) * coef;
+            moyenne = 0.0;
         }
-        moyenneCarre += (moyenne * moyenne - moyenneCarre) * coef;
     }
 };
 } // namespace
@@ -714,19 +715,21 @@ void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const C
             anneauBande[ch][indexEcriture] = (float) bandeSortie[ch];
             anneauDirect[ch][indexEcriture] = (float) directs[ch];
         }
-        const Paire lu = bande ? lectureAnneau (table, anneauBande[0], anneauBande[second], indexEcriture, retard, L)
-                               : Paire::les2 (0.0);
-        const double sommes[2] = { lu.gauche(), lu.droite() };
-
-        double y[2] = { 0.0, 0.0 };
+        double sommes[2] = { 0.0, 0.0 };
+        if (bande)
+        {
+            const Paire lu = lectureAnneau (table, anneauBande[0], anneauBande[second], indexEcriture, retard, L);
+            sommes[0] = lu.gauche();
+            sommes[1] = lu.droite();
+        }
         for (int ch = 0; ch < c; ++ch)
         {
-            y[ch] = (double) anneauDirect[ch][lectureFixe];
+            double y = (double) anneauDirect[ch][lectureFixe];
             if (bande)
-                y[ch] += sommes[ch];
-            sorties[ch][j] = (float) y[ch];
+                y += sommes[ch];
+            sorties[ch][j] = (float) y;
+            compteurs.mesurer (y, ch, c);
         }
-        compteurs.mesurer (y, c);
 
         if (++indexEcriture == L)
             indexEcriture = 0;
