@@ -4,7 +4,7 @@
 # detected build and the baseline x86-64 one), the legacy engine, the auto-calibration
 # analysis and the hysteresis step alone.
 # Run: bench/comparer.sh <reference build dir> [this build dir] [core]
-reference=${1:?reference build directory, e.g. the starting point's build}
+reference=${1:?reference build directory, e.g. the starting point build}
 ici=${2:-build}
 coeur=${3:-7}
 lancer() { taskset -c "$coeur" "$@"; }

@@ -367,6 +367,8 @@ void Magnetophone::cheminBande (int c, int n, const Cibles& t) noexcept
     }
     else
     {
+        // Mono keeps its own loop: the stereo code with a silent second lane gives the
+        // same bits but costs about 12 % more, as the second model still takes its steps.
         for (int j = 0, r = 0; j < n; ++j)
         {
             const double echelle = (double) echelleModele[(size_t) j], comp = (double) compensation[(size_t) j];
@@ -487,6 +489,133 @@ inline double plusGrand (Paire p, int c) noexcept
 {
     return c > 1 ? std::max (std::abs (p.gauche()), std::abs (p.droite())) : std::abs (p.gauche());
 }
+
+/** One speed's repro and sync chains, crossfaded by the sync weight S. */
+inline Paire tetes (BiquadPaire (&repro)[6], BiquadPaire (&synchro)[6], Paire x, Paire S) noexcept
+{
+    Paire r = x, s = x;
+    for (auto& section : repro)
+        r = section.traiter (r);
+    for (auto& section : synchro)
+        s = section.traiter (s);
+    return r + (s - r) * S;
+}
+
+/** Playback EQ: de-emphasis and the heads of the three speeds, weighted by w, then the
+    formula's bump and highs, the bias term and the 8 Hz high-pass. */
+inline Paire egalisationLecture (LecturePaire& f, Paire x, const double (&w)[3], Paire S, double bosse, double aigus,
+                                 double polarisation) noexcept
+{
+    Paire T = Paire::les2 (0.0);
+    for (int i = 0; i < 3; ++i)
+    {
+        const Paire z = f.plateauGraveInverse[i].traiter (f.desemphase[i].traiter (x));
+        T += Paire::les2 (w[i]) * tetes (f.repro[i], f.synchro[i], z, S);
+    }
+    Paire B = Paire::les2 (0.0);
+    for (int i = 0; i < 3; ++i)
+        B += Paire::les2 (w[i]) * f.bosse[i].traiter (T);
+    T = T + B * Paire::les2 (bosse - 1.0);
+    T = T + Paire::les2 (aigus - 1.0) * f.aigusFormule.traiter (T);
+    T = T + (T - f.polarisation.traiter (T)) * Paire::les2 (polarisation - 1.0);
+    return f.passeHaut8Sortie.traiter (T);
+}
+
+/** Squash measurement: the dry input through the playback heads without the tape model
+    (the clean path) against the tape output, both by their decaying peaks. */
+struct MesureTassement
+{
+    double claire, sortie, seche;
+    double declin;
+
+    /** One sample with the tape running: b is the driven dry pair, T the tape output. */
+    void mesurer (LecturePaire& f, Paire sec, Paire b, Paire T, const double (&w)[3], Paire S, double polarisation,
+                  int c) noexcept
+    {
+        Paire C = Paire::les2 (0.0);
+        for (int i = 0; i < 3; ++i)
+            C += Paire::les2 (w[i]) * tetes (f.reproClaire[i], f.synchroClaire[i], b, S);
+        C = C + (C - f.polarisationClaire.traiter (C)) * Paire::les2 (polarisation - 1.0);
+        C = f.passeHaut8Clair.traiter (C);
+        const double crSec = plusGrand (sec, c);
+        const double crClaire = plusGrand (f.passeBas12Clair.traiter (C), c);
+        const double crSortie = plusGrand (f.passeBas12Sortie.traiter (T), c);
+        claire = std::max (claire * declin, crClaire);
+        sortie = std::max (sortie * declin, crSortie);
+        seche = std::max (seche * declin, crSec);
+    }
+
+    /** One sample without tape: the peaks only decay. */
+    void decliner() noexcept
+    {
+        claire *= declin;
+        sortie *= declin;
+        seche *= declin;
+    }
+
+    /** dB the tape took off the clean path's peak, once the dry peak at the model's input
+        (times the drive gain and the model's scale) passes seuil. */
+    double tassement (bool bande, double gain, double echelle, double seuil) const noexcept
+    {
+        if (bande && gain * seche * echelle > seuil && sortie > 1e-9)
+            return std::max (0.0, 20.0 * std::log10 (claire / sortie));
+        return 0.0;
+    }
+};
+
+/** Hiss of the three speeds for one sample (the second lane silent in mono). */
+inline Paire souffle (LecturePaire& f, uint32_t (&etats)[2], Magnetophone::Canal& g, Magnetophone::Canal& d, int c,
+                      const double (&w)[3], const double (&gains)[3], const double (&calibration)[3]) noexcept
+{
+    const double pg = souffleRose (etats[0], g.rose);
+    const double pd = c > 1 ? souffleRose (etats[1], d.rose) : 0.0;
+    const Paire pr = Paire::de (pg, pd);
+    const Paire q = pr + f.souffleAigus.traiter (pr);
+    Paire N = Paire::les2 (0.0);
+    for (int i = 0; i < 3; ++i)
+        N += Paire::les2 (gains[i]) * Paire::les2 (w[i]) * f.filtreSouffle[i].traiter (q) * Paire::les2 (calibration[i]);
+    return N;
+}
+
+/** The tape ring read at a fractional delay (wow and flutter) through the interpolation table. */
+inline Paire lectureAnneau (const float* table, const float* gauche, const float* droite, int ecriture, double retard,
+                            int L) noexcept
+{
+    const auto lu = tableInterpolation::lecture (ecriture, retard, L);
+    float coefs[tableInterpolation::prises];
+    tableInterpolation::coefficients (table, lu.rangee, lu.phi, coefs);
+    int idx = lu.premiere;
+    Paire somme = Paire::les2 (0.0);
+    for (int m = 0; m < tableInterpolation::prises; ++m)
+    {
+        somme += Paire::les2 ((double) coefs[m]) * Paire::de ((double) gauche[idx], (double) droite[idx]);
+        if (++idx == L)
+            idx = 0;
+    }
+    return somme;
+}
+
+/** Output meters: 300 ms mean squares of each side and of the channels' average. */
+struct Compteurs
+{
+    double moyenneCarre, carreGauche, carreDroite;
+    double coef;
+    double moyenne = 0.0;
+
+    /** Channel ch of c of one output sample; the last one closes the sample. */
+    void mesurer (double y, int ch, int c) noexcept
+    {
+        moyenne += y / c;
+        if (ch == 0)
+            carreGauche += (y * y - carreGauche) * coef;
+        if (ch == c - 1)
+        {
+            carreDroite += (y * y - carreDroite) * coef;
+            moyenneCarre += (moyenne * moyenne - moyenneCarre) * coef;
+            moyenne = 0.0;
+        }
+    }
+};
 } // namespace
 
 void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const Cibles& t, float* tassement) noexcept
@@ -517,6 +646,19 @@ void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const C
 
     LecturePaire f;
     f.charger (canaux[0], canaux[1]);
+    MesureTassement cretes { creteClaire, creteSortie, creteSeche, declinCrete };
+    Compteurs compteurs { moyenneCarre, carreGauche, carreDroite, coefMesure };
+
+    // The delay of the tape ring's read head for one sample: wow and flutter scaled by speed.
+    const auto retardPleurage = [&] (const double (&w)[3]) noexcept {
+        modulation.avancer();
+        // Without wow both depths are 0 and the sines cannot change the delay.
+        const double oscillation = p > 0.0 ? modulation.oscillation() : 0.0;
+        const double r = retardBase + (oscillation * profondeurFlutter + profondeurDerive * modulation.derive2)
+                                          * (facteursPleurage[0] * w[0] + facteursPleurage[1] * w[1] + facteursPleurage[2] * w[2]);
+        // Reading outside the ring's written span would mix in stale samples.
+        return juce::jlimit (8.0, (double) L - 9.0, r);
+    };
 
     for (int j = 0; j < n; ++j)
     {
@@ -529,17 +671,7 @@ void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const C
 
         const double w[3] { (double) poidsVitesse[0][(size_t) j], (double) poidsVitesse[1][(size_t) j],
                             (double) poidsVitesse[2][(size_t) j] };
-        double retard = retardBase;
-        if (bande)
-        {
-            modulation.avancer();
-            // Without wow both depths are 0 and the sines cannot change the delay.
-            const double oscillation = p > 0.0 ? modulation.oscillation() : 0.0;
-            retard = retardBase + (oscillation * profondeurFlutter + profondeurDerive * modulation.derive2)
-                                      * (facteursPleurage[0] * w[0] + facteursPleurage[1] * w[1] + facteursPleurage[2] * w[2]);
-            // Reading outside the ring's written span would mix in stale samples.
-            retard = juce::jlimit (8.0, (double) L - 9.0, retard);
-        }
+        const double retard = bande ? retardPleurage (w) : retardBase;
 
         int lectureFixe = indexEcriture - (int) retardBase;
         if (lectureFixe < 0)
@@ -553,75 +685,22 @@ void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const C
         {
             const Paire S = Paire::les2 ((double) poidsSync[(size_t) j]);
             const Paire L0 = Paire::de ((double) voieBande[0][j], (double) voieBande[1][j]) * masque;
-            Paire T = Paire::les2 (0.0);
-            // Repro and sync heads' chains for one speed, crossfaded by the sync weight.
-            const auto tetes = [&S] (BiquadPaire (&repro)[6], BiquadPaire (&synchro)[6], Paire x)
-            {
-                Paire r = x, s = x;
-                for (auto& section : repro)
-                    r = section.traiter (r);
-                for (auto& section : synchro)
-                    s = section.traiter (s);
-                return r + (s - r) * S;
-            };
-            for (int i = 0; i < 3; ++i)
-            {
-                const Paire z = f.plateauGraveInverse[i].traiter (f.desemphase[i].traiter (L0));
-                T += Paire::les2 (w[i]) * tetes (f.repro[i], f.synchro[i], z);
-            }
-
-            Paire C = Paire::les2 (0.0);
+            Paire T = egalisationLecture (f, L0, w, S, lisseBosse, lisseAigus, lissePolarisation);
             if (mesure)
-            {
-                const Paire b = sec * Paire::les2 ((double) gainEntree[(size_t) j]);
-                for (int i = 0; i < 3; ++i)
-                    C += Paire::les2 (w[i]) * tetes (f.reproClaire[i], f.synchroClaire[i], b);
-            }
-
-            Paire B = Paire::les2 (0.0);
-            for (int i = 0; i < 3; ++i)
-                B += Paire::les2 (w[i]) * f.bosse[i].traiter (T);
-            T = T + B * Paire::les2 (lisseBosse - 1.0);
-            T = T + Paire::les2 (lisseAigus - 1.0) * f.aigusFormule.traiter (T);
-            T = T + (T - f.polarisation.traiter (T)) * Paire::les2 (lissePolarisation - 1.0);
-            T = f.passeHaut8Sortie.traiter (T);
-
-            if (mesure)
-            {
-                C = C + (C - f.polarisationClaire.traiter (C)) * Paire::les2 (lissePolarisation - 1.0);
-                C = f.passeHaut8Clair.traiter (C);
-                const double crSec = plusGrand (sec, c);
-                const double crClaire = plusGrand (f.passeBas12Clair.traiter (C), c);
-                const double crSortie = plusGrand (f.passeBas12Sortie.traiter (T), c);
-                creteClaire = std::max (creteClaire * declinCrete, crClaire);
-                creteSortie = std::max (creteSortie * declinCrete, crSortie);
-                creteSeche = std::max (creteSeche * declinCrete, crSec);
-            }
+                cretes.mesurer (f, sec, sec * Paire::les2 ((double) gainEntree[(size_t) j]), T, w, S, lissePolarisation, c);
 
             const double poidsSouffleJ = (double) poidsSouffle[(size_t) j];
             if (poidsSouffleJ > 0.0)
-            {
-                const double pg = souffleRose (etatAleaSouffle[0], canaux[0].rose);
-                const double pd = c > 1 ? souffleRose (etatAleaSouffle[1], canaux[1].rose) : 0.0;
-                const Paire pr = Paire::de (pg, pd);
-                const Paire q = pr + f.souffleAigus.traiter (pr);
-                Paire N = Paire::les2 (0.0);
-                for (int i = 0; i < 3; ++i)
-                    N += Paire::les2 (gainsSouffle[i]) * Paire::les2 (w[i]) * f.filtreSouffle[i].traiter (q)
-                         * Paire::les2 (calibrationSouffle[i]);
-                T = T + Paire::les2 (poidsSouffleJ) * Paire::les2 (lisseSouffle) * N;
-            }
+                T = T + Paire::les2 (poidsSouffleJ) * Paire::les2 (lisseSouffle)
+                            * souffle (f, etatAleaSouffle, canaux[0], canaux[1], c, w, gainsSouffle, calibrationSouffle);
             const Paire contribution = Paire::les2 ((double) poidsBande[(size_t) j]) * (T * Paire::les2 (G));
             bandeSortie[0] = contribution.gauche();
             bandeSortie[1] = contribution.droite();
         }
         else if (mesure)
-        {
-            creteClaire *= declinCrete;
-            creteSortie *= declinCrete;
-            creteSeche *= declinCrete;
-        }
+            cretes.decliner();
 
+        // Monitor mix: the dry signal in Thru and the input path, both at the fixed delay.
         double directs[2] = { (double) voieSec[0][j] * (double) poidsThru[(size_t) j],
                               (double) voieSec[1][j] * (double) poidsThru[(size_t) j] };
         if (entree)
@@ -631,61 +710,46 @@ void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const C
             directs[0] = directs[0] + i.gauche();
             directs[1] = directs[1] + i.droite();
         }
-
-        double moyenne = 0.0;
-        double sommes[2] = { 0.0, 0.0 };
         for (int ch = 0; ch < c; ++ch)
         {
             anneauBande[ch][indexEcriture] = (float) bandeSortie[ch];
             anneauDirect[ch][indexEcriture] = (float) directs[ch];
         }
+        double sommes[2] = { 0.0, 0.0 };
         if (bande)
         {
-            const auto lu = tableInterpolation::lecture (indexEcriture, retard, L);
-            float coefs[tableInterpolation::prises];
-            tableInterpolation::coefficients (table, lu.rangee, lu.phi, coefs);
-            int idx = lu.premiere;
-            Paire somme = Paire::les2 (0.0);
-            for (int m = 0; m < tableInterpolation::prises; ++m)
-            {
-                somme += Paire::les2 ((double) coefs[m]) * Paire::de ((double) anneauBande[0][idx], (double) anneauBande[second][idx]);
-                if (++idx == L)
-                    idx = 0;
-            }
-            sommes[0] = somme.gauche();
-            sommes[1] = somme.droite();
+            const Paire lu = lectureAnneau (table, anneauBande[0], anneauBande[second], indexEcriture, retard, L);
+            sommes[0] = lu.gauche();
+            sommes[1] = lu.droite();
         }
-
         for (int ch = 0; ch < c; ++ch)
         {
             double y = (double) anneauDirect[ch][lectureFixe];
             if (bande)
                 y += sommes[ch];
             sorties[ch][j] = (float) y;
-
-            moyenne += y / c;
-            if (ch == 0)
-                carreGauche += (y * y - carreGauche) * coefMesure;
-            if (ch == c - 1)
-                carreDroite += (y * y - carreDroite) * coefMesure;
+            compteurs.mesurer (y, ch, c);
         }
 
         if (++indexEcriture == L)
             indexEcriture = 0;
-        moyenneCarre += (moyenne * moyenne - moyenneCarre) * coefMesure;
 
         if (mesure)
         {
-            double valeur = 0.0;
-            if (bande && (double) gainEntree[(size_t) j] * creteSeche * (double) echelleModele[(size_t) j] > seuilTassement
-                && creteSortie > 1e-9)
-                valeur = std::max (0.0, 20.0 * std::log10 (creteClaire / creteSortie));
+            const double valeur = cretes.tassement (bande, (double) gainEntree[(size_t) j], (double) echelleModele[(size_t) j],
+                                                    seuilTassement);
             tassement[j] = (float) valeur;
             tassementMax = std::max (tassementMax, valeur);
         }
     }
 
     f.rendre (canaux[0], canaux[1]);
+    creteClaire = cretes.claire;
+    creteSortie = cretes.sortie;
+    creteSeche = cretes.seche;
+    moyenneCarre = compteurs.moyenneCarre;
+    carreGauche = compteurs.carreGauche;
+    carreDroite = compteurs.carreDroite;
 
     mesures.niveauMoyen.store ((float) (10.0 * std::log10 (moyenneCarre + 1e-12)));
     mesures.niveauGauche.store ((float) (10.0 * std::log10 (carreGauche + 1e-12)));

@@ -2,6 +2,8 @@
 
 #include "support/SurveillanceTempsReel.h"
 
+#include "engine/JeuInstructions.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -42,7 +44,9 @@ struct Hote
 };
 } // namespace
 
-TEST (TempsReel, ProcessBlockNeitherAllocatesNorLocksInAnyModeSpeedOrSetting)
+namespace
+{
+void verifierSon2()
 {
     SorvettaProcessor p;
     preparer (p, 48000, 512);
@@ -71,7 +75,7 @@ TEST (TempsReel, ProcessBlockNeitherAllocatesNorLocksInAnyModeSpeedOrSetting)
     EXPECT_EQ (long_.verrous, 0);
 }
 
-TEST (TempsReel, TheLegacySoundNeitherAllocatesNorLocks)
+void verifierSon11()
 {
     SorvettaProcessor p;
     p.reglerMoteur (1);
@@ -105,6 +109,20 @@ TEST (TempsReel, TheLegacySoundNeitherAllocatesNorLocks)
         hoteMono.bloc (128);
     EXPECT_EQ (hoteMono.allocations, 0);
     EXPECT_EQ (hoteMono.verrous, 0);
+}
+} // namespace
+
+TEST (TempsReel, ProcessBlockNeitherAllocatesNorLocksInAnyModeSpeedOrSetting) { verifierSon2(); }
+
+TEST (TempsReel, TheLegacySoundNeitherAllocatesNorLocks) { verifierSon11(); }
+
+// The engines' hot code exists for baseline x86-64 too; the detected build runs above.
+TEST (TempsReel, TheBaselineBuildNeitherAllocatesNorLocksInEitherSound)
+{
+    forcerJeuInstructions (JeuInstructions::base);
+    verifierSon2();
+    verifierSon11();
+    forcerJeuInstructions (jeuInstructionsDetecte());
 }
 
 TEST (TempsReel, ProcessBlockStaysRealTimeWhileTheSoundSwitchAndStateRestoreRunElsewhere)
