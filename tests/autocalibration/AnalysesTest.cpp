@@ -43,7 +43,7 @@ double tassementEcrit (const Resultat& r)
 double drive (const Resultat& r) { return r.reglages.empty() ? std::nan ("") : r.reglages[0].second; }
 } // namespace
 
-TEST (MesureTassement, SilenceAndAnEmptyCaptureSquashNothing)
+TEST (MesureTassement, LeSilenceEtUneCaptureVideNeTassentRien)
 {
     juce::AudioBuffer<float> silence (2, 24000);
     silence.clear();
@@ -52,7 +52,7 @@ TEST (MesureTassement, SilenceAndAnEmptyCaptureSquashNothing)
     EXPECT_EQ (mesurerTassement11 (silence, 48000.0, {}), 0.0);
 }
 
-TEST (MesureTassement, GrowsWithTheDriveInBothSounds)
+TEST (MesureTassement, CroitAvecLeDriveDansLesDeuxSons)
 {
     const auto piste = signaux::crete (0.5, 11.0, 2.0f * creteVu);
     Magnetophone::Reglages r;
@@ -71,7 +71,7 @@ TEST (MesureTassement, GrowsWithTheDriveInBothSounds)
     EXPECT_GT (avant11, 1.0);
 }
 
-TEST (MesureTassement, AQuietIntroDoesNotLowerTheSquash)
+TEST (MesureTassement, UneIntroCalmeNeBaissePasLeTassement)
 {
     const auto piste = signaux::crete (0.5, 11.0, 2.0f * creteVu);
     const auto avecIntro = signaux::enchainer (signaux::sinus (0.6, 0.05f * creteVu), piste);
@@ -82,7 +82,7 @@ TEST (MesureTassement, AQuietIntroDoesNotLowerTheSquash)
     EXPECT_NEAR (mesurerTassement (avecIntro, 48000.0, r), seul, 0.1 * seul);
 }
 
-TEST (Analyse, ASteadySineIsSquashedByAboutTwoDecibels)
+TEST (Analyse, UnSinusStableEstTasseDEnvironDeuxDecibels)
 {
     const auto r = analyser (signaux::sinus (0.5, creteVu), 48000.0, {});
     verifierDrive (r);
@@ -92,7 +92,7 @@ TEST (Analyse, ASteadySineIsSquashedByAboutTwoDecibels)
     EXPECT_FALSE (r.texte.contains ("(piste")) << r.texte;
 }
 
-TEST (Analyse, PeakierTracksAimForMoreSquash)
+TEST (Analyse, LesPistesPlusPointuesVisentPlusDeTassement)
 {
     const struct { double crete; double cible; } cas[] = { { 11.0, 3.0 }, { 14.0, 4.0 } };
     for (const auto& c : cas)
@@ -104,7 +104,7 @@ TEST (Analyse, PeakierTracksAimForMoreSquash)
     }
 }
 
-TEST (Analyse, AQuietIntroDoesNotChangeTheChosenDrive)
+TEST (Analyse, UneIntroCalmeNeChangePasLeDriveChoisi)
 {
     const auto piste = signaux::crete (0.6, 11.0, 2.0f * creteVu);
     const auto avecIntro = signaux::enchainer (signaux::sinus (0.8, 0.05f * creteVu), piste);
@@ -114,7 +114,7 @@ TEST (Analyse, AQuietIntroDoesNotChangeTheChosenDrive)
     EXPECT_NEAR (drive (apres), drive (seul), 0.5);
 }
 
-TEST (Analyse, MeasuresAtFifteenIpsInReproAndSaysSoBeforeTheTrackNoteAndLinkLast)
+TEST (Analyse, MesureAQuinzeIpsEnReproEtLeDitAvantLaNoteDePisteEtLinkEnDernier)
 {
     const auto douce = signaux::sinus (0.5, 0.002f);
     Magnetophone::Reglages r;
@@ -142,7 +142,7 @@ TEST (Analyse, MeasuresAtFifteenIpsInReproAndSaysSoBeforeTheTrackNoteAndLinkLast
     EXPECT_EQ (a.texte, b.texte + francais (" (mesuré à 15 ips : IPS est sur OFF) (mesuré en REPRO)"));
 }
 
-TEST (Analyse, SyncIsMeasuredAsItIs)
+TEST (Analyse, SyncEstMesureTelQuel)
 {
     Magnetophone::Reglages r;
     r.ecoute = 2;
@@ -150,7 +150,7 @@ TEST (Analyse, SyncIsMeasuredAsItIs)
     EXPECT_FALSE (res.texte.contains ("REPRO")) << res.texte;
 }
 
-TEST (Analyse, EndsOfTheRange)
+TEST (Analyse, BoutsDeLaPlage)
 {
     const auto douce = analyser (signaux::sinus (0.5, 0.002f), 48000.0, {});
     verifierDrive (douce);
@@ -165,7 +165,7 @@ TEST (Analyse, EndsOfTheRange)
     EXPECT_TRUE (forte.texte.endsWith (francais (" (piste déjà très forte)"))) << forte.texte;
 }
 
-TEST (Analyse, AMonoCaptureGivesTheResultOfTheSameSignalInStereo)
+TEST (Analyse, UneCaptureMonoDonneLeResultatDuMemeSignalEnStereo)
 {
     const auto stereo = signaux::crete (0.3, 11.0, 2.0f * creteVu, 2);
     const auto mono = signaux::crete (0.3, 11.0, 2.0f * creteVu, 1);
@@ -178,7 +178,7 @@ TEST (Analyse, AMonoCaptureGivesTheResultOfTheSameSignalInStereo)
     EXPECT_EQ (a11.texte, analyser11 (stereo, 48000.0, 30.0f, false).texte);
 }
 
-TEST (Analyse, NothingHeard)
+TEST (Analyse, RienEntendu)
 {
     juce::AudioBuffer<float> silence (2, 48000);
     silence.clear();
@@ -190,7 +190,7 @@ TEST (Analyse, NothingHeard)
     }
 }
 
-TEST (AnalyseSelonMoteur, FollowsTheSoundVersionAndLeavesTheParametersAlone)
+TEST (AnalyseSelonMoteur, SuitLaVersionDuSonEtLaisseLesParametres)
 {
     SorvettaProcessor processeur;
     auto regler = [&] (const char* id, float valeur) { korvane::essais::regler (processeur, id, valeur); };

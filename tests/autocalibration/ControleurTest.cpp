@@ -148,7 +148,7 @@ protected:
 };
 } // namespace
 
-TEST_F (Controleur, AClickBeforePreparationFailsThenWorksOncePrepared)
+TEST_F (Controleur, UnClicAvantPreparationEchouePuisMarcheUneFoisPrepare)
 {
     cliquer();
     EXPECT_EQ (reglage().etat.load(), Auto::echec);
@@ -162,7 +162,7 @@ TEST_F (Controleur, AClickBeforePreparationFailsThenWorksOncePrepared)
     EXPECT_TRUE (reglage().isTimerRunning());
 }
 
-TEST_F (Controleur, WithoutAnAnalysisFunctionAClickFails)
+TEST_F (Controleur, SansFonctionDAnalyseUnClicEchoue)
 {
     preparer();
     reglage().analyse = nullptr;
@@ -171,7 +171,7 @@ TEST_F (Controleur, WithoutAnAnalysisFunctionAClickFails)
     EXPECT_EQ (reglage().lireMessage(), messageNonPret);
 }
 
-TEST_F (Controleur, ASteadyTrackFillsSixSecondsAndIsAnalysedWithoutWaitingForTwentyFive)
+TEST_F (Controleur, UnePisteStableRemplitSixSecondesEtEstAnalyseeSansAttendreVingtCinq)
 {
     preparer();
     cliquer();
@@ -190,7 +190,7 @@ TEST_F (Controleur, ASteadyTrackFillsSixSecondsAndIsAnalysedWithoutWaitingForTwe
     EXPECT_FALSE (reglage().isTimerRunning());
 }
 
-TEST_F (Controleur, CapturedAudioReachesTheAnalysisUnchanged)
+TEST_F (Controleur, LAudioCaptureArriveIntactALAnalyse)
 {
     preparer();
     juce::AudioBuffer<float> recu;
@@ -222,7 +222,7 @@ class ApresVingtCinqSecondes : public Controleur, public ::testing::WithParamInt
 };
 } // namespace
 
-TEST_P (ApresVingtCinqSecondes, TheListenEndsAndNeedsTwoSecondsOfSound)
+TEST_P (ApresVingtCinqSecondes, LEcouteFinitEtDemandeDeuxSecondesDeSon)
 {
     preparer();
     cliquer();
@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P (Durees, ApresVingtCinqSecondes,
                                              CasDuree { 91200, false },
                                              CasDuree { 0, false }));
 
-TEST_F (Controleur, SilenceDoesNotCountTowardsTheCapture)
+TEST_F (Controleur, LeSilenceNeComptePasDansLaCapture)
 {
     preparer();
     cliquer();
@@ -268,7 +268,7 @@ TEST_F (Controleur, SilenceDoesNotCountTowardsTheCapture)
     EXPECT_EQ (reglage().position.load(), 2 * 48000);
 }
 
-TEST_F (Controleur, ABlockPeakingAtExactlyMinusSixtyDecibelsIsCapturedWhole)
+TEST_F (Controleur, UnBlocDeCreteExactementMoinsSoixanteDecibelsEstCaptureEntier)
 {
     preparer();
     cliquer();
@@ -287,7 +287,7 @@ TEST_F (Controleur, ABlockPeakingAtExactlyMinusSixtyDecibelsIsCapturedWhole)
     EXPECT_EQ (reglage().position.load(), 256);
 }
 
-TEST_F (Controleur, AMonoBlockFillsBothChannelsOfAStereoCapture)
+TEST_F (Controleur, UnBlocMonoRemplitLesDeuxCanauxDUneCaptureStereo)
 {
     preparer();
     cliquer();
@@ -305,7 +305,7 @@ TEST_F (Controleur, AMonoBlockFillsBothChannelsOfAStereoCapture)
     }
 }
 
-TEST_F (Controleur, ChannelsBeyondTheProcessedOnesAreNotHeard)
+TEST_F (Controleur, LesCanauxAuDelaDesCanauxTraitesNeSontPasEntendus)
 {
     preparerProcesseur();
     cliquer();
@@ -318,7 +318,7 @@ TEST_F (Controleur, ChannelsBeyondTheProcessedOnesAreNotHeard)
     EXPECT_EQ (reglage().position.load(), 0);
 }
 
-TEST_F (Controleur, AMonoProcessorCapturesOneChannel)
+TEST_F (Controleur, UnProcesseurMonoCaptureUnCanal)
 {
     preparerProcesseur (frequenceEssai, 1);
     EXPECT_EQ (reglage().capture.getNumChannels(), 1);
@@ -328,7 +328,7 @@ TEST_F (Controleur, AMonoProcessorCapturesOneChannel)
     EXPECT_EQ (canauxRecus, 1);
 }
 
-TEST_F (Controleur, TheLastBlockIsCutAtCapacity)
+TEST_F (Controleur, LeDernierBlocEstCoupeALaCapacite)
 {
     preparer (44100.0);
     EXPECT_EQ (reglage().capture.getNumSamples(), 264600);
@@ -340,7 +340,7 @@ TEST_F (Controleur, TheLastBlockIsCutAtCapacity)
     EXPECT_FALSE (reglage().enCapture.load());
 }
 
-TEST_F (Controleur, CaptureAllocatesNothingAndLocksNothing)
+TEST_F (Controleur, LaCaptureNAlloueRienNiNeVerrouille)
 {
     preparer();
     cliquer();
@@ -363,7 +363,7 @@ TEST_F (Controleur, CaptureAllocatesNothingAndLocksNothing)
     EXPECT_EQ (reglage().position.load(), reglage().capture.getNumSamples());
 }
 
-TEST_F (Controleur, ProcessingWhileListeningAllocatesNothingAndLocksNothing)
+TEST_F (Controleur, LeTraitementPendantLEcouteNAlloueRienNiNeVerrouille)
 {
     preparerProcesseur();
     cliquer();
@@ -382,7 +382,7 @@ TEST_F (Controleur, ProcessingWhileListeningAllocatesNothingAndLocksNothing)
     EXPECT_EQ (reglage().position.load(), 21 * blocEssai);
 }
 
-TEST_F (Controleur, AClickWhileListeningStops)
+TEST_F (Controleur, UnClicPendantLEcouteLArrete)
 {
     preparer();
     cliquer();
@@ -401,7 +401,7 @@ TEST_F (Controleur, AClickWhileListeningStops)
     EXPECT_EQ (reglage().position.load(), 0);
 }
 
-TEST_F (Controleur, AClickWhileComputingChangesNothing)
+TEST_F (Controleur, UnClicPendantLeCalculNeChangeRien)
 {
     preparer();
     std::atomic<bool> relacher { false };
@@ -431,7 +431,7 @@ TEST_F (Controleur, AClickWhileComputingChangesNothing)
     EXPECT_FLOAT_EQ (drive(), 4.0f);
 }
 
-TEST_F (Controleur, UndoRestoresThePreviousDriveThroughOneGesture)
+TEST_F (Controleur, LAnnulationRendLeDrivePrecedentEnUnGeste)
 {
     preparer();
     reglerDrive (-3.5f);
@@ -454,7 +454,7 @@ TEST_F (Controleur, UndoRestoresThePreviousDriveThroughOneGesture)
     EXPECT_TRUE (reglage().precedents.empty());
 }
 
-TEST_F (Controleur, AResultIsAppliedAsOneGesturePerParameterClampedAndUnknownIdsSkipped)
+TEST_F (Controleur, UnResultatSAppliqueEnUnGesteParParametreBorneEtSansLesIdentifiantsInconnus)
 {
     preparer();
     reglage().analyse = [] (const juce::AudioBuffer<float>&, double)
@@ -495,7 +495,7 @@ class AnalyseEnEchec : public Controleur, public ::testing::WithParamInterface<C
 };
 } // namespace
 
-TEST_P (AnalyseEnEchec, LeavesTheParametersAsTheyWere)
+TEST_P (AnalyseEnEchec, LaisseLesParametresCommeIlsEtaient)
 {
     preparer();
     reglerDrive (2.0f);
@@ -531,7 +531,7 @@ INSTANTIATE_TEST_SUITE_P (
                    "Auto : rien." }),
     [] (const auto& essai) { return std::string (essai.param.nom); });
 
-TEST_F (Controleur, PreparingAgainAtTheSameRateKeepsTheListenAChangeResetsIt)
+TEST_F (Controleur, PreparerALaMemeFrequenceGardeLEcouteUnChangementLaRemetAZero)
 {
     preparerProcesseur();
     cliquer();
@@ -549,7 +549,7 @@ TEST_F (Controleur, PreparingAgainAtTheSameRateKeepsTheListenAChangeResetsIt)
     EXPECT_EQ (reglage().position.load(), 0);
 }
 
-TEST_F (Controleur, DestroyingTheProcessorWaitsForARunningAnalysis)
+TEST_F (Controleur, DetruireLeProcesseurAttendLAnalyseEnCours)
 {
     preparer();
     std::atomic<bool> fini { false };
@@ -569,7 +569,7 @@ TEST_F (Controleur, DestroyingTheProcessorWaitsForARunningAnalysis)
     EXPECT_TRUE (fini.load());
 }
 
-TEST_F (Controleur, TheProcessorsOwnAnalysisSetsTheDriveForTheActiveSound)
+TEST_F (Controleur, LAnalyseDuProcesseurRegleLeDrivePourLeSonActif)
 {
     for (int version : { 2, 1 })
     {

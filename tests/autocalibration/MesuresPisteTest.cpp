@@ -12,7 +12,7 @@ namespace
 juce::String francais (const char* utf8) { return juce::String::fromUTF8 (utf8); }
 } // namespace
 
-TEST (TextesReglage, DrivesToTheNearestHalfDecibelWithSignAndComma)
+TEST (TextesReglage, DriveAuDemiDecibelPresAvecSigneEtVirgule)
 {
     const struct { double valeur; const char* texte; } cas[] = {
         { 6.0, "+6 dB" },     { -3.5, "−3,5 dB" },  { 0.2, "0 dB" },     { -0.2, "0 dB" },
@@ -23,7 +23,7 @@ TEST (TextesReglage, DrivesToTheNearestHalfDecibelWithSignAndComma)
         EXPECT_EQ (texteDecibels (c.valeur), francais (c.texte)) << c.valeur;
 }
 
-TEST (TextesReglage, NumbersWithADecimalComma)
+TEST (TextesReglage, NombresAVirguleDecimale)
 {
     EXPECT_EQ (texteNombre (3.04, 1), "3,0");
     EXPECT_EQ (texteNombre (12.36, 1), "12,4");
@@ -31,7 +31,7 @@ TEST (TextesReglage, NumbersWithADecimalComma)
     EXPECT_EQ (texteNombre (2.5, 2), "2,50");
 }
 
-TEST (Fenetres, WholeWindowsOfATenthOfASecondOverTheFirstTwoChannels)
+TEST (Fenetres, FenetresEntieresDUnDixiemeDeSecondeSurLesDeuxPremiersCanaux)
 {
     juce::AudioBuffer<float> b (3, 4800 * 3 + 100);
     b.clear();
@@ -51,7 +51,7 @@ TEST (Fenetres, WholeWindowsOfATenthOfASecondOverTheFirstTwoChannels)
     EXPECT_DOUBLE_EQ (f.creteMax(), (double) 0.8f);
 }
 
-TEST (Fenetres, MonoMeanSquareAndShortOrOddLengths)
+TEST (Fenetres, MoyenneQuadratiqueMonoEtLongueursCourtesOuImpaires)
 {
     juce::AudioBuffer<float> b (1, 4410);
     for (int i = 0; i < 4410; ++i)
@@ -65,14 +65,14 @@ TEST (Fenetres, MonoMeanSquareAndShortOrOddLengths)
     EXPECT_EQ (mesurerFenetres (b, 15.0).longueur, 2);
 }
 
-TEST (Crete, ASteadySineHasAboutThreeDecibelsAndTheLowestTarget)
+TEST (Crete, UnSinusStableAEnvironTroisDecibelsEtLaCibleLaPlusBasse)
 {
     const auto m = mesurerCrete (signaux::sinus (3.0, 0.3f), signaux::frequence);
     EXPECT_NEAR (m.crete, 3.01, 0.01);
     EXPECT_EQ (m.cible, 2.0);
 }
 
-TEST (Crete, TargetFollowsTheCrestFactorBetweenEightAndFourteen)
+TEST (Crete, LaCibleSuitLeFacteurDeCreteEntreHuitEtQuatorze)
 {
     const struct { double creteDb, cible; } cas[] = { { 11.0, 3.0 }, { 14.0, 4.0 }, { 9.5, 2.5 }, { 18.0, 4.0 } };
     for (const auto& c : cas)
@@ -83,7 +83,7 @@ TEST (Crete, TargetFollowsTheCrestFactorBetweenEightAndFourteen)
     }
 }
 
-TEST (Crete, WindowsUnderATenthOfThePeakDoNotCount)
+TEST (Crete, LesFenetresSousLeDixiemeDeLaCreteNeComptentPas)
 {
     const auto fort = signaux::crete (3.0, 11.0, 0.5f);
     const auto seul = mesurerCrete (fort, signaux::frequence);
@@ -97,7 +97,7 @@ TEST (Crete, WindowsUnderATenthOfThePeakDoNotCount)
     EXPECT_GT (compte.crete, seul.crete + 1.0);
 }
 
-TEST (Crete, NothingUsableGivesNoCrestAndTheMiddleTarget)
+TEST (Crete, RienDUtilisableNiCreteEtCibleDuMilieu)
 {
     juce::AudioBuffer<float> silence (2, 48000);
     silence.clear();

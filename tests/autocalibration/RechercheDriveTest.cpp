@@ -35,7 +35,7 @@ RechercheDrive recherche (const char* debut = "Input ", const char* avant = "", 
 }
 } // namespace
 
-TEST (RechercheDrive, BisectsToTheDriveThatMeetsTheTarget)
+TEST (RechercheDrive, DichotomieJusquAuDriveQuiAtteintLaCible)
 {
     Banc banc; // a sine: target 2 dB, met at +8 dB
     const auto r = recherche().chercher (signaux::sinus (3.0, 0.3f), signaux::frequence, banc.mesure());
@@ -53,7 +53,7 @@ TEST (RechercheDrive, BisectsToTheDriveThatMeetsTheTarget)
     EXPECT_EQ (banc.drives[13], 8.0f);
 }
 
-TEST (RechercheDrive, TheChosenDriveIsAWholeHalfDecibelInRange)
+TEST (RechercheDrive, LeDriveChoisiEstUnDemiDecibelEntierDansLaPlage)
 {
     for (double pente : { 0.053, 0.071, 0.13, 0.29, 0.6, 1.7 })
         for (double base : { 0.0, 0.37, 1.21 })
@@ -73,7 +73,7 @@ TEST (RechercheDrive, TheChosenDriveIsAWholeHalfDecibelInRange)
         }
 }
 
-TEST (RechercheDrive, TooSoftEndsAtTheTopTooLoudAtTheBottom)
+TEST (RechercheDrive, TropFaibleFinitEnHautTropFortEnBas)
 {
     Banc douce { 0.0, 1.9, {} }; // always under half of the 4 dB target
     auto r = recherche ("Input ", " (A)", " (B)").chercher (signaux::crete (2.0, 15.0), signaux::frequence, douce.mesure());
@@ -89,7 +89,7 @@ TEST (RechercheDrive, TooSoftEndsAtTheTopTooLoudAtTheBottom)
                                   " (piste déjà très forte)"));
 }
 
-TEST (RechercheDrive, NothingHeardIsAnErrorWithoutAnyRun)
+TEST (RechercheDrive, RienEntenduEstUneErreurSansAucunPassage)
 {
     Banc banc;
     juce::AudioBuffer<float> silence (2, 96000);

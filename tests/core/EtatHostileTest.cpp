@@ -131,7 +131,7 @@ class ChunkHostile : public ::testing::TestWithParam<CasChunk>
 };
 } // namespace
 
-TEST_P (ChunkHostile, LoadsQuicklyAndLeavesFiniteParameters)
+TEST_P (ChunkHostile, SeChargeViteEtLaisseDesParametresFinis)
 {
     SorvettaProcessor p;
     reglerAutrement (p);
@@ -174,7 +174,7 @@ TEST (EtatSauvegarde, NonFiniteValuesCountAsAbsent)
     EXPECT_EQ (p.moteur.load(), 2);
 }
 
-TEST (EtatSauvegarde, NonFiniteBiasMigratesTheDriveFromTheKeptBias)
+TEST (EtatSauvegarde, UnePolarisationNonFinieMigreLeDriveDepuisLaPolarisationGardee)
 {
     SorvettaProcessor p;
     reglerAutrement (p); // bias 64: drive 0.3 * 64 - 12 = 7.2 dB
@@ -194,7 +194,7 @@ TEST (EtatSauvegarde, OnlyParamChildrenSetParameters)
     EXPECT_NEAR (valeur (p, "drive"), 3.0f, 1e-4f); // migrated: no PARAM child is the drive
 }
 
-TEST (EtatSauvegarde, SoundVersionReadsTheWholeInteger)
+TEST (EtatSauvegarde, LaVersionDuSonLitLEntierComplet)
 {
     struct Cas
     {
@@ -212,7 +212,7 @@ TEST (EtatSauvegarde, SoundVersionReadsTheWholeInteger)
     }
 }
 
-TEST (EtatSauvegarde, RepeatedAttributesReadTheFirst)
+TEST (EtatSauvegarde, UnAttributRepeteLitLePremier)
 {
     SorvettaProcessor p;
     p.reglerMoteur (1);

@@ -28,7 +28,7 @@ juce::MemoryBlock morceau (const juce::String& xml)
 void charger (SorvettaProcessor& p, const juce::MemoryBlock& bloc) { p.setStateInformation (bloc.getData(), (int) bloc.getSize()); }
 } // namespace
 
-TEST (EtatSauvegarde, ChunkLayout)
+TEST (EtatSauvegarde, DispositionDuBloc)
 {
     SorvettaProcessor p;
     const auto bloc = sauver (p);
@@ -50,7 +50,7 @@ TEST (EtatSauvegarde, ChunkLayout)
     EXPECT_TRUE (texte.contains ("<PARAM id=\"grain\" value=\"30.0\"/>"));
 }
 
-TEST (EtatSauvegarde, SaveAndLoadRestoresEverythingWithoutMigration)
+TEST (EtatSauvegarde, SauverPuisChargerRendToutSansMigration)
 {
     SorvettaProcessor source;
     regler (source, "grain", 80.0f);  // would migrate the drive to +12 dB
@@ -67,7 +67,7 @@ TEST (EtatSauvegarde, SaveAndLoadRestoresEverythingWithoutMigration)
     EXPECT_EQ (sauver (cible), bloc);
 }
 
-TEST (EtatSauvegarde, LowerCaseRootTagIsAccepted)
+TEST (EtatSauvegarde, LaBaliseRacineEnMinusculesEstAcceptee)
 {
     SorvettaProcessor p;
     regler (p, "grain", 77.0f);
@@ -76,7 +76,7 @@ TEST (EtatSauvegarde, LowerCaseRootTagIsAccepted)
     EXPECT_EQ (valeur (p, "grain"), 77.0f); // no child: keeps its value
 }
 
-TEST (EtatSauvegarde, MalformedChunksAreIgnored)
+TEST (EtatSauvegarde, LesBlocsMalformesSontIgnores)
 {
     SorvettaProcessor source;
     regler (source, "drive", 6.0f);
@@ -102,7 +102,7 @@ TEST (EtatSauvegarde, MalformedChunksAreIgnored)
     }
 }
 
-TEST (EtatSauvegarde, LengthBeyondTheDataIsCutToTheData)
+TEST (EtatSauvegarde, UneLongueurAuDelaDesDonneesEstCoupeeAuxDonnees)
 {
     auto bloc = morceau ("<SORVETTA moteur=\"2\"><PARAM id=\"drive\" value=\"7.0\"/></SORVETTA>");
     static_cast<uint8_t*> (bloc.getData())[5] = 0x7f;
@@ -111,7 +111,7 @@ TEST (EtatSauvegarde, LengthBeyondTheDataIsCutToTheData)
     EXPECT_EQ (valeur (p, "drive"), 7.0f);
 }
 
-TEST (EtatSauvegarde, OldChunksMigrateDriveFromBiasAndKeepTheOldSound)
+TEST (EtatSauvegarde, LesAnciensBlocsTirentLeDriveDeLaPolarisationEtGardentLAncienSon)
 {
     struct Cas { float biais, drive; };
     for (auto c : { Cas { 50, 3.0f }, Cas { 0, -12.0f }, Cas { 30, -3.0f }, Cas { 100, 18.0f } })
@@ -131,7 +131,7 @@ TEST (EtatSauvegarde, OldChunksMigrateDriveFromBiasAndKeepTheOldSound)
     EXPECT_EQ (valeur (p, "drive"), 0.0f);
 }
 
-TEST (EtatSauvegarde, SoundVersionAttribute)
+TEST (EtatSauvegarde, AttributDeVersionDuSon)
 {
     struct Cas { const char* texte; int version; };
     for (auto c : { Cas { "2", 2 }, Cas { "1", 1 }, Cas { "7", 2 }, Cas { "abc", 2 }, Cas { " +1", 1 }, Cas { "1x", 1 }, Cas { "-1", 2 } })
@@ -144,7 +144,7 @@ TEST (EtatSauvegarde, SoundVersionAttribute)
     }
 }
 
-TEST (EtatSauvegarde, RestoringAnotherVersionWhilePreparedRestartsTheEngines)
+TEST (EtatSauvegarde, RestaurerUneAutreVersionUneFoisPrepareRedemarreLesMoteurs)
 {
     SorvettaProcessor p;
     preparer (p, 48000, 256);

@@ -35,7 +35,7 @@ const ParametreAttendu attendus[] = {
 };
 } // namespace
 
-TEST (Parametres, HostOrderNamesDefaultsAndFlags)
+TEST (Parametres, OrdreDeLHoteNomsDefautsEtDrapeaux)
 {
     SorvettaProcessor processeur;
     const auto& liste = processeur.getParameters();
@@ -61,7 +61,7 @@ TEST (Parametres, HostOrderNamesDefaultsAndFlags)
     }
 }
 
-TEST (Parametres, DecibelTexts)
+TEST (Parametres, TextesEnDecibels)
 {
     const std::pair<float, const char*> cas[] = {
         { 0.1f, "+0.1" }, { -0.1f, "-0.1" }, { 0.0f, "0.0" }, { 3.0f, "+3.0" },
@@ -75,7 +75,7 @@ TEST (Parametres, DecibelTexts)
     EXPECT_FLOAT_EQ (drive->convertFrom0to1 (drive->convertTo0to1 (3.04f)), 3.0f); // snaps to 0.1
 }
 
-TEST (Processeur, FreshInstance)
+TEST (Processeur, InstanceNeuve)
 {
     SorvettaProcessor processeur;
     EXPECT_EQ ((int) processeur.parametres.state.getProperty ("moteur"), 2);
@@ -94,7 +94,7 @@ TEST (Processeur, FreshInstance)
         EXPECT_NE (p, nullptr);
 }
 
-TEST (Processeur, BusLayouts)
+TEST (Processeur, DispositionsDesBus)
 {
     using Set = juce::AudioChannelSet;
     SorvettaProcessor processeur;
@@ -120,7 +120,7 @@ TEST (Processeur, BusLayouts)
 // A host may write any normalised value to a toggle. What it reads back, what the engines
 // read and what the saved state holds must be the same 0 or 1, so that a restore gives
 // back exactly what was saved, even over a target left at another unsnapped value.
-TEST (Parametres, TogglesHoldZeroOrOneThroughSaveAndRestore)
+TEST (Parametres, LesBasculesGardentZeroOuUnASauvegardeEtRestauration)
 {
     const struct { float ecrite, attendue, autre; } cas[] = {
         { 0.0f, 0.0f, 0.3f },    { 0.272f, 0.0f, 0.1f }, { 0.4999f, 0.0f, 0.2f }, { 0.5f, 1.0f, 0.9f },
@@ -153,7 +153,7 @@ TEST (Parametres, TogglesHoldZeroOrOneThroughSaveAndRestore)
     }
 }
 
-TEST (Parametres, ToggleTextsAreJucesOwn)
+TEST (Parametres, LesTextesDesBasculesSontCeuxDeJuce)
 {
     SorvettaProcessor processeur;
     auto* lien = processeur.parametres.getParameter ("lien");

@@ -45,7 +45,7 @@ namespace
 }
 } // namespace
 
-TEST (PremierePreparation, ASecondInstanceWaitsForTheFirstInstancesBuildInsteadOfStartingOne)
+TEST (PremierePreparation, UneSecondeInstanceAttendLaConstructionDeLaPremiereSansEnLancerUne)
 {
     // A re-executed child process, so that the first instance's preparation is the
     // process's first.

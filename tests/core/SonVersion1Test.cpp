@@ -61,7 +61,7 @@ juce::MemoryBlock chunk (const juce::String& xml)
 }
 } // namespace
 
-TEST (SonVersion1, OutputGainRampsHalfwayPerBlockTowardsItsTarget)
+TEST (SonVersion1, LeGainDeSortieFaitLaMoitieDuCheminParBloc)
 {
     auto reference = preparerEnVersion1();
     auto p = preparerEnVersion1();
@@ -101,7 +101,7 @@ TEST (SonVersion1, OutputGainRampsHalfwayPerBlockTowardsItsTarget)
     }
 }
 
-TEST (SonVersion1, OutputGainSnapsWithinATenThousandthAndStartsAtItsTargetAfterPreparation)
+TEST (SonVersion1, LeGainDeSortieSeCaleAUnDixMillemePresEtPartDeSaCibleApresPreparation)
 {
     auto reference = preparerEnVersion1();
     auto p = preparerEnVersion1();
@@ -127,7 +127,7 @@ TEST (SonVersion1, OutputGainSnapsWithinATenThousandthAndStartsAtItsTargetAfterP
     EXPECT_EQ (p->gainSortie, -1.0f);
 }
 
-TEST (SonVersion1, VersionOneRunsTheLegacyEngineInChunksOfThePreparedBlock)
+TEST (SonVersion1, LaVersionUnFaitTournerLAncienMoteurParTronconsDuBlocPrepare)
 {
     // A host that prepared 128 and delivers 512: four engine calls of 128.
     auto p = preparerEnVersion1 (128);
@@ -151,7 +151,7 @@ TEST (SonVersion1, VersionOneRunsTheLegacyEngineInChunksOfThePreparedBlock)
     EXPECT_EQ (p->niveauCanal (false), p->magnetophone11.mesures.niveauGauche.load());
 }
 
-TEST (SonVersion1, SnapshotSpeedAndLatency)
+TEST (SonVersion1, InstantaneVitesseEtLatence)
 {
     auto p = preparerEnVersion1();
     regler (*p, "sortie", 2.36f);
@@ -179,7 +179,7 @@ TEST (SonVersion1, SnapshotSpeedAndLatency)
     EXPECT_EQ (p->getLatencySamples(), latence);
 }
 
-TEST (SonVersion1, SwitchingVersionRepreparesTheLegacyEngine)
+TEST (SonVersion1, ChangerDeVersionPrepareDeNouveauLAncienMoteur)
 {
     auto p = preparerEnVersion1();
     for (int b = 0; b < 4; ++b)
@@ -199,7 +199,7 @@ TEST (SonVersion1, SwitchingVersionRepreparesTheLegacyEngine)
         ASSERT_EQ (x.getSample (0, i), y.getSample (0, i));
 }
 
-TEST (SonVersion1, ProjectWithoutVersionAndDriveOpensInVersionOneWithTheDriveFromTheBias)
+TEST (SonVersion1, UnProjetSansVersionNiDriveSOuvreEnVersionUnAvecLeDriveTireDeLaPolarisation)
 {
     auto p = std::make_unique<SorvettaProcessor>();
     const auto m = chunk ("<SORVETTA><PARAM id=\"grain\" value=\"50.0\"/><PARAM id=\"sortie\" value=\"-1.5\"/></SORVETTA>");
@@ -233,7 +233,7 @@ TEST (SonVersion1, ProjectWithoutVersionAndDriveOpensInVersionOneWithTheDriveFro
     EXPECT_EQ (q->moteur.load(), 1);
 }
 
-TEST (SonVersion1, TheSoundSwitchWaitsForTheBlockInProgressAndResumesAfter)
+TEST (SonVersion1, LeChangementDeSonAttendLeBlocEnCoursEtRepriseApres)
 {
     // The audio thread behaves as the wrapper does (callback lock held around the
     // block) and is inside a long block when the switch is asked for: the engines may

@@ -112,12 +112,12 @@ void verifierSon11()
 }
 } // namespace
 
-TEST (TempsReel, ProcessBlockNeitherAllocatesNorLocksInAnyModeSpeedOrSetting) { verifierSon2(); }
+TEST (TempsReel, ProcessBlockNAlloueNiNeVerrouilleDansAucunModeVitesseOuReglage) { verifierSon2(); }
 
-TEST (TempsReel, TheLegacySoundNeitherAllocatesNorLocks) { verifierSon11(); }
+TEST (TempsReel, LAncienSonNAlloueNiNeVerrouille) { verifierSon11(); }
 
 // The engines' hot code exists for baseline x86-64 too; the detected build runs above.
-TEST (TempsReel, TheBaselineBuildNeitherAllocatesNorLocksInEitherSound)
+TEST (TempsReel, LaVersionDeBaseNAlloueNiNeVerrouilleDansAucunSon)
 {
     forcerJeuInstructions (JeuInstructions::base);
     verifierSon2();
@@ -125,7 +125,7 @@ TEST (TempsReel, TheBaselineBuildNeitherAllocatesNorLocksInEitherSound)
     forcerJeuInstructions (jeuInstructionsDetecte());
 }
 
-TEST (TempsReel, ProcessBlockStaysRealTimeWhileTheSoundSwitchAndStateRestoreRunElsewhere)
+TEST (TempsReel, ProcessBlockResteTempsReelPendantQueLeChangementDeSonEtLaRestaurationTournentAilleurs)
 {
     SorvettaProcessor p;
     preparer (p, 44100, 256);

@@ -4,7 +4,7 @@
 
 using namespace essaiProcesseur;
 
-TEST (TraitementAudio, LatencyIsTheTapeEnginesAtEveryRateAndSurvivesTheSoundSwitch)
+TEST (TraitementAudio, LaLatenceEstCelleDuMoteurBandeATouteFrequenceEtSurvitAuChangementDeSon)
 {
     for (double fs : { 44100.0, 48000.0, 96000.0 })
     {
@@ -20,7 +20,7 @@ TEST (TraitementAudio, LatencyIsTheTapeEnginesAtEveryRateAndSurvivesTheSoundSwit
     }
 }
 
-TEST (TraitementAudio, SmallHostBlocksArePreparedAs32)
+TEST (TraitementAudio, LesPetitsBlocsDeLHoteSontPreparesA32)
 {
     SorvettaProcessor p;
     preparer (p, 48000, 16);
@@ -30,7 +30,7 @@ TEST (TraitementAudio, SmallHostBlocksArePreparedAs32)
     EXPECT_EQ (p.gainSortie, -1.0f);
 }
 
-TEST (TraitementAudio, BlocksLongerThanPreparedGiveTheEnginesOwnResult)
+TEST (TraitementAudio, LesBlocsPlusLongsQuePrevusDonnentLeResultatDuMoteur)
 {
     SorvettaProcessor p;
     preparer (p, 48000, 128);
@@ -63,7 +63,7 @@ TEST (TraitementAudio, BlocksLongerThanPreparedGiveTheEnginesOwnResult)
     }
 }
 
-TEST (TraitementAudio, ChannelsBeyondTheInputComeBackCleared)
+TEST (TraitementAudio, LesCanauxAuDelaDeLEntreeReviennentEffaces)
 {
     SorvettaProcessor p;
     preparer (p, 48000, 64);
@@ -80,7 +80,7 @@ TEST (TraitementAudio, ChannelsBeyondTheInputComeBackCleared)
     p.processBlock (vide, midi);
 }
 
-TEST (TraitementAudio, MonoLayoutProcessesOneChannel)
+TEST (TraitementAudio, LaDispositionMonoTraiteUnCanal)
 {
     SorvettaProcessor p;
     ASSERT_TRUE (p.setBusesLayout ({ { juce::AudioChannelSet::mono() }, { juce::AudioChannelSet::mono() } }));
@@ -96,7 +96,7 @@ TEST (TraitementAudio, MonoLayoutProcessesOneChannel)
     EXPECT_GT (p.niveauCanal (false), -60.0f);
 }
 
-TEST (TraitementAudio, SoundVersionSwitch)
+TEST (TraitementAudio, ChangementDeVersionDuSon)
 {
     SorvettaProcessor p;
     struct Cas { int demande, version; };
@@ -128,7 +128,7 @@ TEST (TraitementAudio, SoundVersionSwitch)
     EXPECT_FALSE (p.isSuspended());
 }
 
-TEST (TraitementAudio, DisplaySpeedFollowsTheSoundVersion)
+TEST (TraitementAudio, LaVitesseAfficheeSuitLaVersionDuSon)
 {
     SorvettaProcessor p;
     preparer (p, 48000, 256);
@@ -151,7 +151,7 @@ TEST (TraitementAudio, DisplaySpeedFollowsTheSoundVersion)
     EXPECT_EQ (p.vitesseBande(), 30.0f);
 }
 
-TEST (TraitementAudio, SnapshotConvertsRawValues)
+TEST (TraitementAudio, LInstantaneConvertitLesValeursBrutes)
 {
     SorvettaProcessor p;
     regler (p, "drive", 7.3f);
@@ -177,7 +177,7 @@ TEST (TraitementAudio, SnapshotConvertsRawValues)
     EXPECT_TRUE (r.bruit);
 }
 
-TEST (TraitementAudio, NonFiniteRawValuesReadAsZeroAndLeaveTheSoundFinite)
+TEST (TraitementAudio, ValeursBrutesNonFiniesLuesCommeZeroEtSonFini)
 {
     SorvettaProcessor p;
     preparer (p, 48000.0, 256);

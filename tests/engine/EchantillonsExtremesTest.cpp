@@ -48,7 +48,7 @@ struct CasExtreme
 const CasExtreme extremes[] = { { "FLT_MAX", FLT_MAX }, { "3.4e38", 3.4e38f }, { "3e37", 3e37f }, { "1e30", 1e30f } };
 } // namespace
 
-TEST (EchantillonsExtremes, EveryModeOfTheTapeEngineRecoversWithinOneChunk)
+TEST (EchantillonsExtremes, ChaqueModeDuMoteurBandeSeRetablitEnUnTroncon)
 {
     for (const auto& e : extremes)
         for (int ecoute = 0; ecoute < 4; ++ecoute)
@@ -70,7 +70,7 @@ TEST (EchantillonsExtremes, EveryModeOfTheTapeEngineRecoversWithinOneChunk)
             }
 }
 
-TEST (EchantillonsExtremes, TheSoundOfVersion11RecoversWithinOneChunk)
+TEST (EchantillonsExtremes, LeSonDeLaVersion11SeRetablitEnUnTroncon)
 {
     for (const auto& e : extremes)
         for (const bool fort : { false, true })

@@ -37,7 +37,7 @@ double integrerEnPas (const Hysteresis& h, double de, double vers, int n)
 }
 } // namespace
 
-TEST (Langevin, MatchesTheClosedFormAndIsContinuousAtItsBranchLimits)
+TEST (Langevin, EgaleLaFormeExacteEtContinueAuxBornesDeSesBranches)
 {
     // Tolerances: the truncation of the series (largest at 0.4) and of the asymptote.
     struct Cas { double x, toleranceL, toleranceDerivee; };
@@ -66,7 +66,7 @@ TEST (Langevin, MatchesTheClosedFormAndIsContinuousAtItsBranchLimits)
     }
 }
 
-TEST (Hysteresis, OutputLagsTheInputByOneSample)
+TEST (Hysteresis, LaSortieSuitLEntreeAvecUnEchantillonDeRetard)
 {
     Hysteresis h;
     EXPECT_EQ (h.traiter (0.7), 0.0);
@@ -78,7 +78,7 @@ TEST (Hysteresis, OutputLagsTheInputByOneSample)
     EXPECT_NE (premier, 0.0);
 }
 
-TEST (Hysteresis, ConstantInputSettlesToAConstantOutput)
+TEST (Hysteresis, UneEntreeConstanteSeStabiliseEnUneSortieConstante)
 {
     Hysteresis h;
     for (double x : { 0.3, -0.8, 0.5 })
@@ -90,7 +90,7 @@ TEST (Hysteresis, ConstantInputSettlesToAConstantOutput)
         EXPECT_EQ (h.traiter (1.2), fige);
 }
 
-TEST (Hysteresis, SegmentStepsAreAtMostATenthAndAtMost64)
+TEST (Hysteresis, PasDeSegmentAuPlusUnDixiemeEtAuPlus64)
 {
     struct Cas { double vers; int pas; };
     for (auto [vers, pas] : { Cas { 0.05, 1 }, Cas { 0.1, 1 }, Cas { 0.25, 3 }, Cas { -0.95, 10 },
@@ -109,7 +109,7 @@ TEST (Hysteresis, SegmentStepsAreAtMostATenthAndAtMost64)
     EXPECT_EQ (h.M, 0.0);
 }
 
-TEST (Hysteresis, FieldReversalInsideASegmentIsFollowedToItsTurningPoint)
+TEST (Hysteresis, UnRetournementDuChampDansUnSegmentEstSuiviJusquASonPointDeRebroussement)
 {
     // Inputs 0, 1, 1, 0: the interpolated input peaks at 1.125 between the two 1s.
     Hysteresis h;
@@ -125,7 +125,7 @@ TEST (Hysteresis, FieldReversalInsideASegmentIsFollowedToItsTurningPoint)
     EXPECT_NE (h.M, avant);
 }
 
-TEST (Hysteresis, NonFiniteInputCountsAsZeroAndBadMagnetisationResets)
+TEST (Hysteresis, EntreeNonFinieCommeZeroEtMagnetisationInvalideRemiseAZero)
 {
     const double infini = std::numeric_limits<double>::infinity();
     for (double mauvais : { std::numeric_limits<double>::quiet_NaN(), infini, -infini })
@@ -149,7 +149,7 @@ TEST (Hysteresis, NonFiniteInputCountsAsZeroAndBadMagnetisationResets)
     EXPECT_TRUE (std::isfinite (h.M));
 }
 
-TEST (Hysteresis, ClearingKeepsTheMaterialConstants)
+TEST (Hysteresis, LEffacementGardeLesConstantesDuMateriau)
 {
     Hysteresis h;
     h.regler (0.45, 0.72);
@@ -167,7 +167,7 @@ TEST (Hysteresis, ClearingKeepsTheMaterialConstants)
     EXPECT_EQ (h.kc, copie.kc);
 }
 
-TEST (AnalyseHarmonique, SetsUpItsModelFromTheMaterial)
+TEST (AnalyseHarmonique, RegleSonModeleDApresLeMateriau)
 {
     const double w = coefficientPair (0.3);
     Hysteresis parDefaut;
@@ -180,7 +180,7 @@ TEST (AnalyseHarmonique, SetsUpItsModelFromTheMaterial)
     EXPECT_EQ (analyserHarmoniques (0.8, 0.5, 0.9, w).gain, mesurerHarmoniques (autre, 0.8, w).gain);
 }
 
-TEST (AnalyseHarmonique, SmallSignalsAreCleanLargeOnesDistort)
+TEST (AnalyseHarmonique, PetitsSignauxPropresGrandsSignauxDistordus)
 {
     const auto petit = analyserHarmoniques (0.05, 0.6, 0.881, 0.0);
     const auto grand = analyserHarmoniques (5.0, 0.6, 0.881, 0.0);
@@ -189,7 +189,7 @@ TEST (AnalyseHarmonique, SmallSignalsAreCleanLargeOnesDistort)
     EXPECT_GT (petit.gain, grand.gain);
 }
 
-TEST (EtageSaturation, SoftLimiterTendsTo12AndAddsAnEvenTerm)
+TEST (EtageSaturation, LeLimiteurDouxTendVers12EtAjouteUnTermePair)
 {
     double lf = 0.0;
     // ±12 plus the even term 0.0008·12².
@@ -213,7 +213,7 @@ TEST (EtageSaturation, SoftLimiterTendsTo12AndAddsAnEvenTerm)
     EXPECT_GT (preformagePair (-1.0, 0.018), -1.0);
 }
 
-TEST (Hysteresis, StepAndPairedStepFollowTheLiteralModelToRounding)
+TEST (Hysteresis, PasSimpleEtPasApparieSuiventLeModeleLitteralAuxArrondisPres)
 {
     // The steps use penteRapide, which differs from the literal slope by a few ulps of its
     // terms (about 2e-16 relative, measured below). Each step adds that relative error times
@@ -285,7 +285,7 @@ TEST (Hysteresis, StepAndPairedStepFollowTheLiteralModelToRounding)
     std::printf ("worst |M - M_literal|/(1 + |M|): %.3g\n", pire);
 }
 
-TEST (Hysteresis, PerSampleStepsNeitherAllocateNorLock)
+TEST (Hysteresis, LesPasParEchantillonNAllouentNiNeVerrouillent)
 {
     Hysteresis g, d, seul;
     Biquad biquad;
@@ -316,7 +316,7 @@ struct AncrageFixe
 };
 } // namespace
 
-TEST (Hysteresis, AFixedPinningPolicyGivesTheSameModelWithoutTheKField)
+TEST (Hysteresis, UnAncrageFixeDonneLeMemeModeleSansLeChampK)
 {
     using ModeleFixe = ModeleHysteresis<AncrageFixe>;
     static_assert (sizeof (ModeleFixe) == 6 * sizeof (double));

@@ -99,7 +99,7 @@ essaiMagnetophone::Stereo rendre (JeuInstructions jeu, double fs, const Reglages
 }
 } // namespace
 
-TEST (JeuInstructions, ForcingTheBaselineBuildIsHonouredAndUndone)
+TEST (JeuInstructions, ForcerLaVersionDeBaseEstRespecteEtDefait)
 {
     {
         const JeuForce force (JeuInstructions::base);
@@ -108,7 +108,7 @@ TEST (JeuInstructions, ForcingTheBaselineBuildIsHonouredAndUndone)
     EXPECT_EQ (jeuInstructionsActif(), jeuInstructionsDetecte());
 }
 
-TEST (JeuInstructions, BothBuildsOfTheTapeEngineAgreeWithinOneFloatStep)
+TEST (JeuInstructions, LesDeuxVersionsDuMoteurBandeSAccordentAUnPasDeFloatPres)
 {
     for (const auto& [nom, reglages, niveau] : casReglages())
         for (double fs : { 44100.0, 96000.0 })
@@ -127,7 +127,7 @@ TEST (JeuInstructions, BothBuildsOfTheTapeEngineAgreeWithinOneFloatStep)
         }
 }
 
-TEST (JeuInstructions, BothBuildsOfTheLegacyEngineAgreeWithinOneFloatStep)
+TEST (JeuInstructions, LesDeuxVersionsDeLAncienMoteurSAccordentAUnPasDeFloatPres)
 {
     Magnetophone11::Reglages lourd;
     lourd.drive = 24.0f;

@@ -4,7 +4,7 @@
 
 using namespace essaiMagnetophone;
 
-TEST (MagnetophonePreparation, OversamplingFactorPerRateAndRequest)
+TEST (MagnetophonePreparation, FacteurDeSurechantillonnageSelonFrequenceEtDemande)
 {
     struct Cas { double fs; int demande; int facteur; };
     const Cas cas[] = { { 44100, 0, 8 }, { 48000, 0, 8 }, { 88200, 0, 4 }, { 96000, 0, 4 },
@@ -25,7 +25,7 @@ TEST (MagnetophonePreparation, OversamplingFactorPerRateAndRequest)
     }
 }
 
-TEST (MagnetophonePreparation, DelaysAndLatencyPerRate)
+TEST (MagnetophonePreparation, RetardsEtLatenceSelonLaFrequence)
 {
     struct Cas { double fs; double retard; int anneau; };
     for (const auto& c : { Cas { 44100, 221, 474 }, Cas { 48000, 240, 512 }, Cas { 96000, 480, 992 } })
@@ -40,7 +40,7 @@ TEST (MagnetophonePreparation, DelaysAndLatencyPerRate)
     EXPECT_EQ (prepare (48000, 512, 2, 1)->latence, 241);
 }
 
-TEST (MagnetophonePreparation, BadArgumentsAreLimited)
+TEST (MagnetophonePreparation, ArgumentsInvalidesBornes)
 {
     auto m = prepare (std::nan (""), 0, 5);
     EXPECT_EQ (m->frequence, 48000.0);
@@ -51,7 +51,7 @@ TEST (MagnetophonePreparation, BadArgumentsAreLimited)
     EXPECT_EQ (m->nombreCanaux, 1);
 }
 
-TEST (MagnetophonePreparation, SyncHeadEndsWithLowPassOnlyBelowTheLimit)
+TEST (MagnetophonePreparation, LaTeteSyncFinitParUnPasseBasSeulementSousLaLimite)
 {
     // 30 ips: a 28 kHz low-pass at 96 kHz, a 13 kHz −1.2 dB shelf at 48 kHz.
     Biquad passeBas, plateau;
@@ -62,7 +62,7 @@ TEST (MagnetophonePreparation, SyncHeadEndsWithLowPassOnlyBelowTheLimit)
     EXPECT_EQ (prepare (48000)->canaux[1].chaineSyncClaire[2][5].a2, plateau.a2);
 }
 
-TEST (MagnetophonePreparation, InterpolationKernelRowsHaveUnitGainAndRowZeroIsAnImpulse)
+TEST (MagnetophonePreparation, LignesDuNoyauDInterpolationDeGainUnitaireEtLigneZeroImpulsion)
 {
     auto m = prepare (48000);
     ASSERT_EQ (m->tableInterpolation.size(), 513u * 16u);
@@ -80,7 +80,7 @@ TEST (MagnetophonePreparation, InterpolationKernelRowsHaveUnitGainAndRowZeroIsAn
         EXPECT_NEAR (m->tableInterpolation[(size_t) (512 * 16 + j)], m->tableInterpolation[(size_t) (j - 1)], 1e-7);
 }
 
-TEST (MagnetophonePreparation, SecondPreparationKeepsTableAndNoiseStatesAndResetsMeters)
+TEST (MagnetophonePreparation, UneSecondePreparationGardeTableEtBruitEtRemetLesVumetres)
 {
     auto m = prepare (48000);
     auto r = mode (3);
@@ -106,7 +106,7 @@ TEST (MagnetophonePreparation, SecondPreparationKeepsTableAndNoiseStatesAndReset
     EXPECT_TRUE (m->premierBloc);
 }
 
-TEST (MagnetophonePreparation, UnpreparedEngineLeavesAudioAlone)
+TEST (MagnetophonePreparation, UnMoteurNonPrepareLaisseLAudio)
 {
     Magnetophone m;
     auto s = sinus (64, 1000, 0.5, 48000);

@@ -9,7 +9,7 @@ namespace
 constexpr int thru = 0, entree = 1, synchro = 2, repro = 3;
 }
 
-TEST (MagnetophoneTraitement, ThruWithoutOversamplingIsTheInputDelayedBy241SamplesBitForBit)
+TEST (MagnetophoneTraitement, ThruSansSurechantillonnageEstLEntreeRetardeeDe241EchantillonsAuBitPres)
 {
     auto m = prepare (48000, 512, 2, 1);
     ASSERT_EQ (m->latence, 241);
@@ -31,7 +31,7 @@ TEST (MagnetophoneTraitement, ThruWithoutOversamplingIsTheInputDelayedBy241Sampl
     EXPECT_EQ (m->mesures.vitesse.load(), 0.0f);
 }
 
-TEST (MagnetophoneTraitement, SpeedOffBehavesAsThruAndKeepsTheSpeedIndex)
+TEST (MagnetophoneTraitement, VitesseArretCommeThruEtIndiceDeVitesseGarde)
 {
     auto m = prepare (48000, 512, 2, 1);
     auto s = bruitBlanc (2000, 0.5f);
@@ -48,7 +48,7 @@ TEST (MagnetophoneTraitement, SpeedOffBehavesAsThruAndKeepsTheSpeedIndex)
     EXPECT_EQ (off->indexVitesse, 2);
 }
 
-TEST (MagnetophoneTraitement, FirstChunkAfterPreparationStartsAtTheTargets)
+TEST (MagnetophoneTraitement, LePremierTronconApresPreparationPartDesCibles)
 {
     auto m = prepare (48000);
     auto r = mode (entree);
@@ -62,7 +62,7 @@ TEST (MagnetophoneTraitement, FirstChunkAfterPreparationStartsAtTheTargets)
     EXPECT_EQ (m->lisseSortie, std::pow (10.0, 3.0 / 20.0));
 }
 
-TEST (MagnetophoneTraitement, ReproToSyncIsALinearCrossfadeOf30ms)
+TEST (MagnetophoneTraitement, DeReproASyncUnFonduLineaireDe30ms)
 {
     auto m = prepare (48000);
     auto s = sinus (48000, 300, 0.2, 48000);
@@ -79,7 +79,7 @@ TEST (MagnetophoneTraitement, ReproToSyncIsALinearCrossfadeOf30ms)
     EXPECT_EQ (m->poidsSync[0], 1.0f);
 }
 
-TEST (MagnetophoneTraitement, ReproToThruFadesTheTapeOutThenRestartsItFromClearedState)
+TEST (MagnetophoneTraitement, DeReproAThruLaBandeSEteintPuisRepartDEtatsEffaces)
 {
     auto m = prepare (48000, 480);
     auto s = sinus (48000, 200, 0.8, 48000);
@@ -105,7 +105,7 @@ TEST (MagnetophoneTraitement, ReproToThruFadesTheTapeOutThenRestartsItFromCleare
     EXPECT_EQ (m->canaux[0].hysteresis.M, 0.0);
 }
 
-TEST (MagnetophoneTraitement, LongCallsAreSplitIntoPreparedChunks)
+TEST (MagnetophoneTraitement, LesLongsAppelsSontCoupesEnTronconsPrepares)
 {
     auto long_ = prepare (48000, 256), morceaux = prepare (48000, 256);
     auto r = mode (repro);
@@ -126,7 +126,7 @@ TEST (MagnetophoneTraitement, LongCallsAreSplitIntoPreparedChunks)
     EXPECT_EQ (long_->mesures.niveauGauche.load(), morceaux->mesures.niveauGauche.load());
 }
 
-TEST (MagnetophoneTraitement, NonFiniteInputSamplesAreProcessedAsZero)
+TEST (MagnetophoneTraitement, EchantillonsNonFinisTraitesCommeZero)
 {
     for (int ecoute : { thru, entree, synchro, repro })
     {
@@ -146,7 +146,7 @@ TEST (MagnetophoneTraitement, NonFiniteInputSamplesAreProcessedAsZero)
     }
 }
 
-TEST (MagnetophoneTraitement, HissOf456AtPlus6dBAnd15ipsIs81dBBelowFullScale)
+TEST (MagnetophoneTraitement, SouffleDeLa456APlus6dBEt15ipsA81dBSousLaPleineEchelle)
 {
     auto m = prepare (48000);
     auto r = mode (repro);
@@ -167,7 +167,7 @@ TEST (MagnetophoneTraitement, HissOf456AtPlus6dBAnd15ipsIs81dBBelowFullScale)
     EXPECT_LT (std::abs (produit) / std::sqrt (gg * dd), 0.1);
 }
 
-TEST (MagnetophoneTraitement, HissStandsStillWhileSwitchedOff)
+TEST (MagnetophoneTraitement, LeSouffleNAvancePasQuandIlEstCoupe)
 {
     auto m = prepare (48000);
     Stereo s (2048);
@@ -177,7 +177,7 @@ TEST (MagnetophoneTraitement, HissStandsStillWhileSwitchedOff)
     EXPECT_EQ (m->canaux[0].rose[0], 0.0);
 }
 
-TEST (MagnetophoneTraitement, LinkKeepsTheLevelAsTheDriveRises)
+TEST (MagnetophoneTraitement, LinkGardeLeNiveauQuandLeDriveMonte)
 {
     for (int ecoute : { entree, repro })
     {
@@ -210,7 +210,7 @@ TEST (MagnetophoneTraitement, LinkKeepsTheLevelAsTheDriveRises)
     EXPECT_NEAR (niveaux[1] - niveaux[0], 12.0, 0.3);
 }
 
-TEST (MagnetophoneTraitement, ZeroVuSineComesBackFromTapeNearItsLevel)
+TEST (MagnetophoneTraitement, UnSinusAZeroVuRevientDeLaBandePresDeSonNiveau)
 {
     for (int ips : { 1, 2, 3 })
     {
@@ -224,7 +224,7 @@ TEST (MagnetophoneTraitement, ZeroVuSineComesBackFromTapeNearItsLevel)
     }
 }
 
-TEST (MagnetophoneTraitement, SameWowFromTheSameReset)
+TEST (MagnetophoneTraitement, MemePleurageDepuisLaMemeRemiseAZero)
 {
     auto r = mode (repro, 1);
     r.pleurage = 100.0f;
@@ -246,7 +246,7 @@ TEST (MagnetophoneTraitement, SameWowFromTheSameReset)
     EXPECT_NE (x.g, z.g);
 }
 
-TEST (MagnetophoneTraitement, ExtremeWowStaysInsideTheRing)
+TEST (MagnetophoneTraitement, UnPleurageExtremeResteDansLAnneau)
 {
     // 100 % at 7.5 ips with the drift held at ±1 asks for 240 ± 336 samples of delay,
     // beyond both ends of the 512-sample ring. The read stops at 503 and at 8 samples
@@ -270,7 +270,7 @@ TEST (MagnetophoneTraitement, ExtremeWowStaysInsideTheRing)
     }
 }
 
-TEST (MagnetophoneTraitement, BiasChangeGlidesAndTheModelFollowsAtTheOversampledRate)
+TEST (MagnetophoneTraitement, LaPolarisationGlisseEtLeModeleSuitALaFrequenceSurechantillonnee)
 {
     auto m = prepare (48000, 480);
     auto s = sinus (9600, 500, 0.2, 48000);
@@ -287,7 +287,7 @@ TEST (MagnetophoneTraitement, BiasChangeGlidesAndTheModelFollowsAtTheOversampled
     EXPECT_NEAR ((m->lissePair - (0.004 + 0.014 * 0.8)) / (0.004 + 0.014 * 0.3 - (0.004 + 0.014 * 0.8)), std::exp (-0.5), 1e-3);
 }
 
-TEST (MagnetophoneTraitement, MonoMetersAgreeAndSecondPointerMayBeNull)
+TEST (MagnetophoneTraitement, VumetresMonoEgauxEtSecondPointeurFacultatif)
 {
     auto m = prepare (48000, 512, 1);
     auto s = sinus (4800, 1000, 0.1, 48000);
@@ -297,7 +297,7 @@ TEST (MagnetophoneTraitement, MonoMetersAgreeAndSecondPointerMayBeNull)
     EXPECT_EQ (m->mesures.niveauGauche.load(), m->mesures.niveauMoyen.load());
 }
 
-TEST (MagnetophoneTraitement, SquashGateIgnoresQuietSignalsAndProcessorCallsReportNone)
+TEST (MagnetophoneTraitement, LaPorteDuTassementIgnoreLesSignauxFaiblesEtLeProcesseurNEnMesureAucun)
 {
     auto m = prepare (48000);
     auto calme = sinus (9600, 1000, creteZeroVu * 0.1, 48000); // 20 dB below 0 VU

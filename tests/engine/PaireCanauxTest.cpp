@@ -10,7 +10,7 @@
 
 // The two-lane steps must give each channel exactly what the scalar steps give it.
 
-TEST (PaireCanaux, SectionsGiveEachLaneTheScalarResultBitForBit)
+TEST (PaireCanaux, LesSectionsDonnentAChaqueVoieLeResultatScalaireAuBitPres)
 {
     Biquad g, d;
     g.cloche (55.0, 1.1, 2.5, 48000.0);
@@ -39,7 +39,7 @@ TEST (PaireCanaux, SectionsGiveEachLaneTheScalarResultBitForBit)
     EXPECT_EQ (d2.z2, d.z2);
 }
 
-TEST (PaireCanaux, LimiterAndPreShaperGiveEachLaneTheScalarResultBitForBit)
+TEST (PaireCanaux, LimiteurEtPreformageDonnentAChaqueVoieLeResultatScalaireAuBitPres)
 {
     std::mt19937 gen (4);
     std::uniform_real_distribution<double> u (-60.0, 60.0);
@@ -57,7 +57,7 @@ TEST (PaireCanaux, LimiterAndPreShaperGiveEachLaneTheScalarResultBitForBit)
     }
 }
 
-TEST (PaireCanaux, StereoEngineGivesItsFirstChannelWhatAMonoEngineGives)
+TEST (PaireCanaux, LeMoteurStereoDonneASonPremierCanalCeQueDonneLeMoteurMono)
 {
     using namespace essaiMagnetophone;
     for (int ecoute : { 1, 2, 3 })

@@ -33,7 +33,7 @@ const double aimantations[] = { -250.0, -3.0, -2.0, -1.2, -1.0, -0.7, -0.3, -0.0
                                 0.5, 0.93, 1.0, 1.5, 1.999, 2.001, 4.0, 250.0 };
 } // namespace
 
-TEST (PenteRapide, ExpOfASmallArgumentIsWithinTwoUlps)
+TEST (PenteRapide, ExpDUnPetitArgumentADeuxUlpPres)
 {
     for (int i = -2000; i <= 2000; ++i)
     {
@@ -43,7 +43,7 @@ TEST (PenteRapide, ExpOfASmallArgumentIsWithinTwoUlps)
     }
 }
 
-TEST (PenteRapide, LangevinMatchesTheTermByTermFormOnEveryBranch)
+TEST (PenteRapide, LangevinEgaleLaFormeTermeATermeSurChaqueBranche)
 {
     // L' ≥ 1/x² − …: both parts are compared to the scale of their terms (1 near 0, the
     // coth beside the exp branch), which is what rounding can reach.
@@ -58,7 +58,7 @@ TEST (PenteRapide, LangevinMatchesTheTermByTermFormOnEveryBranch)
         }
 }
 
-TEST (PenteRapide, SlopeMatchesTheLiteralSlopeToRounding)
+TEST (PenteRapide, LaPenteEgaleLaPenteLitteraleAuxArrondisPres)
 {
     // The slope is a sum of positive terms (p/k ≥ 0, c·L' > 0) times a factor above 1, so
     // its rounding is relative to the size of those terms: 16 ulps covers the chain of some

@@ -6,7 +6,7 @@
 
 // The fill runs its independent analyses on worker threads: whatever the thread count,
 // every entry must be the one a single thread computes, to the last bit.
-TEST (RemplissageTablesBande, ParallelFillsAreTheSerialFillBitForBit)
+TEST (RemplissageTablesBande, LesRemplissagesParallelesEgalentLeRemplissageSerieAuBitPres)
 {
     const TablesFormules serie = calculerTablesFormules (1);
     construireTablesFormules();

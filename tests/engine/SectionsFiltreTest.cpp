@@ -49,7 +49,7 @@ bool estIdentite (const Biquad& s)
 }
 } // namespace
 
-TEST (SectionsFiltre, UndesignedSectionsPassTheSignalUnchanged)
+TEST (SectionsFiltre, SansReglageUneSectionLaissePasserLeSignal)
 {
     Biquad b;
     PremierOrdre p;
@@ -60,7 +60,7 @@ TEST (SectionsFiltre, UndesignedSectionsPassTheSignalUnchanged)
     }
 }
 
-TEST (SectionsFiltre, LowPassBecomesIdentityFrom042OfTheRate)
+TEST (SectionsFiltre, LePasseBasDevientNeutreDes042DeLaFrequence)
 {
     struct Cas { double f, fs; bool identite; };
     for (auto [f, fs, identite] : { Cas { 24000, 48000, true }, Cas { 20000, 48000, false },
@@ -88,7 +88,7 @@ TEST (SectionsFiltre, LowPassBecomesIdentityFrom042OfTheRate)
     }
 }
 
-TEST (SectionsFiltre, DesignedFrequenciesAreCappedAt045OfTheRate)
+TEST (SectionsFiltre, FrequencesLimiteesA045DeLaFrequence)
 {
     constexpr double fs = 44100.0, plafond = 19845.0;
     using Conception = std::function<void (Biquad&, double)>;
@@ -121,7 +121,7 @@ TEST (SectionsFiltre, DesignedFrequenciesAreCappedAt045OfTheRate)
     EXPECT_EQ (passeHaut.a1, passeHautLimite.a1);
 }
 
-TEST (SectionsFiltre, CookbookResponsesAtTheirDefiningFrequencies)
+TEST (SectionsFiltre, ReponsesClassiquesASesFrequencesDeDefinition)
 {
     constexpr double fs = 48000.0;
     struct Cas { const char* nom; std::function<void (Biquad&)> concevoir; double f, attenduDb; };
@@ -155,7 +155,7 @@ TEST (SectionsFiltre, CookbookResponsesAtTheirDefiningFrequencies)
     EXPECT_NEAR (enDb (reponse (haut, pi)), 0.0, 1e-12);
 }
 
-TEST (SectionsFiltre, BiquadRedesignKeepsStatesFirstOrderDesignClearsThem)
+TEST (SectionsFiltre, LeBiquadGardeSesEtatsLePremierOrdreLesEfface)
 {
     constexpr double fs = 48000.0;
     const std::function<void (Biquad&)> biquads[] = {
@@ -191,7 +191,7 @@ TEST (SectionsFiltre, BiquadRedesignKeepsStatesFirstOrderDesignClearsThem)
     }
 }
 
-TEST (SectionsFiltre, EmphasisLiftsTheHighsAndItsInverseRestoresTheInput)
+TEST (SectionsFiltre, LAccentuationRehausseLesAigusEtSonInverseRendLEntree)
 {
     constexpr double fs = 48000.0, tau = 50e-6;
     const double A = std::pow (10.0, 10.0 / 20.0);
@@ -218,7 +218,7 @@ TEST (SectionsFiltre, EmphasisLiftsTheHighsAndItsInverseRestoresTheInput)
     EXPECT_NEAR (std::abs (reponse (grave, pi)), 1.0, 1e-9);
 }
 
-TEST (SectionsFiltre, EmphasisPrewarpAngleStopsAt15Radians)
+TEST (SectionsFiltre, LaPredeformationDeLAccentuationSArreteA15Radians)
 {
     // 1/(2·fs·tau) would be 5 rad: beyond the tangent's first branch.
     constexpr double tau1 = 1e-4, tau2 = 3e-5, fs = 1000.0;

@@ -75,7 +75,7 @@ using TypesEchantillon = testing::Types<double, Paire>;
 TYPED_TEST_SUITE (SectionsTypees, TypesEchantillon);
 } // namespace
 
-TYPED_TEST (SectionsTypees, BiquadsHaveTheirDesignedGainAtTheirDefiningFrequency)
+TYPED_TEST (SectionsTypees, LesBiquadsOntLeurGainAuxFrequencesDeDefinition)
 {
     using T = TypeParam;
     const double fs = 48000.0;
@@ -107,7 +107,7 @@ TYPED_TEST (SectionsTypees, BiquadsHaveTheirDesignedGainAtTheirDefiningFrequency
     }
 }
 
-TYPED_TEST (SectionsTypees, FirstOrderSectionsAreHalfPowerAtTheirCorner)
+TYPED_TEST (SectionsTypees, LesPremiersOrdresSontAMiPuissanceASaCoupure)
 {
     using T = TypeParam;
     const double fs = 44100.0, attendu = 10.0 * std::log10 (0.5);
@@ -123,7 +123,7 @@ TYPED_TEST (SectionsTypees, FirstOrderSectionsAreHalfPowerAtTheirCorner)
         EXPECT_NEAR (gains[v], attendu, 0.01);
 }
 
-TYPED_TEST (SectionsTypees, EachLaneGivesTheDoubleResultBitForBit)
+TYPED_TEST (SectionsTypees, ChaqueVoieDonneLeResultatDoubleAuBitPres)
 {
     using T = TypeParam;
     Biquad bg, bd;
@@ -161,7 +161,7 @@ TYPED_TEST (SectionsTypees, EachLaneGivesTheDoubleResultBitForBit)
     }
 }
 
-TYPED_TEST (SectionsTypees, SoftLimiterIsTransparentWhenQuietAndBoundedWhenLoud)
+TYPED_TEST (SectionsTypees, LeLimiteurDouxEstTransparentAFaibleNiveauEtBorneAFortNiveau)
 {
     using T = TypeParam;
     // Quiet: the even term and the knee are below 1e-6 of the signal. Loud and steady: the

@@ -31,7 +31,7 @@ double gainFondamental (litteral::Hysteresis modele, double a, double w)
 }
 } // namespace
 
-TEST (TablesBandeChiffres, TheFourThreePercentLevelsKeepSixDigits)
+TEST (TablesBandeChiffres, LesQuatreNiveauxATroisPourCentGardentSixChiffres)
 {
     construireTablesFormules();
     const double attendus[4] = { 1.402718, 1.366002, 1.350350, 1.345404 };
@@ -39,7 +39,7 @@ TEST (TablesBandeChiffres, TheFourThreePercentLevelsKeepSixDigits)
         EXPECT_NEAR (niveauTroisPourcent (f), attendus[f], 5e-7) << formulesBande[f].nom;
 }
 
-TEST (TablesBandeChiffres, FormulaGainsMatchTheTermByTermModelToSixDigits)
+TEST (TablesBandeChiffres, LesGainsDesFormulesEgalentLeModeleTermeATermeASixChiffres)
 {
     construireTablesFormules();
     for (int f = 0; f < 4; ++f)

@@ -53,13 +53,13 @@ namespace
 }
 } // namespace
 
-TEST (TablesBande, ReferenceLevelsAreTheZeroVuRmsAndSinePeak)
+TEST (TablesBande, NiveauxDeReferenceEfficaceEtCreteDuZeroVu)
 {
     EXPECT_DOUBLE_EQ (niveauZeroVu, std::pow (10.0, -0.9));
     EXPECT_DOUBLE_EQ (creteZeroVu, std::pow (10.0, -0.9) * std::sqrt (2.0));
 }
 
-TEST (TablesBande, ThreePercentLevelsOfTheFourFormulas)
+TEST (TablesBande, NiveauxATroisPourCentDesQuatreFormules)
 {
     const double attendus[4] = { 1.403, 1.366, 1.350, 1.345 };
     for (int f = 0; f < 4; ++f)
@@ -72,7 +72,7 @@ TEST (TablesBande, ThreePercentLevelsOfTheFourFormulas)
     EXPECT_EQ (remplissagesTablesFormules(), 1);
 }
 
-TEST (TablesBande, Formula250CalibratedAtPlus9ReachesThreePercentAtThirtyPercentBias)
+TEST (TablesBande, La250CalibreeAPlus9AtteintTroisPourCentATrentePourCentDePolarisation)
 {
     EXPECT_EQ (amplitudeCal (0, 3), niveauTroisPourcent (0));
     const double b = 6 / 20.0;
@@ -83,7 +83,7 @@ TEST (TablesBande, Formula250CalibratedAtPlus9ReachesThreePercentAtThirtyPercent
     EXPECT_EQ (gainFormule (0, 3, 0.3), mesure.gain);
 }
 
-TEST (TablesBande, EveryEntryIsItsOwnAnalysis)
+TEST (TablesBande, ChaqueEntreeEstSaPropreAnalyse)
 {
     // The fill analyses several formulas side by side; each entry must still be
     // exactly the analysis of its own formula, calibration and bias.
@@ -109,7 +109,7 @@ TEST (TablesBande, EveryEntryIsItsOwnAnalysis)
     }
 }
 
-TEST (TablesBande, LookupsClampTheirIndicesAndInterpolateTheBias)
+TEST (TablesBande, LesLecturesBornentLeursIndicesEtInterpolentLaPolarisation)
 {
     construireTablesFormules();
     EXPECT_EQ (niveauTroisPourcent (-1), tableNiveauxTroisPourcent[0]);
@@ -136,7 +136,7 @@ TEST (TablesBande, LookupsClampTheirIndicesAndInterpolateTheBias)
                 EXPECT_TRUE (std::isfinite (gain) && gain > 0.0);
 }
 
-TEST (TablesBande, FilledTablesAreReadWithoutLockingOrAllocating)
+TEST (TablesBande, TablesRempliesLuesSansVerrouNiAllocation)
 {
     construireTablesFormules();
     korvane::essais::SurveillanceTempsReel surveillance;
@@ -151,7 +151,7 @@ TEST (TablesBande, FilledTablesAreReadWithoutLockingOrAllocating)
     EXPECT_EQ (surveillance.verrous(), 0);
 }
 
-TEST (TablesBande, RacingFirstCallersFillTheTablesExactlyOnce)
+TEST (TablesBande, DesPremiersAppelsConcurrentsRemplissentLesTablesUneSeuleFois)
 {
     // A re-executed child process, so the race is the process's first call.
     GTEST_FLAG_SET (death_test_style, "threadsafe");

@@ -12,7 +12,7 @@
 using korvane::executerEnParallele;
 using korvane::nombreOuvriers;
 
-TEST (TravauxParalleles, ThreadCountFollowsTheRequestTheJobsAndTheMachine)
+TEST (TravauxParalleles, LeNombreDeFilsSuitLaDemandeLesTravauxEtLaMachine)
 {
     const int materiel = std::max (1, (int) std::thread::hardware_concurrency());
     struct Cas { int nombre, demande, attendu; };
@@ -25,7 +25,7 @@ TEST (TravauxParalleles, ThreadCountFollowsTheRequestTheJobsAndTheMachine)
     }
 }
 
-TEST (TravauxParalleles, EveryJobRunsOnceOnAThreadOfItsOwnIndex)
+TEST (TravauxParalleles, ChaqueTravailTourneUneFoisSurUnFilDeSonPropreIndice)
 {
     struct Cas { int nombre, demande; };
     for (auto [nombre, demande] : { Cas { 0, 4 }, Cas { 1, 8 }, Cas { 7, 1 }, Cas { 114, 8 }, Cas { 500, 3 }, Cas { 64, 0 } })
@@ -61,7 +61,7 @@ TEST (TravauxParalleles, EveryJobRunsOnceOnAThreadOfItsOwnIndex)
     }
 }
 
-TEST (TravauxParalleles, WorkersComputeInTheCallersFloatingPointEnvironment)
+TEST (TravauxParalleles, LesOuvriersCalculentDansLEnvironnementFlottantDeLAppelant)
 {
     const int avant = std::fegetround();
     ASSERT_EQ (std::fesetround (FE_UPWARD), 0);
@@ -83,7 +83,7 @@ TEST (TravauxParalleles, WorkersComputeInTheCallersFloatingPointEnvironment)
     EXPECT_NE (attendu, un / trois); // the upward rounding did change the result
 }
 
-TEST (TravauxParalleles, AJobsExceptionStopsTheRestAndReachesTheCaller)
+TEST (TravauxParalleles, LExceptionDUnTravailArreteLeResteEtArriveALAppelant)
 {
     std::atomic<int> faits { 0 };
     EXPECT_THROW (executerEnParallele (10000, 4, [&] (int tache, int)

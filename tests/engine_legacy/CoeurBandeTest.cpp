@@ -54,7 +54,7 @@ Passe traiterEnTranches (CoeurBande& coeur, int n, std::initializer_list<int> tr
 }
 } // namespace
 
-TEST (Hysteresis11, IsTheCurrentModelWithKFixedAtPointSix)
+TEST (Hysteresis11, EstLeModeleActuelAvecKFixeAZeroVirguleSix)
 {
     static_assert (sizeof (Hysteresis11) == 6 * sizeof (double), "record c, kc, M, x3, x2, x1");
     Hysteresis11 h11;
@@ -73,7 +73,7 @@ TEST (Hysteresis11, IsTheCurrentModelWithKFixedAtPointSix)
     EXPECT_GT (std::abs (h11.M), 0.1);
 }
 
-TEST (TableGainPolarisation11, HoldsTheFundamentalGainOfThePreShaperAndModel)
+TEST (TableGainPolarisation11, TientLeGainDuFondamentalDuPreformageEtDuModele)
 {
     const auto& t = tableGainPolarisation11();
     for (int i = 0; i <= 20; i += 5)
@@ -90,7 +90,7 @@ TEST (TableGainPolarisation11, HoldsTheFundamentalGainOfThePreShaperAndModel)
     EXPECT_DOUBLE_EQ (gainPolarisation11 (0.225), 0.5 * (t[4] + t[5]));
 }
 
-TEST (CoeurBande, OversamplingFactorAndDryDelayFollowTheRequestAndRate)
+TEST (CoeurBande, FacteurDeSurechantillonnageEtRetardDirectSuiventLaDemandeEtLaFrequence)
 {
     struct Cas { double frequence; int demande, facteur; };
     for (auto [fs, demande, facteur] : { Cas { 44100, 0, 8 }, Cas { 48000, 0, 8 }, Cas { 96000, 0, 4 },
@@ -110,7 +110,7 @@ TEST (CoeurBande, OversamplingFactorAndDryDelayFollowTheRequestAndRate)
     }
 }
 
-TEST (CoeurBande, RatesAtOrBelow1000HzArePreparedAs48k)
+TEST (CoeurBande, LesFrequencesJusquA1000HzSontPrepareesEn48k)
 {
     CoeurBande a, b, c;
     a.preparer (48000, 512, 2, 0);
@@ -121,7 +121,7 @@ TEST (CoeurBande, RatesAtOrBelow1000HzArePreparedAs48k)
     EXPECT_EQ (pa.audio[1], traiterEnTranches (c, 512, { 512 }).audio[1]);
 }
 
-TEST (CoeurBande, LongCallsAreSlicedExactlyAsConsecutivePasses)
+TEST (CoeurBande, LesLongsAppelsSontCoupesExactementCommeDesPassagesSuccessifs)
 {
     for (int demande : { 0, 1 })
     {
@@ -140,7 +140,7 @@ TEST (CoeurBande, LongCallsAreSlicedExactlyAsConsecutivePasses)
     }
 }
 
-TEST (CoeurBande, DryCopyIsTheCleanedInputDelayedByTheDryDelay)
+TEST (CoeurBande, LaCopieDirecteEstLEntreeNettoyeeRetardeeDuRetardDirect)
 {
     for (int demande : { 0, 1 })
     {
@@ -171,7 +171,7 @@ TEST (CoeurBande, DryCopyIsTheCleanedInputDelayedByTheDryDelay)
     }
 }
 
-TEST (CoeurBande, NonFiniteInputIsProcessedAsZero)
+TEST (CoeurBande, EntreeNonFinieTraiteeCommeZero)
 {
     CoeurBande a, b;
     a.preparer (48000, 256, 1, 0);
@@ -187,7 +187,7 @@ TEST (CoeurBande, NonFiniteInputIsProcessedAsZero)
     EXPECT_EQ (x, y);
 }
 
-TEST (CoeurBande, FirstPassAfterAClearTakesTheBiasTargetsAtOnce)
+TEST (CoeurBande, LePremierPassageApresUnEffacementPrendAussitotLesCiblesDePolarisation)
 {
     // A core that ran at bias 0 and was cleared must match a fresh core at bias 1;
     // without the clear the bias glides and the output differs.
@@ -202,7 +202,7 @@ TEST (CoeurBande, FirstPassAfterAClearTakesTheBiasTargetsAtOnce)
     EXPECT_NE (traiterEnTranches (glisse, 512, { 512 }, 1.0f).audio[0], attendu.audio[0]);
 }
 
-TEST (CoeurBande, DriveChangesSaturationNotLevel)
+TEST (CoeurBande, LeDriveChangeLaSaturationPasLeNiveau)
 {
     // Quiet input: nearly linear, so the division by the drive gain restores the level.
     for (float gain : { 0.25f, 1.0f, 4.0f })

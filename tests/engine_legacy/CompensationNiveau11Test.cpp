@@ -9,7 +9,7 @@ namespace
 double entree (int plan, int pas, int point) { return tablesCompensation11()[(size_t) (57 * plan + 3 * pas + point)]; }
 } // namespace
 
-TEST (CompensationNiveau11, TestSignalSitsAtZeroVu)
+TEST (CompensationNiveau11, LeSignalDEssaiEstAZeroVu)
 {
     const auto x = signalEssaiCompensation11();
     ASSERT_EQ (x.size(), 12288u);
@@ -19,7 +19,7 @@ TEST (CompensationNiveau11, TestSignalSitsAtZeroVu)
     EXPECT_NEAR (std::sqrt (somme / 10240.0), std::pow (10.0, -0.9), 1e-7);
 }
 
-TEST (CompensationNiveau11, TableBringsTheLoudnessBackNearUnityAtLowDrive)
+TEST (CompensationNiveau11, LaTableRameneLaSonieAPeuPresALUniteAFaibleDrive)
 {
     // At −12 dB of drive the core is close to linear: the compensation is small.
     // Harder drive squashes the peaks, so the compensation grows with the drive.
@@ -34,7 +34,7 @@ TEST (CompensationNiveau11, TableBringsTheLoudnessBackNearUnityAtLowDrive)
         EXPECT_TRUE (std::isfinite (g) && g > 0.0);
 }
 
-TEST (CompensationNiveau11, InterpolatesAlongBiasThenDriveThenSpeed)
+TEST (CompensationNiveau11, InterpoleSelonLaPolarisationPuisLeDrivePuisLaVitesse)
 {
     struct Cas { double drive, biais, vitesse, attendu; };
     const Cas cas[] = {

@@ -64,7 +64,7 @@ struct Meters
 };
 } // namespace
 
-TEST (Magnetophone11, BeforePreparationAudioAndMetersAreLeftAlone)
+TEST (Magnetophone11, AvantPreparationAudioEtVumetresIntacts)
 {
     Magnetophone11 m;
     Stereo s (256);
@@ -79,7 +79,7 @@ TEST (Magnetophone11, BeforePreparationAudioAndMetersAreLeftAlone)
         EXPECT_EQ (lu.valeurs[i], attendu[i]);
 }
 
-TEST (Magnetophone11, BaseDelayRingLengthAndLatency)
+TEST (Magnetophone11, RetardDeBaseLongueurDeLAnneauEtLatence)
 {
     struct Cas { double fs; double retard; int anneau; };
     for (auto [fs, retard, anneau] : { Cas { 48000, 240, 512 }, Cas { 44100, 221, 474 }, Cas { 96000, 480, 992 } })
@@ -96,7 +96,7 @@ TEST (Magnetophone11, BaseDelayRingLengthAndLatency)
     }
 }
 
-TEST (Magnetophone11, WithoutWowTheWowStageIsAnExactDelayTimesTheOutputGain)
+TEST (Magnetophone11, SansPleurageLEtageDePleurageEstUnRetardExactFoisLeGainDeSortie)
 {
     for (float sortie : { 0.0f, 6.0f })
     {
@@ -121,7 +121,7 @@ TEST (Magnetophone11, WithoutWowTheWowStageIsAnExactDelayTimesTheOutputGain)
     }
 }
 
-TEST (Magnetophone11, LongCallsAreSlicedLikeConsecutiveCalls)
+TEST (Magnetophone11, LesLongsAppelsSontCoupesCommeDesAppelsSuccessifs)
 {
     constexpr int bloc = 256, n = 3 * bloc + 5;
     Magnetophone11 une, quatre;
@@ -141,7 +141,7 @@ TEST (Magnetophone11, LongCallsAreSlicedLikeConsecutiveCalls)
         EXPECT_EQ (ma.valeurs[i], mb.valeurs[i]);
 }
 
-TEST (Magnetophone11, PreparationReturnsToTheInitialState)
+TEST (Magnetophone11, LaPreparationRevientALEtatInitial)
 {
     const auto r = reglagesActifs();
     Magnetophone11 neuf, reutilise;
@@ -158,7 +158,7 @@ TEST (Magnetophone11, PreparationReturnsToTheInitialState)
     EXPECT_EQ (a.d, b.d);
 }
 
-TEST (Magnetophone11, OutOfRangeSettingsActAsTheirBounds)
+TEST (Magnetophone11, LesReglagesHorsPlageAgissentCommeLeursBornes)
 {
     struct Cas { Magnetophone11::Reglages hors, borne; };
     auto avec = [] (float drive, float grain, float pleurage, float sortie)
@@ -184,7 +184,7 @@ TEST (Magnetophone11, OutOfRangeSettingsActAsTheirBounds)
     }
 }
 
-TEST (Magnetophone11, SilenceReadsAsNoSquash)
+TEST (Magnetophone11, LeSilenceSeLitSansTassement)
 {
     Magnetophone11 m;
     m.preparer (48000, 512, 2, 0);
@@ -199,7 +199,7 @@ TEST (Magnetophone11, SilenceReadsAsNoSquash)
         ASSERT_EQ (v, 0.0f);
 }
 
-TEST (Magnetophone11, HardDriveSquashesAndKeepsTheLoudness)
+TEST (Magnetophone11, UnDriveFortTasseEtGardeLaSonie)
 {
     Magnetophone11 m;
     m.preparer (48000, 512, 2, 0);
@@ -228,7 +228,7 @@ TEST (Magnetophone11, HardDriveSquashesAndKeepsTheLoudness)
     EXPECT_NEAR (m.mesures.niveauGauche.load(), 10.0f * (float) std::log10 (es / (n / 2)), 1.0f);
 }
 
-TEST (Magnetophone11, MonoEngineWritesOneLevelToBothMetersAndLeavesExtraChannelsAlone)
+TEST (Magnetophone11, LeMoteurMonoEcritUnNiveauSurLesDeuxVumetresEtLaisseLesCanauxEnPlus)
 {
     Magnetophone11 m;
     m.preparer (48000, 512, 1, 0);
@@ -241,7 +241,7 @@ TEST (Magnetophone11, MonoEngineWritesOneLevelToBothMetersAndLeavesExtraChannels
     EXPECT_GT (m.mesures.niveauGauche.load(), -60.0f);
 }
 
-TEST (Magnetophone11, SquashArrayDoesNotChangeTheSound)
+TEST (Magnetophone11, LeTableauDeTassementNeChangePasLeSon)
 {
     Magnetophone11 a, b;
     a.preparer (48000, 512, 2, 0);
@@ -254,7 +254,7 @@ TEST (Magnetophone11, SquashArrayDoesNotChangeTheSound)
     EXPECT_EQ (a.mesures.tassement.load(), b.mesures.tassement.load());
 }
 
-TEST (Magnetophone11, ThirtyIpsMovesTheHeadBump)
+TEST (Magnetophone11, TrenteIpsDeplaceLaBosseDeTete)
 {
     // The 15 ips chain lifts 55 Hz; switching to 30 ips half-way changes that tone's level.
     auto niveau = [] (bool vers30)
@@ -280,7 +280,7 @@ TEST (Magnetophone11, ThirtyIpsMovesTheHeadBump)
     EXPECT_GT (std::abs (10.0 * std::log10 (niveau (true) / niveau (false))), 0.5);
 }
 
-TEST (Magnetophone11, SpeedWeightRampsLinearlyOverThirtyMilliseconds)
+TEST (Magnetophone11, LePoidsDeVitesseGlisseLineairementSurTrenteMillisecondes)
 {
     Magnetophone11 m;
     m.preparer (48000, 2048, 1, 0);

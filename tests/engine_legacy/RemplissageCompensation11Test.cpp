@@ -47,7 +47,7 @@ void comparer (const std::array<double, 114>& obtenue, const std::array<double, 
 
 // The runs are shared among worker threads, hardest first, each thread reusing one core:
 // every entry must still be the one a single thread computes in table order, to the bit.
-TEST (RemplissageCompensation11, ParallelBuildsAreTheSerialBuildBitForBit)
+TEST (RemplissageCompensation11, LesConstructionsParallelesEgalentLaConstructionSerieAuBitPres)
 {
     const auto serie = tableSerie();
     for (int fils : { 1, 3, 8 })

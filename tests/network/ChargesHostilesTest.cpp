@@ -56,7 +56,7 @@ class ChargeHostile : public ::testing::TestWithParam<CasCharge>
 };
 } // namespace
 
-TEST_P (ChargeHostile, DecodesOrIsRefusedWithoutHarm)
+TEST_P (ChargeHostile, DecodeeOuRefuseeSansDommage)
 {
     const auto message = lireMessage (essaiHexa::octets (GetParam().hexa));
     EXPECT_EQ (message.isObject() || message.isArray(), GetParam().lu);
@@ -69,7 +69,7 @@ TEST_P (ChargeHostile, DecodesOrIsRefusedWithoutHarm)
 INSTANTIATE_TEST_SUITE_P (LireMessage, ChargeHostile, ::testing::ValuesIn (casHostiles()),
                           [] (const auto& cas) { return essaiHexa::nomDeCas (cas.param.nom); });
 
-TEST (LireMessage, OrdinaryMessagesStillReadTheSame)
+TEST (LireMessage, LesMessagesOrdinairesSeLisentCommeAvant)
 {
     const auto regler = lireMessage (essaiHexa::octets (hexa (R"({"type": "regler", "parametre": "output", "brut": -12.5})")));
     EXPECT_EQ (regler["parametre"].toString(), "output");

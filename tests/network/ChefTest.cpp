@@ -34,7 +34,7 @@ protected:
 };
 } // namespace
 
-TEST_F (ChefEnEcoute, MembersGetConsecutiveIndicesInTheOrderOfTheirFirstMessages)
+TEST_F (ChefEnEcoute, LesMembresRecoiventDesIndicesConsecutifsDansLOrdreDeLeursPremiersMessages)
 {
     Membre premier ("Sorvetta", "plugin", "2.0.2");
     premier.startThread();
@@ -55,7 +55,7 @@ TEST_F (ChefEnEcoute, MembersGetConsecutiveIndicesInTheOrderOfTheirFirstMessages
     EXPECT_GE (changements, 2);
 }
 
-TEST_F (ChefEnEcoute, AMemberLeavingIsForgottenAtOnceAndItsConnectionRemovedLater)
+TEST_F (ChefEnEcoute, UnMembreQuiPartEstOublieAussitotEtSaConnexionRetireePlusTard)
 {
     auto membre = std::make_unique<Membre> ("Sorvetta", "plugin", "2.0.2");
     membre->startThread();
@@ -69,7 +69,7 @@ TEST_F (ChefEnEcoute, AMemberLeavingIsForgottenAtOnceAndItsConnectionRemovedLate
     EXPECT_TRUE (attendre ([this] { return chef->nombreClients() == 0; }));
 }
 
-TEST_F (ChefEnEcoute, RecordsWhateverARawMemberSendsInOrder)
+TEST_F (ChefEnEcoute, EnregistreDansLOrdreToutCeQuEnvoieUnMembreBrut)
 {
     PairBrut membre;
     ASSERT_TRUE (membre.connecter (portReseau()));
@@ -105,7 +105,7 @@ TEST_F (ChefEnEcoute, RecordsWhateverARawMemberSendsInOrder)
     EXPECT_EQ (fiche.id, "abc");
 }
 
-TEST_F (ChefEnEcoute, DestroyedWithARemovalStillQueuedLeavesNothingBehind)
+TEST_F (ChefEnEcoute, DetruitAvecUnRetraitEnAttenteNeLaisseRien)
 {
     Membre membre ("Sorvetta", "plugin", "2.0.2");
     membre.startThread();
@@ -117,7 +117,7 @@ TEST_F (ChefEnEcoute, DestroyedWithARemovalStillQueuedLeavesNothingBehind)
     pomper (50); // the queued removal runs now, on a leader that is gone
 }
 
-TEST_F (ChefEnEcoute, ListensOnTheLoopbackInterfaceOnly)
+TEST_F (ChefEnEcoute, NEcouteQueSurLInterfaceDeBouclage)
 {
     juce::StreamingSocket local;
     EXPECT_TRUE (local.connect ("127.0.0.1", portReseau(), 1000));
@@ -131,7 +131,7 @@ TEST_F (ChefEnEcoute, ListensOnTheLoopbackInterfaceOnly)
     }
 }
 
-TEST_F (ChefEnEcoute, DrivesAProcessorThroughItsMember)
+TEST_F (ChefEnEcoute, PiloteUnProcesseurParSonMembre)
 {
     SorvettaProcessor processeur;
     ASSERT_TRUE (attendre ([&] { return ficheDe (*chef, processeur.membre.id) != nullptr; }));

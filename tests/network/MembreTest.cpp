@@ -94,7 +94,7 @@ protected:
 };
 } // namespace
 
-TEST_F (MembreConnecte, FirstFrameIsBonjourInJuceFramingAndSingleLineLayout)
+TEST_F (MembreConnecte, LaPremiereTrameEstBonjourEnTramageJuceSurUneLigne)
 {
     const juce::uint8 magie[] = { 0x56, 0x52, 0x4F, 0x4B };
     EXPECT_EQ (std::memcmp (bonjour.entete, magie, 4), 0);
@@ -153,7 +153,7 @@ TEST_F (MembreConnecte, FirstFrameIsBonjourInJuceFramingAndSingleLineLayout)
     EXPECT_EQ ((double) (*parametreDe (message["parametres"], "ips"))["brut"], 2.0);
 }
 
-TEST_F (MembreConnecte, ParametresOnlyWhenTheSnapshotTextChanged)
+TEST_F (MembreConnecte, ParametresSeulementQuandLeTexteDeLInstantaneChange)
 {
     // Several comparison periods with nothing changed, then a change undone at once:
     // none of it may reach the wire, so the first frame is the one for the later change.
@@ -178,7 +178,7 @@ TEST_F (MembreConnecte, ParametresOnlyWhenTheSnapshotTextChanged)
     EXPECT_EQ ((*parametreDe (trame->message()["parametres"], "bruit"))["texte"].toString(), "On");
 }
 
-TEST_F (MembreConnecte, PisteOncePerNewTrackName)
+TEST_F (MembreConnecte, PisteUneFoisParNouveauNomDePiste)
 {
     nommer ("Basse");
     auto trame = pair.lire();
@@ -194,13 +194,13 @@ TEST_F (MembreConnecte, PisteOncePerNewTrackName)
     EXPECT_EQ (trame->message()["piste"].toString(), juce::String::fromUTF8 ("Batterie \xc3\xa9lectrique"));
 }
 
-TEST_F (MembreConnecte, ReconnectsAfterTheLeaderDropsTheConnection)
+TEST_F (MembreConnecte, SeReconnecteQuandLeChefCoupeLaConnexion)
 {
     pair.fermerClient();
     attendreRetour();
 }
 
-TEST_F (MembreConnecte, RenameWhileDisconnectedTravelsInTheNextBonjour)
+TEST_F (MembreConnecte, UnRenommageHorsConnexionPartDansLeBonjourSuivant)
 {
     pair.fermerEcoute();
     pair.fermerClient();
@@ -214,7 +214,7 @@ TEST_F (MembreConnecte, RenameWhileDisconnectedTravelsInTheNextBonjour)
     EXPECT_EQ (bonjour.message()["piste"].toString(), "Voix lead");
 }
 
-TEST_F (MembreConnecte, MalformedFramesDropTheConnectionAndTheMemberComesBack)
+TEST_F (MembreConnecte, LesTramesMalformeesCoupentLaConnexionEtLeMembreRevient)
 {
     const auto echo = [] (const Trame& t)
     {
@@ -243,7 +243,7 @@ TEST_F (MembreConnecte, MalformedFramesDropTheConnectionAndTheMemberComesBack)
     }
 }
 
-TEST_F (MembreConnecte, ReglerSetsOneParameterAsOneCompleteGesture)
+TEST_F (MembreConnecte, ReglerFixeUnParametreEnUnGesteComplet)
 {
     JournalGestes journal (*processeur);
     ASSERT_TRUE (pair.envoyerJson (R"({"type": "regler", "parametre": "drive", "brut": 30})"));
@@ -270,7 +270,7 @@ TEST_F (MembreConnecte, ReglerSetsOneParameterAsOneCompleteGesture)
             << c.json << " gives " << brut (c.id);
 }
 
-TEST_F (MembreConnecte, FramesThatAreNoUsableReglerChangeNothing)
+TEST_F (MembreConnecte, LesTramesQuiNeSontPasUnReglerUtilisableNeChangentRien)
 {
     for (const char* json : { R"({"type": "regler", "parametre": "inconnu", "brut": 1})",
                               R"({"type": "Regler", "parametre": "drive", "brut": 5})",
@@ -289,7 +289,7 @@ TEST_F (MembreConnecte, FramesThatAreNoUsableReglerChangeNothing)
     EXPECT_TRUE (processeur->membre.connecte.load());
 }
 
-TEST_F (MembreConnecte, HostileFramesAreDroppedAndTheMemberCarriesOn)
+TEST_F (MembreConnecte, LesTramesHostilesSontJeteesEtLeMembreContinue)
 {
     // A local program posing as the leader: overlong brackets the parser once recursed into
     // until the stack overflowed, and an integer it once overflowed.
@@ -388,7 +388,7 @@ private:
 };
 } // namespace
 
-TEST (MembreSansChef, ProcessorRunsTheSameWithAndWithoutALeader)
+TEST (MembreSansChef, LeProcesseurTourneDeMemeAvecOuSansChef)
 {
     SorvettaProcessor seul;
     pomper (300);
@@ -405,7 +405,7 @@ TEST (MembreSansChef, ProcessorRunsTheSameWithAndWithoutALeader)
     EXPECT_TRUE (memesEchantillons (sansChef, avecChef));
 }
 
-TEST (MembreSansChef, DestroyingWhileThePortScanHangsReturnsWithinThreeSeconds)
+TEST (MembreSansChef, DetruirePendantUnBalayageBloqueRevientEnTroisSecondes)
 {
     PortsMuets muets;
     ASSERT_TRUE (muets.ok);
@@ -422,7 +422,7 @@ TEST (MembreSansChef, DestroyingWhileThePortScanHangsReturnsWithinThreeSeconds)
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - debut, 3000.0);
 }
 
-TEST (MembreSansChef, WritingToALeaderThatHasGoneFailsInsteadOfEndingTheProcess)
+TEST (MembreSansChef, EcrireAUnChefPartiEchoueSansFinirLeProcessus)
 {
     juce::StreamingSocket ecoute, client;
     ASSERT_TRUE (ecoute.createListener (portReseau() + 5, "127.0.0.1"));

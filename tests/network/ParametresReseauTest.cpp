@@ -60,7 +60,7 @@ struct ProcesseurEssai final : juce::AudioProcessor
 };
 } // namespace
 
-TEST (ParametresReseau, SnapshotHoldsRangedParametersOnlyWithOneLabel)
+TEST (ParametresReseau, LInstantaneNeGardeQueLesParametresABornesAvecUnLibelle)
 {
     ProcesseurEssai processeur;
     const auto instantane = SorvettaProcessor::instantaneParametres (processeur.etat);
@@ -79,7 +79,7 @@ TEST (ParametresReseau, SnapshotHoldsRangedParametersOnlyWithOneLabel)
     EXPECT_DOUBLE_EQ ((double) nombre["brut"], 2.0);
 }
 
-TEST (ParametresReseau, SettingsThatCannotApplyChangeNothing)
+TEST (ParametresReseau, LesReglagesInapplicablesNeChangentRien)
 {
     ProcesseurEssai processeur;
     auto* gain = processeur.etat.getRawParameterValue ("gain");

@@ -22,7 +22,7 @@ juce::MemoryBlock blocDe (const std::string& texte)
 }
 } // namespace
 
-TEST (PortReseau, OverrideTextsReadTheWayAtoiReadsThem)
+TEST (PortReseau, TextesDeRemplacementLusCommeLesLitAtoi)
 {
     const struct { const char* texte; int port; } cas[] = {
         { nullptr, 47860 }, { "", 47860 }, { "abc", 47860 }, { "1024", 47860 }, { "-5", 47860 },
@@ -32,7 +32,7 @@ TEST (PortReseau, OverrideTextsReadTheWayAtoiReadsThem)
         EXPECT_EQ (portDepuisTexte (c.texte), c.port) << (c.texte != nullptr ? c.texte : "(unset)");
 }
 
-TEST (PortReseau, ReadOncePerProcess)
+TEST (PortReseau, LuUneFoisParProcessus)
 {
     ASSERT_GT (essaisReseau::basePorts(), 1024);
     EXPECT_EQ (portReseau(), essaisReseau::basePorts());
@@ -42,7 +42,7 @@ TEST (PortReseau, ReadOncePerProcess)
     setenv ("KORVANE_PORT_ESSAI", std::to_string (essaisReseau::basePorts()).c_str(), 1);
 }
 
-TEST (EcrireMessage, SingleLineLayoutOfJuceWithMembersInOrder)
+TEST (EcrireMessage, MiseEnPageSurUneLigneDeJuceAvecLesMembresDansLOrdre)
 {
     juce::Array<juce::var> tableau { 1, 2.5, "x" };
     const auto message = creerObjet ({ { "type", "essai" }, { "entier", 361 }, { "reel", 0.5 }, { "entier64", (juce::int64) 1 << 40 },
@@ -57,7 +57,7 @@ TEST (EcrireMessage, SingleLineLayoutOfJuceWithMembersInOrder)
     EXPECT_NE (static_cast<const char*> (octets.getData())[octets.getSize() - 1], 0) << "no terminator";
 }
 
-TEST (EcrireMessage, StringsKeepUtf8AndEscapeOnlyWhatJsonNeeds)
+TEST (EcrireMessage, LesChainesGardentLUtf8EtNEchappentQueCeQueJsonExige)
 {
     const struct { const char* entree; const char* sortie; } cas[] = {
         { "a\"b\\c", R"("a\"b\\c")" },
@@ -76,14 +76,14 @@ TEST (EcrireMessage, StringsKeepUtf8AndEscapeOnlyWhatJsonNeeds)
     }
 }
 
-TEST (EcrireMessage, NonFiniteAndAbsentValuesBecomeNull)
+TEST (EcrireMessage, ValeursNonFiniesEtAbsentesDeviennentNull)
 {
     const auto message = creerObjet ({ { "nan", std::nan ("") }, { "inf", HUGE_VAL }, { "absent", juce::var::undefined() } });
     EXPECT_EQ (texteDe (ecrireMessage (message)), R"({"nan": null, "inf": null, "absent": null})");
     EXPECT_EQ (ecrireMessage (juce::var()).getSize(), 4u);
 }
 
-TEST (LireMessage, ObjectsAndArraysParseAnythingElseIsVoid)
+TEST (LireMessage, ObjetsEtTableauxLusToutLeResteEstVide)
 {
     const auto objet = lireMessage (blocDe (R"(  {"parametre":"drive" , "type" : "regler", "brut": 30} )"));
     EXPECT_EQ (objet["type"].toString(), "regler");
@@ -94,7 +94,7 @@ TEST (LireMessage, ObjectsAndArraysParseAnythingElseIsVoid)
         EXPECT_TRUE (lireMessage (blocDe (texte)).isVoid()) << texte;
 }
 
-TEST (LireMessage, DeepNestingIsRefusedBeforeTheParserRecursesIntoIt)
+TEST (LireMessage, UneImbricationProfondeEstRefuseeAvantQueLAnalyseurNyDescende)
 {
     const std::string profond (200000, '[');
     EXPECT_TRUE (lireMessage (blocDe (profond)).isVoid());
@@ -106,7 +106,7 @@ TEST (LireMessage, DeepNestingIsRefusedBeforeTheParserRecursesIntoIt)
     EXPECT_TRUE (raisonnable.isObject());
 }
 
-TEST (CreerObjet, MembersInTheGivenOrder)
+TEST (CreerObjet, MembresDansLOrdreDonne)
 {
     const auto objet = creerObjet ({ { "z", 1 }, { "a", 2 }, { "", 3 }, { "m", 4 } });
     const auto& membres = objet.getDynamicObject()->getProperties();
