@@ -6,7 +6,8 @@
 
 namespace korvane::autoreglage
 {
-Resultat analyserSelonMoteur (const SorvettaProcessor& processeur, const juce::AudioBuffer<float>& audio, double frequence)
+Resultat analyserSelonMoteur (const SorvettaProcessor& processeur, const juce::AudioBuffer<float>& audio,
+                              double frequence)
 {
     if (processeur.moteur.load() == 1)
         return analyser11 (audio, frequence, processeur.valeursBrutes.grain->load(),
@@ -40,8 +41,7 @@ Resultat analyser (const juce::AudioBuffer<float>& audio, double frequence, Magn
     if (! lienDemande)
         recherche.notesApres = juce::String::fromUTF8 (" — LINK éteint : le volume monte avec INPUT");
 
-    return recherche.chercher (audio, frequence, [&] (float drive)
-    {
+    return recherche.chercher (audio, frequence, [&] (float drive) {
         auto essai = reglages;
         essai.drive = drive;
         return mesurerTassement (audio, frequence, essai);
@@ -58,8 +58,7 @@ Resultat analyser11 (const juce::AudioBuffer<float>& audio, double frequence, fl
 
     RechercheDrive recherche;
     recherche.debutTexte = "Drive ";
-    return recherche.chercher (audio, frequence, [&] (float drive)
-    {
+    return recherche.chercher (audio, frequence, [&] (float drive) {
         auto essai = reglages;
         essai.drive = drive;
         return mesurerTassement11 (audio, frequence, essai);

@@ -11,7 +11,8 @@ namespace korvane::autoreglage
 {
 /** The processor's analysis function: reads the sound version and the parameters once,
     on the worker thread, and runs the drive search of that sound version. */
-Resultat analyserSelonMoteur (const SorvettaProcessor& processeur, const juce::AudioBuffer<float>& audio, double frequence);
+Resultat analyserSelonMoteur (const SorvettaProcessor& processeur, const juce::AudioBuffer<float>& audio,
+                              double frequence);
 
 /** Drive search for "SON 2.0" on a copy of the settings: measured at 15 ips when the speed
     is Off, in Repro when the mode is Thru or Input, without wow, noise or output gain and

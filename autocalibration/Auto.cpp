@@ -13,7 +13,10 @@ constexpr float seuilSilence = 0.001f; // -60 dBFS
 constexpr int intervalleMs = 100;
 
 // The source is UTF-8; every text goes through fromUTF8.
-juce::String francais (const char* utf8) { return juce::String::fromUTF8 (utf8); }
+juce::String francais (const char* utf8)
+{
+    return juce::String::fromUTF8 (utf8);
+}
 
 const char* const texteNonPret = "le plugin n'est pas encore prêt : relance la lecture";
 const char* const texteRienEntendu = "je n'ai rien entendu : lance la lecture d'un passage où ta piste joue, "
@@ -121,7 +124,7 @@ void Auto::timerCallback()
     {
         case enEcoute: finirEcoute(); break;
         case enCalcul: finirCalcul(); break;
-        default:       stopTimer();   break;
+        default: stopTimer(); break;
     }
 }
 

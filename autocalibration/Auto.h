@@ -33,11 +33,11 @@ class Auto : public juce::Timer
 public:
     enum Etat : int
     {
-        repos    = 0,
+        repos = 0,
         enEcoute = 1,
         enCalcul = 2,
         applique = 3,
-        echec    = 4,
+        echec = 4,
     };
 
     using Analyse = std::function<Resultat (const juce::AudioBuffer<float>&, double)>;

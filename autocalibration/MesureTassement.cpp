@@ -72,7 +72,8 @@ double mesurerAvec (const juce::AudioBuffer<float>& audio, double frequence, con
 }
 } // namespace
 
-double mesurerTassement (const juce::AudioBuffer<float>& audio, double frequence, const Magnetophone::Reglages& reglages)
+double mesurerTassement (const juce::AudioBuffer<float>& audio, double frequence,
+                         const Magnetophone::Reglages& reglages)
 {
     return mesurerAvec<Magnetophone> (audio, frequence, reglages);
 }

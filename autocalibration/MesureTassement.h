@@ -11,7 +11,8 @@ namespace korvane::autoreglage
     whole capture at these settings, and returns the mean over the loud windows of each
     window's largest per-sample squash, in dB. Windows under a tenth of the loudest peak
     are left out. Every call starts from a new engine, so runs do not influence each other. */
-double mesurerTassement (const juce::AudioBuffer<float>& audio, double frequence, const Magnetophone::Reglages& reglages);
+double mesurerTassement (const juce::AudioBuffer<float>& audio, double frequence,
+                         const Magnetophone::Reglages& reglages);
 
 /** The same with the "SON 1.1" engine. */
 double mesurerTassement11 (const juce::AudioBuffer<float>& audio, double frequence,

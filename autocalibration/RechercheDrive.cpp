@@ -56,10 +56,9 @@ Resultat RechercheDrive::chercher (const juce::AudioBuffer<float>& audio, double
     const double tassement = mesurer ((float) d);
 
     r.reglages.push_back ({ "drive", (float) d });
-    r.texte = debutTexte + texteDecibels (d)
-            + juce::String::fromUTF8 (" → crêtes tassées de ") + texteNombre (tassement, 1)
-            + juce::String::fromUTF8 (" dB (facteur de crête de la piste : ") + juce::String ((int) std::lround (crete))
-            + " dB)" + notesAvant + noteTrack + notesApres;
+    r.texte = debutTexte + texteDecibels (d) + juce::String::fromUTF8 (" → crêtes tassées de ")
+              + texteNombre (tassement, 1) + juce::String::fromUTF8 (" dB (facteur de crête de la piste : ")
+              + juce::String ((int) std::lround (crete)) + " dB)" + notesAvant + noteTrack + notesApres;
     return r;
 }
 } // namespace korvane::autoreglage

@@ -21,8 +21,9 @@ juce::AudioBuffer<float> capture()
         const double t = i / fs;
         const double enveloppe = 0.6 + 0.4 * std::sin (2.0 * juce::MathConstants<double>::pi * 1.7 * t);
         const double attaque = std::exp (-std::fmod (t, 0.25) * 18.0);
-        const double x = enveloppe * (0.6 * std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * t)
-                                      + 0.4 * attaque * std::sin (2.0 * juce::MathConstants<double>::pi * 1870.0 * t));
+        const double x = enveloppe
+                         * (0.6 * std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * t)
+                            + 0.4 * attaque * std::sin (2.0 * juce::MathConstants<double>::pi * 1870.0 * t));
         b.setSample (0, i, (float) (creteZeroVu * 2.0 * x));
         b.setSample (1, i, (float) (creteZeroVu * 2.0 * x * 0.9));
     }

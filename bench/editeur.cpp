@@ -159,7 +159,10 @@ void mesurer (int largeur, int hauteur, float k)
         for (int i = 0; i < 60; ++i)
         {
             e.niveaux (-24.0f + (float) (i % 7) * 2.0f, -20.0f + (float) (i % 5) * 2.0f);
-            lecture.ajouter (chrono ([&] { const auto z = e.tic(); peindre (*e.editeur, image, k, &z); }));
+            lecture.ajouter (chrono ([&] {
+                const auto z = e.tic();
+                peindre (*e.editeur, image, k, &z);
+            }));
         }
 
         // transport stopped, no signal: the needles fall back to rest, then nothing moves
@@ -171,7 +174,10 @@ void mesurer (int largeur, int hauteur, float k)
             peindre (*e.editeur, image, k, &z);
         }
         for (int i = 0; i < 60; ++i)
-            repos.ajouter (chrono ([&] { const auto z = e.tic(); peindre (*e.editeur, image, k, &z); }));
+            repos.ajouter (chrono ([&] {
+                const auto z = e.tic();
+                peindre (*e.editeur, image, k, &z);
+            }));
 
         octets = e.editeur->octetsEnCache();
     }
@@ -193,12 +199,14 @@ void detailler (int largeur, int hauteur, float k)
     e.enLecture();
     peindre (*e.editeur, image, k);
     auto& ed = *e.editeur;
-    const auto zone = [&ed] (juce::Rectangle<float> r)
-    {
-        return juce::Rectangle<int> (juce::roundToInt (r.getX() * ed.echelle + ed.origine.x), juce::roundToInt (r.getY() * ed.echelle + ed.origine.y),
-                                     juce::roundToInt (r.getWidth() * ed.echelle), juce::roundToInt (r.getHeight() * ed.echelle));
+    const auto zone = [&ed] (juce::Rectangle<float> r) {
+        return juce::Rectangle<int> (juce::roundToInt (r.getX() * ed.echelle + ed.origine.x),
+                                     juce::roundToInt (r.getY() * ed.echelle + ed.origine.y),
+                                     juce::roundToInt (r.getWidth() * ed.echelle),
+                                     juce::roundToInt (r.getHeight() * ed.echelle));
     };
-    const juce::RectangleList<int> bobines (zone ({ 57.0f, 140.0f, 396.0f, 396.0f })), bobine2 (zone ({ 547.0f, 140.0f, 396.0f, 396.0f }));
+    const juce::RectangleList<int> bobines (zone ({ 57.0f, 140.0f, 396.0f, 396.0f })),
+        bobine2 (zone ({ 547.0f, 140.0f, 396.0f, 396.0f }));
     juce::RectangleList<int> deuxBobines (bobines);
     deuxBobines.add (bobine2);
     juce::RectangleList<int> vus (zone (juce::Rectangle<float> (43.5f, 13.0f, 143.0f, 38.0f).expanded (4.0f)));
@@ -206,21 +214,28 @@ void detailler (int largeur, int hauteur, float k)
     const juce::RectangleList<int> compteur (zone ({ 420.0f, 146.0f, 160.0f, 84.0f }));
 
     std::printf ("editor %d x %d, pixel scale %g: one playing tick, part by part\n", largeur, hauteur, (double) k);
-    const auto repeter = [] (const char* nom, const std::function<void()>& f)
-    {
+    const auto repeter = [] (const char* nom, const std::function<void()>& f) {
         Mesure m;
         for (int i = 0; i < 40; ++i)
             m.ajouter (chrono (f));
         m.afficher (nom);
     };
     const auto tourner = [&ed] { ed.angleBobine -= 0.2; };
-    repeter ("repaint, both reel areas", [&] { tourner(); peindre (ed, image, k, &deuxBobines); });
-    repeter ("repaint, the three meters", [&] { ed.niveauxVu[0] += 0.1f; peindre (ed, image, k, &vus); });
-    repeter ("repaint, counter and lamps", [&] { ed.tempsBande += 1.0; peindre (ed, image, k, &compteur); });
+    repeter ("repaint, both reel areas", [&] {
+        tourner();
+        peindre (ed, image, k, &deuxBobines);
+    });
+    repeter ("repaint, the three meters", [&] {
+        ed.niveauxVu[0] += 0.1f;
+        peindre (ed, image, k, &vus);
+    });
+    repeter ("repaint, counter and lamps", [&] {
+        ed.tempsBande += 1.0;
+        peindre (ed, image, k, &compteur);
+    });
 
     // inside a reel area: the context as paint leaves it for the moving layer
-    const auto contexte = [&] (const std::function<void (juce::Graphics&)>& dessin)
-    {
+    const auto contexte = [&] (const std::function<void (juce::Graphics&)>& dessin) {
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (k));
         g.reduceClipRegion (bobines);
@@ -230,30 +245,50 @@ void detailler (int largeur, int hauteur, float k)
     const auto c = korvane::dessin::centresBobines[0];
     const auto versDesign = juce::AffineTransform::scale (ed.echelle).translated (ed.origine);
     static const juce::Path metal = korvane::dessin::cheminMetalBobine (korvane::dessin::rayonBobine);
-    repeter ("  left reel: panel under it", [&] { contexte ([&] (juce::Graphics& g) {
-        g.drawImageTransformed (ed.imageFacade, juce::AffineTransform::scale (1.0f / ed.echellePixels)
-                                                    .translated ((float) ed.rectPanneau.getX(), (float) ed.rectPanneau.getY())); }); });
-    repeter ("  left reel: body turned", [&] { tourner(); contexte ([&] (juce::Graphics& g) {
-        g.addTransform (versDesign);
-        korvane::dessin::dessinerImageTournee (g, ed.imagesBobines[0], f, c, (float) ed.angleBobine); }); });
+    repeter ("  left reel: panel under it", [&] {
+        contexte ([&] (juce::Graphics& g) {
+            g.drawImageTransformed (ed.imageFacade,
+                                    juce::AffineTransform::scale (1.0f / ed.echellePixels)
+                                        .translated ((float) ed.rectPanneau.getX(), (float) ed.rectPanneau.getY()));
+        });
+    });
+    repeter ("  left reel: body turned", [&] {
+        tourner();
+        contexte ([&] (juce::Graphics& g) {
+            g.addTransform (versDesign);
+            korvane::dessin::dessinerImageTournee (g, ed.imagesBobines[0], f, c, (float) ed.angleBobine);
+        });
+    });
     korvane::dessin::ImageTournee tourneur;
     const auto versPixels = versDesign.scaled (k);
-    repeter ("  left reel: body, device-pixel sampling", [&] { tourner(); contexte ([&] (juce::Graphics& g) {
-        g.addTransform (versDesign);
-        tourneur.dessiner (g, ed.imagesBobines[0], f, c, (float) ed.angleBobine, korvane::dessin::rayonBobine + 1.0f, versPixels); }); });
-    repeter ("  left reel: sheen in the metal", [&] { tourner(); contexte ([&] (juce::Graphics& g) {
-        g.addTransform (versDesign);
-        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-        g.reduceClipRegion (metal, juce::AffineTransform::rotation ((float) ed.angleBobine).translated (c));
-        korvane::dessin::dessinerImageTournee (g, ed.imagesBobines[2], f, c, 0.0f); }); });
-    repeter ("  left reel: hub, spokes, spindle", [&] { tourner(); contexte ([&] (juce::Graphics& g) {
-        g.addTransform (versDesign);
-        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-        korvane::dessin::dessinerImageTournee (g, ed.imagesBobines[4], f, c, 0.0f);
-        korvane::dessin::dessinerRayons (g, c, korvane::dessin::rayonBobine, (float) ed.angleBobine);
-        korvane::dessin::dessinerImageTournee (g, ed.imagesBobines[5], f, c, 0.0f); }); });
-    repeter ("  left reel area, whole paint", [&] { contexte ([&] (juce::Graphics& g) {
-        ed.paint (g); }); });
+    repeter ("  left reel: body, device-pixel sampling", [&] {
+        tourner();
+        contexte ([&] (juce::Graphics& g) {
+            g.addTransform (versDesign);
+            tourneur.dessiner (g, ed.imagesBobines[0], f, c, (float) ed.angleBobine,
+                               korvane::dessin::rayonBobine + 1.0f, versPixels);
+        });
+    });
+    repeter ("  left reel: sheen in the metal", [&] {
+        tourner();
+        contexte ([&] (juce::Graphics& g) {
+            g.addTransform (versDesign);
+            g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+            g.reduceClipRegion (metal, juce::AffineTransform::rotation ((float) ed.angleBobine).translated (c));
+            korvane::dessin::dessinerImageTournee (g, ed.imagesBobines[2], f, c, 0.0f);
+        });
+    });
+    repeter ("  left reel: hub, spokes, spindle", [&] {
+        tourner();
+        contexte ([&] (juce::Graphics& g) {
+            g.addTransform (versDesign);
+            g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+            korvane::dessin::dessinerImageTournee (g, ed.imagesBobines[4], f, c, 0.0f);
+            korvane::dessin::dessinerRayons (g, c, korvane::dessin::rayonBobine, (float) ed.angleBobine);
+            korvane::dessin::dessinerImageTournee (g, ed.imagesBobines[5], f, c, 0.0f);
+        });
+    });
+    repeter ("  left reel area, whole paint", [&] { contexte ([&] (juce::Graphics& g) { ed.paint (g); }); });
 }
 
 //==============================================================================
@@ -282,8 +317,8 @@ int ecrireImages (const juce::File& dossier)
             Editeur e (c.largeur, c.hauteur);
             korvane::theme::paletteCourante = sombre ? &korvane::theme::paletteSombre : &korvane::theme::paletteClaire;
             e.editeur->appliquerTheme (sombre);
-            const auto base = juce::String (c.largeur) + "x" + juce::String (c.hauteur) + "-x" + juce::String ((int) c.k)
-                            + (sombre ? "-sombre" : "-clair");
+            const auto base = juce::String (c.largeur) + "x" + juce::String (c.hauteur) + "-x"
+                              + juce::String ((int) c.k) + (sombre ? "-sombre" : "-clair");
 
             auto image = nouvelleImage (*e.editeur, c.k);
             peindre (*e.editeur, image, c.k);

@@ -175,8 +175,8 @@ void BM_AnalyseHarmoniquesParQuatre (benchmark::State& etat)
     const double amplitudes[4] = { 1.4, 1.37, 1.35, 1.345 }, w[4] = { 0.0082, 0.0082, 0.0082, 0.0082 };
     for (auto _ : etat)
     {
-        Hysteresis modeles[4] = { modeleAnalyse (0.8, 0.881), modeleAnalyse (0.6, 0.881),
-                                  modeleAnalyse (0.5, 0.881), modeleAnalyse (0.45, 0.881) };
+        Hysteresis modeles[4] = { modeleAnalyse (0.8, 0.881), modeleAnalyse (0.6, 0.881), modeleAnalyse (0.5, 0.881),
+                                  modeleAnalyse (0.45, 0.881) };
         Harmoniques resultats[4];
         mesurerHarmoniquesEnsemble (modeles, amplitudes, w, resultats);
         benchmark::DoNotOptimize (resultats);

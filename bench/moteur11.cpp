@@ -74,8 +74,10 @@ int main (int argc, char** argv)
             for (int i = 0; i < bloc; ++i)
             {
                 const double t = (position + i) / fs;
-                gauche[(size_t) i] = (float) (0.3 * std::sin (2 * 3.141592653589793 * 110 * t) + 0.05 * (alea.nextFloat() - 0.5f));
-                droite[(size_t) i] = (float) (0.3 * std::sin (2 * 3.141592653589793 * 165 * t) + 0.05 * (alea.nextFloat() - 0.5f));
+                gauche[(size_t) i] =
+                    (float) (0.3 * std::sin (2 * 3.141592653589793 * 110 * t) + 0.05 * (alea.nextFloat() - 0.5f));
+                droite[(size_t) i] =
+                    (float) (0.3 * std::sin (2 * 3.141592653589793 * 165 * t) + 0.05 * (alea.nextFloat() - 0.5f));
             }
             float* canaux[2] = { gauche.data(), droite.data() };
             const double debut = tempsFil();

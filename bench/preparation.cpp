@@ -106,14 +106,20 @@ int parties()
     juce::ScopedJuceInitialiser_GUI juce;
     std::printf ("cores allowed: %d, load average: %s\n", coeursPermis(), chargeMachine().c_str());
     std::printf ("analysis waves (ondesAnalyse):               %8.1f ms\n", chronometrer ([] { ondesAnalyse(); }));
-    std::printf ("legacy bias-gain table (21 analyses):        %8.1f ms\n", chronometrer ([] { tableGainPolarisation11(); }));
-    std::printf ("legacy level compensation (114 runs):        %8.1f ms\n", chronometrer ([] { tablesCompensation11(); }));
-    std::printf ("tape tables (22 bisection steps + 84 gains): %8.1f ms\n", chronometrer ([] { construireTablesFormules(); }));
+    std::printf ("legacy bias-gain table (21 analyses):        %8.1f ms\n",
+                 chronometrer ([] { tableGainPolarisation11(); }));
+    std::printf ("legacy level compensation (114 runs):        %8.1f ms\n",
+                 chronometrer ([] { tablesCompensation11(); }));
+    std::printf ("tape tables (22 bisection steps + 84 gains): %8.1f ms\n",
+                 chronometrer ([] { construireTablesFormules(); }));
     std::unique_ptr<SorvettaProcessor> p;
-    std::printf ("SorvettaProcessor constructor:               %8.1f ms\n", chronometrer ([&] { p = std::make_unique<SorvettaProcessor>(); }));
+    std::printf ("SorvettaProcessor constructor:               %8.1f ms\n",
+                 chronometrer ([&] { p = std::make_unique<SorvettaProcessor>(); }));
     p->setRateAndBufferSizeDetails (48000, 512);
-    std::printf ("first prepareToPlay, tables already built:   %8.1f ms\n", chronometrer ([&] { p->prepareToPlay (48000, 512); }));
-    std::printf ("second prepareToPlay:                        %8.1f ms\n", chronometrer ([&] { p->prepareToPlay (48000, 512); }));
+    std::printf ("first prepareToPlay, tables already built:   %8.1f ms\n",
+                 chronometrer ([&] { p->prepareToPlay (48000, 512); }));
+    std::printf ("second prepareToPlay:                        %8.1f ms\n",
+                 chronometrer ([&] { p->prepareToPlay (48000, 512); }));
     return 0;
 }
 
@@ -135,8 +141,8 @@ int main (int argc, char** argv)
     const int rondes = argc > 1 ? std::max (1, std::atoi (argv[1])) : 9;
     const std::string commande = "'" + cheminProgramme() + "' --enfant";
 
-    std::printf ("prepareToPlay at 48 kHz, block 512, stereo; %d fresh processes, %d cores allowed of %u\n",
-                 rondes, coeursPermis(), std::thread::hardware_concurrency());
+    std::printf ("prepareToPlay at 48 kHz, block 512, stereo; %d fresh processes, %d cores allowed of %u\n", rondes,
+                 coeursPermis(), std::thread::hardware_concurrency());
     std::printf ("load average before: %s\n", chargeMachine().c_str());
 
     std::vector<double> premieres, suivantes, cpus;

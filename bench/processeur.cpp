@@ -26,7 +26,10 @@ struct Horloge
     }
 };
 
-double secondesDepuis (double debut) { return Horloge::now() - debut; }
+double secondesDepuis (double debut)
+{
+    return Horloge::now() - debut;
+}
 
 using korvane::essais::bruitRose;
 using korvane::essais::regler;
@@ -89,7 +92,8 @@ int main (int argc, char** argv)
         p.setRateAndBufferSizeDetails (48000, 512);
         auto debut = Horloge::now();
         p.prepareToPlay (48000, 512);
-        std::printf ("prepareToPlay, first in the process (builds the tape tables): %8.2f ms\n", secondesDepuis (debut) * 1000);
+        std::printf ("prepareToPlay, first in the process (builds the tape tables): %8.2f ms\n",
+                     secondesDepuis (debut) * 1000);
         double pire = 0, total = 0;
         for (int i = 0; i < 10; ++i)
         {
@@ -102,7 +106,9 @@ int main (int argc, char** argv)
         std::printf ("prepareToPlay, repeated: mean %.2f ms, worst %.2f ms\n", total / 10, pire);
     }
 
-    std::printf ("\nprocessBlock, stereo, 512 samples, pink noise at -18 dBFS RMS (best of five windows over %.0f s per case)\n", secondes);
+    std::printf (
+        "\nprocessBlock, stereo, 512 samples, pink noise at -18 dBFS RMS (best of five windows over %.0f s per case)\n",
+        secondes);
     std::printf ("%10s %22s %22s\n", "rate", "default settings", "heaviest settings");
     const double seule = argc > 2 ? std::atof (argv[2]) : 0.0; // one rate, default settings only
     if (seule > 0)
@@ -111,6 +117,7 @@ int main (int argc, char** argv)
         return 0;
     }
     for (double fs : { 44100.0, 48000.0, 96000.0 })
-        std::printf ("%8.1f k %20.1fx %20.1fx\n", fs / 1000, facteurTempsReel (fs, false, secondes), facteurTempsReel (fs, true, secondes));
+        std::printf ("%8.1f k %20.1fx %20.1fx\n", fs / 1000, facteurTempsReel (fs, false, secondes),
+                     facteurTempsReel (fs, true, secondes));
     return 0;
 }

@@ -47,8 +47,12 @@ int main()
     juce::ScopedJuceInitialiser_GUI juce;
     using namespace korvane::dessin;
 
-    mesurer ("textureBrossee 940 x 240 (drawer plate)", [] { textureBrossee ({ 0, 0, 940, 240 }, juce::Colour (0xff302e2b), juce::Colour (0xff161514), 41, 0.6f, 1.0f); });
-    mesurer ("textureBrossee 1000 x 1060", [] { textureBrossee ({ 0, 0, 1000, 1060 }, juce::Colour (0xffd4d1cb), juce::Colour (0xffa6a29c), 23, 1.0f, 0.8f); });
+    mesurer ("textureBrossee 940 x 240 (drawer plate)", [] {
+        textureBrossee ({ 0, 0, 940, 240 }, juce::Colour (0xff302e2b), juce::Colour (0xff161514), 41, 0.6f, 1.0f);
+    });
+    mesurer ("textureBrossee 1000 x 1060", [] {
+        textureBrossee ({ 0, 0, 1000, 1060 }, juce::Colour (0xffd4d1cb), juce::Colour (0xffa6a29c), 23, 1.0f, 0.8f);
+    });
     mesurer ("texturePlaque 40 x 1060", [] { texturePlaque ({ 0, 0, 40, 1060 }, 3); });
     mesurer ("textureRadiale R 164.64", [] { textureRadiale (164.64f, 81); });
     for (float f : { 1.0f, 2.0f })
@@ -61,7 +65,8 @@ int main()
 
     SorvettaProcessor processeur;
     SorvettaEditor::Molette molette { "INPUT", SorvettaEditor::Molette::Mode::continu, false };
-    molette.attacher (*processeur.parametres.getParameter ("drive"), { "-12", "0", "+12", "+24" }, { -12, 0, 12, 24 }, 6.0f);
+    molette.attacher (*processeur.parametres.getParameter ("drive"), { "-12", "0", "+12", "+24" }, { -12, 0, 12, 24 },
+                      6.0f);
     molette.setSize (160, 150);
     SorvettaEditor::Poussoirs poussoirs { *processeur.parametres.getParameter ("ecoute") };
     poussoirs.setSize (300, 110);

@@ -44,7 +44,8 @@ juce::var SorvettaProcessor::instantaneParametres (juce::AudioProcessorValueTree
     return liste;
 }
 
-void SorvettaProcessor::reglerParametreNormalise (juce::AudioProcessorValueTreeState& etat, const juce::String& id, float valeur)
+void SorvettaProcessor::reglerParametreNormalise (juce::AudioProcessorValueTreeState& etat, const juce::String& id,
+                                                  float valeur)
 {
     auto* parametre = etat.getParameter (id);
     if (parametre == nullptr || std::isnan (valeur))
@@ -55,7 +56,8 @@ void SorvettaProcessor::reglerParametreNormalise (juce::AudioProcessorValueTreeS
     parametre->endChangeGesture();
 }
 
-void SorvettaProcessor::reglerParametreBrut (juce::AudioProcessorValueTreeState& etat, const juce::String& id, float valeur)
+void SorvettaProcessor::reglerParametreBrut (juce::AudioProcessorValueTreeState& etat, const juce::String& id,
+                                             float valeur)
 {
     auto* parametre = etat.getParameter (id);
     if (parametre == nullptr || std::isnan (valeur))

@@ -12,9 +12,18 @@ float lire (const std::atomic<float>* v) noexcept
     return std::isfinite (x) ? x : 0.0f;
 }
 
-int32_t indexChoix (const std::atomic<float>* v) noexcept { return (int32_t) std::round (lire (v)); }
-bool interrupteur (const std::atomic<float>* v) noexcept { return lire (v) > 0.5f; }
-float auDixiemeDeDb (const std::atomic<float>* v) noexcept { return std::round (lire (v) * 10.0f) / 10.0f; }
+int32_t indexChoix (const std::atomic<float>* v) noexcept
+{
+    return (int32_t) std::round (lire (v));
+}
+bool interrupteur (const std::atomic<float>* v) noexcept
+{
+    return lire (v) > 0.5f;
+}
+float auDixiemeDeDb (const std::atomic<float>* v) noexcept
+{
+    return std::round (lire (v) * 10.0f) / 10.0f;
+}
 } // namespace
 
 Magnetophone::Reglages SorvettaProcessor::lireReglages() const noexcept

@@ -42,7 +42,8 @@ bool entiteConnue (const char* o, size_t reste) noexcept
     for (const char* nom : { "amp;", "quot;", "apos;", "lt;", "gt;" })
     {
         const size_t n = std::strlen (nom);
-        if (reste >= n && juce::CharPointer_ASCII (nom).compareIgnoreCaseUpTo (juce::CharPointer_UTF8 (o), (int) n) == 0)
+        if (reste >= n
+            && juce::CharPointer_ASCII (nom).compareIgnoreCaseUpTo (juce::CharPointer_UTF8 (o), (int) n) == 0)
             return true;
     }
     return false;

@@ -8,7 +8,10 @@ ParametreBascule::ParametreBascule (const juce::ParameterID& id, const juce::Str
 {
 }
 
-void ParametreBascule::setValue (float nouvelle) { valeur.store (nouvelle >= 0.5f ? 1.0f : 0.0f); }
+void ParametreBascule::setValue (float nouvelle)
+{
+    valeur.store (nouvelle >= 0.5f ? 1.0f : 0.0f);
+}
 
 juce::String ParametreBascule::getText (float normalisee, int longueurMax) const
 {

@@ -10,26 +10,35 @@ SorvettaProcessor::SorvettaProcessor()
       parametres (*this, nullptr, "SORVETTA", creerParametres())
 {
     auto& v = valeursBrutes;
-    for (auto [pointeur, id] : { std::pair { &v.grain, "grain" }, { &v.vitesse, "vitesse" },
-                                 { &v.pleurage, "pleurage" }, { &v.sortie, "sortie" },
-                                 { &v.drive, "drive" }, { &v.output, "output" },
-                                 { &v.bande, "bande" }, { &v.cal, "cal" }, { &v.ips, "ips" },
-                                 { &v.ecoute, "ecoute" }, { &v.lien, "lien" }, { &v.bruit, "bruit" } })
+    for (auto [pointeur, id] : { std::pair { &v.grain, "grain" },
+                                 { &v.vitesse, "vitesse" },
+                                 { &v.pleurage, "pleurage" },
+                                 { &v.sortie, "sortie" },
+                                 { &v.drive, "drive" },
+                                 { &v.output, "output" },
+                                 { &v.bande, "bande" },
+                                 { &v.cal, "cal" },
+                                 { &v.ips, "ips" },
+                                 { &v.ecoute, "ecoute" },
+                                 { &v.lien, "lien" },
+                                 { &v.bruit, "bruit" } })
         *pointeur = parametres.getRawParameterValue (id);
 
     parametres.state.setProperty ("moteur", 2, nullptr);
     brancherReseau (membre, parametres);
 
     // Last: from here on a click may start an analysis, which reads everything above.
-    reglageAuto.analyse = [this] (const juce::AudioBuffer<float>& audio, double frequenceCapture)
-    {
+    reglageAuto.analyse = [this] (const juce::AudioBuffer<float>& audio, double frequenceCapture) {
         return korvane::autoreglage::analyserSelonMoteur (*this, audio, frequenceCapture);
     };
 }
 
 SorvettaProcessor::~SorvettaProcessor() = default;
 
-const juce::String SorvettaProcessor::getName() const { return KORVANE_NOM; }
+const juce::String SorvettaProcessor::getName() const
+{
+    return KORVANE_NOM;
+}
 
 // prepareToPlay, processBlock and the sound-version switch: TraitementAudio.cpp
 

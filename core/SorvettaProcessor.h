@@ -80,18 +80,18 @@ public:
     /** Pointers to the parameters' atomic raw values, read without locking. */
     struct ValeursBrutes
     {
-        std::atomic<float>* grain    = nullptr;
-        std::atomic<float>* vitesse  = nullptr;
+        std::atomic<float>* grain = nullptr;
+        std::atomic<float>* vitesse = nullptr;
         std::atomic<float>* pleurage = nullptr;
-        std::atomic<float>* sortie   = nullptr;
-        std::atomic<float>* drive    = nullptr;
-        std::atomic<float>* output   = nullptr;
-        std::atomic<float>* bande    = nullptr;
-        std::atomic<float>* cal      = nullptr;
-        std::atomic<float>* ips      = nullptr;
-        std::atomic<float>* ecoute   = nullptr;
-        std::atomic<float>* lien     = nullptr;
-        std::atomic<float>* bruit    = nullptr;
+        std::atomic<float>* sortie = nullptr;
+        std::atomic<float>* drive = nullptr;
+        std::atomic<float>* output = nullptr;
+        std::atomic<float>* bande = nullptr;
+        std::atomic<float>* cal = nullptr;
+        std::atomic<float>* ips = nullptr;
+        std::atomic<float>* ecoute = nullptr;
+        std::atomic<float>* lien = nullptr;
+        std::atomic<float>* bruit = nullptr;
     };
 
     juce::AudioProcessorValueTreeState parametres;

@@ -15,13 +15,13 @@ using theme::noir;
 
 namespace
 {
-    constexpr float pi = juce::MathConstants<float>::pi;
+constexpr float pi = juce::MathConstants<float>::pi;
 
-    juce::Colour melange (bool droite, float p)
-    {
-        return couleurBaseBobine (droite).interpolatedWith (couleurTeinteBobine (droite), p);
-    }
+juce::Colour melange (bool droite, float p)
+{
+    return couleurBaseBobine (droite).interpolatedWith (couleurTeinteBobine (droite), p);
 }
+} // namespace
 
 juce::Path fenetresBobine (float rayon)
 {
@@ -30,8 +30,8 @@ juce::Path fenetresBobine (float rayon)
     {
         const float b = (float) k * 2.0f * pi / 3.0f;
         juce::Path secteur;
-        secteur.addPieSegment (-0.885f * rayon, -0.885f * rayon, 1.77f * rayon, 1.77f * rayon,
-                               b - 0.7f, b + 0.7f, 0.47f);
+        secteur.addPieSegment (-0.885f * rayon, -0.885f * rayon, 1.77f * rayon, 1.77f * rayon, b - 0.7f, b + 0.7f,
+                               0.47f);
         fenetres.addPath (secteur.createPathWithRoundedCorners (0.07f * rayon));
     }
     return fenetres;
@@ -86,8 +86,8 @@ void dessinerBobine (juce::Graphics& g, float rayon, bool droite, const juce::Im
         {
             g.setOpacity (1.0f);
             const float w = (float) texture.getWidth();
-            g.drawImageTransformed (texture, juce::AffineTransform::translation (-w / 2.0f, -w / 2.0f)
-                                                 .scaled (1.0f / facteur));
+            g.drawImageTransformed (texture,
+                                    juce::AffineTransform::translation (-w / 2.0f, -w / 2.0f).scaled (1.0f / facteur));
         }
     }
 
@@ -126,8 +126,8 @@ void dessinerBobine (juce::Graphics& g, float rayon, bool droite, const juce::Im
 
     g.setColour (noir.withAlpha (0.45f));
     g.fillEllipse (rectCercle ({}, 0.298f * R));
-    g.setGradientFill ({ blancCasse.interpolatedWith (juce::Colour (0xffb9b8b5), 0.4f), 0.0f, 0.0f,
-                         grisFonce, 0.285f * R, 0.0f, true });
+    g.setGradientFill ({ blancCasse.interpolatedWith (juce::Colour (0xffb9b8b5), 0.4f), 0.0f, 0.0f, grisFonce,
+                         0.285f * R, 0.0f, true });
     g.fillEllipse (rectCercle ({}, 0.285f * R));
 
     g.setColour (noir.withAlpha (0.35f));
@@ -153,23 +153,24 @@ void dessinerRayons (juce::Graphics& g, juce::Point<float> centre, float rayon, 
     fente.addRoundedRectangle (-0.0225f * R, -0.195f * R, 0.045f * R, 0.13f * R, 0.02f * R);
     g.setColour (juce::Colour (0xff26241f));
     for (int k = 0; k < 3; ++k)
-        g.fillPath (fente, juce::AffineTransform::rotation (angle + pi / 3.0f + (float) k * 2.0f * pi / 3.0f)
-                               .translated (centre));
+        g.fillPath (
+            fente,
+            juce::AffineTransform::rotation (angle + pi / 3.0f + (float) k * 2.0f * pi / 3.0f).translated (centre));
 }
 
-void dessinerFlasque (juce::Graphics& g, juce::Point<float> centre, float rayon, bool droite, const juce::Image& bobinage)
+void dessinerFlasque (juce::Graphics& g, juce::Point<float> centre, float rayon, bool droite,
+                      const juce::Image& bobinage)
 {
     const auto teinte = couleurTeinteBobine (droite);
-    g.setGradientFill ({ teinte.darker (0.75f), centre.x, centre.y,
-                         teinte.darker (0.35f), centre.x + rayon, centre.y, true });
+    g.setGradientFill (
+        { teinte.darker (0.75f), centre.x, centre.y, teinte.darker (0.35f), centre.x + rayon, centre.y, true });
     g.fillEllipse (rectCercle (centre, 0.985f * rayon));
 
     g.setOpacity (1.0f);
     if (! bobinage.isValid() || g.isClipEmpty())
         return;
     const float w = (float) bobinage.getWidth();
-    g.drawImageTransformed (bobinage, juce::AffineTransform::translation (-w / 2.0f, -w / 2.0f)
-                                          .scaled (1.0f / 3.0f)
-                                          .translated (centre));
+    g.drawImageTransformed (
+        bobinage, juce::AffineTransform::translation (-w / 2.0f, -w / 2.0f).scaled (1.0f / 3.0f).translated (centre));
 }
 } // namespace korvane::dessin

@@ -24,5 +24,6 @@ void dessinerBobine (juce::Graphics& g, float rayon, bool droite, const juce::Im
 void dessinerRayons (juce::Graphics& g, juce::Point<float> centre, float rayon, float angle);
 
 /** The still back flange with its wound tape pack (an image at 3 pixels per unit). */
-void dessinerFlasque (juce::Graphics& g, juce::Point<float> centre, float rayon, bool droite, const juce::Image& bobinage);
+void dessinerFlasque (juce::Graphics& g, juce::Point<float> centre, float rayon, bool droite,
+                      const juce::Image& bobinage);
 } // namespace korvane::dessin

@@ -22,8 +22,7 @@ int coteImagesBobines (float facteur) noexcept
     return std::max (2, (int) std::ceil (400.0f * facteur));
 }
 
-juce::Image& imageEnCache (std::map<int, juce::Image>& cache, int cle,
-                           const std::function<juce::Image()>& generateur)
+juce::Image& imageEnCache (std::map<int, juce::Image>& cache, int cle, const std::function<juce::Image()>& generateur)
 {
     auto& entree = cache[cle];
     if (! entree.isValid())
@@ -42,8 +41,7 @@ bool rafraichirImagesBobines (std::array<juce::Image, 6>& images, float& echelle
     {
         const bool droite = i == 1;
         const auto texture = textureBobine (cote, facteur, rayonBobine, 70 + i);
-        images[(size_t) i] = rendreImage (facteur, rayonBobine, [&] (juce::Graphics& g)
-        {
+        images[(size_t) i] = rendreImage (facteur, rayonBobine, [&] (juce::Graphics& g) {
             dessinerBobine (g, rayonBobine, droite, texture, facteur);
         });
     }
@@ -65,13 +63,13 @@ size_t SorvettaEditor::octetsEnCache() const
 {
     std::vector<const juce::ImagePixelData*> vues;
     size_t octets = 0;
-    const auto compter = [&] (const juce::Image& image)
-    {
+    const auto compter = [&] (const juce::Image& image) {
         const auto* donnees = image.getPixelData();
         if (donnees == nullptr || std::find (vues.begin(), vues.end(), donnees) != vues.end())
             return;
         vues.push_back (donnees);
-        octets += (size_t) image.getWidth() * (size_t) image.getHeight() * (image.getFormat() == juce::Image::SingleChannel ? 1u : 4u);
+        octets += (size_t) image.getWidth() * (size_t) image.getHeight()
+                  * (image.getFormat() == juce::Image::SingleChannel ? 1u : 4u);
     };
     compter (imageFacade);
     for (const auto& [cle, image] : cacheImages)

@@ -19,8 +19,7 @@ int coteImagesBobines (float facteur) noexcept;
 
 /** The image stored under a key, generated (synchronously) only while it is missing.
     A generator that returns an empty image leaves the entry missing. */
-juce::Image& imageEnCache (std::map<int, juce::Image>& cache, int cle,
-                           const std::function<juce::Image()>& generateur);
+juce::Image& imageEnCache (std::map<int, juce::Image>& cache, int cle, const std::function<juce::Image()>& generateur);
 
 /** Reel bodies (left, right), the shared sheen (twice), hub cap and spindle cap.
     Rebuilds them when they are missing or the factor moved by more than 0.001;

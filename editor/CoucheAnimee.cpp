@@ -20,79 +20,79 @@ using korvane::theme::noir;
 
 namespace
 {
-    /** The reel's metal face, shared by every editor of the process. */
-    const juce::Path& metalBobine()
-    {
-        static const juce::Path metal = cheminMetalBobine (rayonBobine);
-        return metal;
-    }
+/** The reel's metal face, shared by every editor of the process. */
+const juce::Path& metalBobine()
+{
+    static const juce::Path metal = cheminMetalBobine (rayonBobine);
+    return metal;
+}
 
-    /** Whether a design area reaches the region being repainted: a tick repaints only what
+/** Whether a design area reaches the region being repainted: a tick repaints only what
         moved. The clip is narrowed to the area and tested, rather than asked whether it meets
         it: in a scaled context JUCE answers that from the bounds of all the dirty areas, which
         would draw the reels for a meter's repaint. */
-    bool visible (juce::Graphics& g, juce::Rectangle<float> zone)
+bool visible (juce::Graphics& g, juce::Rectangle<float> zone)
+{
+    juce::Graphics::ScopedSaveState etat (g);
+    g.reduceClipRegion (zone.getSmallestIntegerContainer());
+    return ! g.isClipEmpty();
+}
+
+void dessinerBobineTournante (juce::Graphics& g, const std::array<juce::Image, 6>& images, float f,
+                              const juce::Path& metal, int i, float a, ImageTournee& tourneur,
+                              const juce::AffineTransform& versPixels)
+{
+    const auto c = centresBobines[i];
+    // the body is transparent beyond its rim line (R + 0.55)
+    tourneur.dessiner (g, images[(size_t) i], f, c, a, rayonBobine + 1.0f, versPixels);
+
+    // the parts that do not turn are made at the device's own density: drawn back at
+    // scale 1, nearest-pixel sampling costs a third of filtering and looks the same
+    juce::Graphics::ScopedSaveState fixes (g);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    {
+        // the light stays still while the metal turns under it
+        juce::Graphics::ScopedSaveState etat (g);
+        g.reduceClipRegion (metal, juce::AffineTransform::rotation (a).translated (c));
+        dessinerImageTournee (g, images[(size_t) (2 + i)], f, c, 0.0f);
+    }
+    dessinerImageTournee (g, images[4], f, c, 0.0f);
+    dessinerRayons (g, c, rayonBobine, a);
+    dessinerImageTournee (g, images[5], f, c, 0.0f);
+    g.setColour (noir.withAlpha ((juce::uint8) 178));
+    g.fillEllipse (rectCercle (c, 4.312f));
+}
+
+void dessinerGrandVu (juce::Graphics& g, float niveau)
+{
+    const auto grand = geometrieGrandVu();
+    dessinerAiguille (g, grand, niveau, 1.5f);
+    g.setGradientFill ({ blancCasse, { 492.0f, 846.0f }, grisFonce, { 508.0f, 862.0f }, false });
     {
         juce::Graphics::ScopedSaveState etat (g);
-        g.reduceClipRegion (zone.getSmallestIntegerContainer());
-        return ! g.isClipEmpty();
+        g.reduceClipRegion (rectGrandVu.toNearestInt());
+        g.fillEllipse (491.0f, 847.0f, 18.0f, 18.0f);
     }
-
-    void dessinerBobineTournante (juce::Graphics& g, const std::array<juce::Image, 6>& images, float f,
-                                  const juce::Path& metal, int i, float a, ImageTournee& tourneur,
-                                  const juce::AffineTransform& versPixels)
-    {
-        const auto c = centresBobines[i];
-        // the body is transparent beyond its rim line (R + 0.55)
-        tourneur.dessiner (g, images[(size_t) i], f, c, a, rayonBobine + 1.0f, versPixels);
-
-        // the parts that do not turn are made at the device's own density: drawn back at
-        // scale 1, nearest-pixel sampling costs a third of filtering and looks the same
-        juce::Graphics::ScopedSaveState fixes (g);
-        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-        {
-            // the light stays still while the metal turns under it
-            juce::Graphics::ScopedSaveState etat (g);
-            g.reduceClipRegion (metal, juce::AffineTransform::rotation (a).translated (c));
-            dessinerImageTournee (g, images[(size_t) (2 + i)], f, c, 0.0f);
-        }
-        dessinerImageTournee (g, images[4], f, c, 0.0f);
-        dessinerRayons (g, c, rayonBobine, a);
-        dessinerImageTournee (g, images[5], f, c, 0.0f);
-        g.setColour (noir.withAlpha ((juce::uint8) 178));
-        g.fillEllipse (rectCercle (c, 4.312f));
-    }
-
-    void dessinerGrandVu (juce::Graphics& g, float niveau)
-    {
-        const auto grand = geometrieGrandVu();
-        dessinerAiguille (g, grand, niveau, 1.5f);
-        g.setGradientFill ({ blancCasse, { 492.0f, 846.0f }, grisFonce, { 508.0f, 862.0f }, false });
-        {
-            juce::Graphics::ScopedSaveState etat (g);
-            g.reduceClipRegion (rectGrandVu.toNearestInt());
-            g.fillEllipse (491.0f, 847.0f, 18.0f, 18.0f);
-        }
-        dessinerVitre (g, rectGrandVu);
-    }
-
-    void dessinerCompteur (juce::Graphics& g, double secondes)
-    {
-        // the unlit segments always show behind the digits
-        const auto texte = texteCompteur (secondes);
-        const auto zone = rectCompteur.reduced (6.0f, 3.0f);
-        g.setFont (policeMono (28.0f, juce::Font::bold));
-        g.setColour (ambreLed.withAlpha ((juce::uint8) 20));
-        g.drawText ("88:88", zone, juce::Justification::centred, false);
-        g.setColour (ambreLed.withAlpha ((juce::uint8) 64));
-        g.drawText (texte, zone.expanded (1.0f).translated (0.0f, 0.6f), juce::Justification::centred, false);
-        g.setColour (ambrePale.interpolatedWith (ambreLed, 0.5f));
-        g.drawText (texte, zone, juce::Justification::centred, false);
-        g.setGradientFill ({ blanc.withAlpha ((juce::uint8) 36), { 0.0f, 152.0f },
-                             juce::Colour (0x00ffffff), { 0.0f, 171.0f }, false });
-        g.fillRoundedRectangle (rectCompteur, 3.0f);
-    }
+    dessinerVitre (g, rectGrandVu);
 }
+
+void dessinerCompteur (juce::Graphics& g, double secondes)
+{
+    // the unlit segments always show behind the digits
+    const auto texte = texteCompteur (secondes);
+    const auto zone = rectCompteur.reduced (6.0f, 3.0f);
+    g.setFont (policeMono (28.0f, juce::Font::bold));
+    g.setColour (ambreLed.withAlpha ((juce::uint8) 20));
+    g.drawText ("88:88", zone, juce::Justification::centred, false);
+    g.setColour (ambreLed.withAlpha ((juce::uint8) 64));
+    g.drawText (texte, zone.expanded (1.0f).translated (0.0f, 0.6f), juce::Justification::centred, false);
+    g.setColour (ambrePale.interpolatedWith (ambreLed, 0.5f));
+    g.drawText (texte, zone, juce::Justification::centred, false);
+    g.setGradientFill (
+        { blanc.withAlpha ((juce::uint8) 36), { 0.0f, 152.0f }, juce::Colour (0x00ffffff), { 0.0f, 171.0f }, false });
+    g.fillRoundedRectangle (rectCompteur, 3.0f);
+}
+} // namespace
 
 void SorvettaEditor::dessinerAnimation (juce::Graphics& g)
 {
@@ -102,7 +102,8 @@ void SorvettaEditor::dessinerAnimation (juce::Graphics& g)
 
     const float gauche = (float) angleBobine;
     const float angles[] { gauche, angleBobineDroite (gauche) };
-    const auto versPixels = juce::AffineTransform::scale (echelle).translated (origine).scaled (std::max (1.0f, echellePixels));
+    const auto versPixels =
+        juce::AffineTransform::scale (echelle).translated (origine).scaled (std::max (1.0f, echellePixels));
     for (int i = 0; i < 2; ++i)
         if (visible (g, rectCercle (centresBobines[i], rayonBobine + 4.0f)))
             dessinerBobineTournante (g, imagesBobines, f, metal, i, angles[i], tourneur, versPixels);

@@ -8,62 +8,64 @@
 #include <cstring>
 
 #if defined(__SSE2__)
- #include <emmintrin.h>
+#include <emmintrin.h>
 #endif
 
 namespace korvane::dessin
 {
 namespace
 {
-    constexpr int hauteurBande = 32;
+constexpr int hauteurBande = 32;
 
-    /** JUCE's four-pixel average: 8-bit weights, rounded by the half added up front. `haut` and
+/** JUCE's four-pixel average: 8-bit weights, rounded by the half added up front. `haut` and
         `bas` hold the two source rows' pixel pairs. Each row is first weighed across (a channel
         times 256 still fits 16 bits), then the two rows down in 32 bits: the same integer sums
         as JUCE's, so the same bytes. */
-    inline std::uint32_t moyenne4 (std::uint64_t haut, std::uint64_t bas, int fx, int fy) noexcept
-    {
+inline std::uint32_t moyenne4 (std::uint64_t haut, std::uint64_t bas, int fx, int fy) noexcept
+{
 #if defined(__SSE2__)
-        const __m128i zero = _mm_setzero_si128();
-        const auto gx = (short) (256 - fx), dx = (short) fx, gy = (short) (256 - fy), dy = (short) fy;
-        const __m128i poidsX = _mm_set_epi16 (dx, dx, dx, dx, gx, gx, gx, gx);
-        const __m128i poidsY = _mm_set_epi16 (dy, dy, dy, dy, gy, gy, gy, gy);
-        __m128i h = _mm_mullo_epi16 (_mm_unpacklo_epi8 (_mm_cvtsi64_si128 ((long long) haut), zero), poidsX);
-        __m128i b = _mm_mullo_epi16 (_mm_unpacklo_epi8 (_mm_cvtsi64_si128 ((long long) bas), zero), poidsX);
-        h = _mm_add_epi16 (h, _mm_srli_si128 (h, 8));
-        b = _mm_add_epi16 (b, _mm_srli_si128 (b, 8));
-        const __m128i lignes = _mm_unpacklo_epi64 (h, b);
-        const __m128i faible = _mm_mullo_epi16 (lignes, poidsY), fort = _mm_mulhi_epu16 (lignes, poidsY);
-        __m128i somme = _mm_add_epi32 (_mm_unpacklo_epi16 (faible, fort), _mm_unpackhi_epi16 (faible, fort));
-        somme = _mm_srli_epi32 (_mm_add_epi32 (somme, _mm_set1_epi32 (32768)), 16);
-        return (std::uint32_t) _mm_cvtsi128_si32 (_mm_packus_epi16 (_mm_packs_epi32 (somme, zero), zero));
+    const __m128i zero = _mm_setzero_si128();
+    const auto gx = (short) (256 - fx), dx = (short) fx, gy = (short) (256 - fy), dy = (short) fy;
+    const __m128i poidsX = _mm_set_epi16 (dx, dx, dx, dx, gx, gx, gx, gx);
+    const __m128i poidsY = _mm_set_epi16 (dy, dy, dy, dy, gy, gy, gy, gy);
+    __m128i h = _mm_mullo_epi16 (_mm_unpacklo_epi8 (_mm_cvtsi64_si128 ((long long) haut), zero), poidsX);
+    __m128i b = _mm_mullo_epi16 (_mm_unpacklo_epi8 (_mm_cvtsi64_si128 ((long long) bas), zero), poidsX);
+    h = _mm_add_epi16 (h, _mm_srli_si128 (h, 8));
+    b = _mm_add_epi16 (b, _mm_srli_si128 (b, 8));
+    const __m128i lignes = _mm_unpacklo_epi64 (h, b);
+    const __m128i faible = _mm_mullo_epi16 (lignes, poidsY), fort = _mm_mulhi_epu16 (lignes, poidsY);
+    __m128i somme = _mm_add_epi32 (_mm_unpacklo_epi16 (faible, fort), _mm_unpackhi_epi16 (faible, fort));
+    somme = _mm_srli_epi32 (_mm_add_epi32 (somme, _mm_set1_epi32 (32768)), 16);
+    return (std::uint32_t) _mm_cvtsi128_si32 (_mm_packus_epi16 (_mm_packs_epi32 (somme, zero), zero));
 #else
-        const std::uint32_t w00 = (std::uint32_t) ((256 - fx) * (256 - fy));
-        const std::uint32_t w10 = (std::uint32_t) (fx * (256 - fy));
-        const std::uint32_t w11 = (std::uint32_t) (fx * fy);
-        const std::uint32_t w01 = (std::uint32_t) ((256 - fx) * fy);
-        std::uint32_t resultat = 0;
-        for (int i = 0; i < 4; ++i)
-        {
-            const auto canal = [i] (std::uint64_t paire, int k) { return (std::uint32_t) ((paire >> (32 * k + 8 * i)) & 255u); };
-            const std::uint32_t somme = 256u * 128u + w00 * canal (haut, 0) + w10 * canal (haut, 1)
-                                      + w11 * canal (bas, 1) + w01 * canal (bas, 0);
-            resultat |= (somme >> 16) << (8 * i);
-        }
-        return resultat;
-#endif
-    }
-
-    inline std::uint64_t lirePaire (const std::uint8_t* p) noexcept
+    const std::uint32_t w00 = (std::uint32_t) ((256 - fx) * (256 - fy));
+    const std::uint32_t w10 = (std::uint32_t) (fx * (256 - fy));
+    const std::uint32_t w11 = (std::uint32_t) (fx * fy);
+    const std::uint32_t w01 = (std::uint32_t) ((256 - fx) * fy);
+    std::uint32_t resultat = 0;
+    for (int i = 0; i < 4; ++i)
     {
-        std::uint64_t v;
-        std::memcpy (&v, p, 8);
-        return v;
+        const auto canal = [i] (std::uint64_t paire, int k) {
+            return (std::uint32_t) ((paire >> (32 * k + 8 * i)) & 255u);
+        };
+        const std::uint32_t somme =
+            256u * 128u + w00 * canal (haut, 0) + w10 * canal (haut, 1) + w11 * canal (bas, 1) + w01 * canal (bas, 0);
+        resultat |= (somme >> 16) << (8 * i);
     }
+    return resultat;
+#endif
 }
 
-void ImageTournee::dessiner (juce::Graphics& g, const juce::Image& image, float f, juce::Point<float> c,
-                             float angle, float rayon, const juce::AffineTransform& versPixels)
+inline std::uint64_t lirePaire (const std::uint8_t* p) noexcept
+{
+    std::uint64_t v;
+    std::memcpy (&v, p, 8);
+    return v;
+}
+} // namespace
+
+void ImageTournee::dessiner (juce::Graphics& g, const juce::Image& image, float f, juce::Point<float> c, float angle,
+                             float rayon, const juce::AffineTransform& versPixels)
 {
     g.setOpacity (1.0f);
     if (! image.isValid() || g.isClipEmpty())
@@ -152,9 +154,10 @@ void ImageTournee::dessiner (juce::Graphics& g, const juce::Image& image, float 
         }
         if (vide)
             continue;
-        g.drawImageTransformed (bande.getClippedImage ({ gauche - xMin, 0, droite - gauche, lignes }),
-                                juce::AffineTransform::scale ((float) (1.0 / sx), (float) (1.0 / sy))
-                                    .translated ((float) (((double) gauche - ox) / sx), (float) (((double) y0 - oy) / sy)));
+        g.drawImageTransformed (
+            bande.getClippedImage ({ gauche - xMin, 0, droite - gauche, lignes }),
+            juce::AffineTransform::scale ((float) (1.0 / sx), (float) (1.0 / sy))
+                .translated ((float) (((double) gauche - ox) / sx), (float) (((double) y0 - oy) / sy)));
     }
 }
 

@@ -21,8 +21,8 @@ public:
         centre is drawn: the image must be transparent outside it. When the context's own
         pixel scale is not f (the drawing would not be at the image's density), it falls
         back to dessinerImageTournee. */
-    void dessiner (juce::Graphics& g, const juce::Image& image, float facteur, juce::Point<float> centre,
-                   float angle, float rayon, const juce::AffineTransform& versPixels);
+    void dessiner (juce::Graphics& g, const juce::Image& image, float facteur, juce::Point<float> centre, float angle,
+                   float rayon, const juce::AffineTransform& versPixels);
 
     /** Bytes held by the band buffer. */
     size_t octets() const noexcept;

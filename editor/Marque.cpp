@@ -42,8 +42,8 @@ void dessinerBadge (juce::Graphics& g, juce::Rectangle<float> zone, float brilla
 
     if (brillance > 0.0f)
     {
-        g.setGradientFill ({ blanc.withAlpha (0.12f * brillance), 0.0f, q.getY(),
-                             juce::Colour (0x00ffffff), 0.0f, q.getY() + S / 2.0f, false });
+        g.setGradientFill ({ blanc.withAlpha (0.12f * brillance), 0.0f, q.getY(), juce::Colour (0x00ffffff), 0.0f,
+                             q.getY() + S / 2.0f, false });
         g.fillRoundedRectangle (q, coin);
         g.setColour (blanc.withAlpha (0.24f * brillance));
         const float bord = std::max (0.0f, S - 0.8f);

@@ -4,7 +4,10 @@ namespace korvane::dessin
 {
 namespace
 {
-float hauteurLimitee (float h) { return juce::jlimit (0.1f, 10000.0f, h); }
+float hauteurLimitee (float h)
+{
+    return juce::jlimit (0.1f, 10000.0f, h);
+}
 
 const juce::String& nomOuDefaut (const juce::String& nom)
 {

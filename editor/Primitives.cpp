@@ -43,7 +43,10 @@ void degradeDiagonal (juce::Graphics& g, juce::Colour clair, juce::Colour fonce,
 const juce::Colour acierSombre { 0xff5c5b58 };
 } // namespace
 
-Point directionAngle (float angle) noexcept { return { std::sin (angle), -std::cos (angle) }; }
+Point directionAngle (float angle) noexcept
+{
+    return { std::sin (angle), -std::cos (angle) };
+}
 
 juce::Rectangle<float> rectCercle (Point c, float r) noexcept
 {
@@ -65,8 +68,10 @@ void dessinerLevier (juce::Graphics& g, Point c, float s, Point d)
     for (int k = 0; k < 6; ++k)
     {
         const auto p = c + directionAngle (pi / 6.0f + (float) k * pi / 3.0f) * (15.0f * s);
-        if (k == 0) ecrou.startNewSubPath (p);
-        else        ecrou.lineTo (p);
+        if (k == 0)
+            ecrou.startNewSubPath (p);
+        else
+            ecrou.lineTo (p);
     }
     ecrou.closeSubPath();
 
@@ -97,8 +102,8 @@ void dessinerLevier (juce::Graphics& g, Point c, float s, Point d)
     degradeLineaire (g, blancCasse, c + n * (5.0f * s), acierSombre, c - n * (5.0f * s));
     g.fillPath (levier);
 
-    g.setGradientFill (juce::ColourGradient (blanc, bout - Point (3.0f * s, 3.0f * s),
-                                             acierSombre, bout + Point (5.0f * s, 5.0f * s), true));
+    g.setGradientFill (juce::ColourGradient (blanc, bout - Point (3.0f * s, 3.0f * s), acierSombre,
+                                             bout + Point (5.0f * s, 5.0f * s), true));
     g.fillEllipse (rectCercle (bout, 5.6f * s));
 
     g.setColour (noir.withAlpha (0.45f));
@@ -117,8 +122,8 @@ void dessinerBoutonPointeur (juce::Graphics& g, Point c, float R, float a, float
 
     dessinerDisqueDoux (g, c, R, 0.45f * R, 0.5f, { 0.1f * R, 0.2f * R });
 
-    degradeLineaire (g, juce::Colour (0xff4a4744), { c.x - 0.5f * R, c.y - 0.8f * R },
-                     juce::Colour (0xff0a0909), { c.x + 0.6f * R, c.y + 0.8f * R });
+    degradeLineaire (g, juce::Colour (0xff4a4744), { c.x - 0.5f * R, c.y - 0.8f * R }, juce::Colour (0xff0a0909),
+                     { c.x + 0.6f * R, c.y + 0.8f * R });
     g.fillEllipse (rectCercle (c, R));
 
     g.setColour (blanc.withAlpha (0.16f));
@@ -172,13 +177,13 @@ void dessinerBoutonStrie (juce::Graphics& g, Point c, float R, float a, float s)
 
 CouleursLed couleursLed (juce::Colour C, float allume)
 {
-    const auto eteinte = juce::Colour ((juce::uint8) ((float) C.getRed() * 0.3125f),
-                                       (juce::uint8) ((float) C.getGreen() * 0.3125f),
-                                       (juce::uint8) ((float) C.getBlue() * 0.3125f),
-                                       C.getAlpha())
-                             .withMultipliedSaturation (0.6f);
+    const auto eteinte =
+        juce::Colour ((juce::uint8) ((float) C.getRed() * 0.3125f), (juce::uint8) ((float) C.getGreen() * 0.3125f),
+                      (juce::uint8) ((float) C.getBlue() * 0.3125f), C.getAlpha())
+            .withMultipliedSaturation (0.6f);
     const auto eclaircir = [] (juce::uint8 v) { return (juce::uint8) (255.0f - (255.0f - (float) v) * 0.625f); };
-    const auto vive = juce::Colour (eclaircir (C.getRed()), eclaircir (C.getGreen()), eclaircir (C.getBlue()), C.getAlpha());
+    const auto vive =
+        juce::Colour (eclaircir (C.getRed()), eclaircir (C.getGreen()), eclaircir (C.getBlue()), C.getAlpha());
     return { eteinte, eteinte.interpolatedWith (C, allume), vive, eteinte.interpolatedWith (vive, allume) };
 }
 
@@ -191,15 +196,15 @@ void dessinerLed (juce::Graphics& g, Point c, float r, juce::Colour C, float all
 {
     if (allume > 0.02f)
     {
-        g.setGradientFill (juce::ColourGradient (C.withAlpha (0.55f * allume), c,
-                                                 C.withAlpha (0.0f), { c.x + 3.2f * r, c.y }, true));
+        g.setGradientFill (
+            juce::ColourGradient (C.withAlpha (0.55f * allume), c, C.withAlpha (0.0f), { c.x + 3.2f * r, c.y }, true));
         g.fillEllipse (rectCercle (c, 3.2f * r));
     }
 
     const auto couleurs = couleursLed (C, allume);
 
-    g.setGradientFill (juce::ColourGradient (couleurs.lumiere, { c.x - 0.3f * r, c.y - 0.4f * r },
-                                             couleurs.corps, { c.x + r, c.y + r }, true));
+    g.setGradientFill (juce::ColourGradient (couleurs.lumiere, { c.x - 0.3f * r, c.y - 0.4f * r }, couleurs.corps,
+                                             { c.x + r, c.y + r }, true));
     g.fillEllipse (rectCercle (c, r));
 
     g.setColour (blanc.withAlpha (0.35f + 0.3f * allume));
@@ -214,10 +219,8 @@ void dessinerImageTournee (juce::Graphics& g, const juce::Image& image, float f,
         return;
 
     const auto demi = (float) image.getWidth() * 0.5f;
-    g.drawImageTransformed (image, juce::AffineTransform::translation (-demi, -demi)
-                                       .scaled (1.0f / f)
-                                       .rotated (a)
-                                       .translated (c));
+    g.drawImageTransformed (
+        image, juce::AffineTransform::translation (-demi, -demi).scaled (1.0f / f).rotated (a).translated (c));
 }
 
 juce::Image rendreImage (float f, float r, const std::function<void (juce::Graphics&)>& dessin)
@@ -251,8 +254,8 @@ void dessinerDisqueDoux (juce::Graphics& g, Point c, float r, float b, float alp
         return;
 
     const auto centre = c + o;
-    juce::ColourGradient degrade (noir.withAlpha (alpha), centre,
-                                  juce::Colours::transparentBlack, { centre.x + total, centre.y }, true);
+    juce::ColourGradient degrade (noir.withAlpha (alpha), centre, juce::Colours::transparentBlack,
+                                  { centre.x + total, centre.y }, true);
     degrade.addColour (r / total, noir.withAlpha (alpha));
     g.setGradientFill (degrade);
     g.fillEllipse (rectCercle (centre, total));
@@ -321,10 +324,8 @@ void dessinerOmbrePortee (juce::Graphics& g, juce::Rectangle<float> z, float k, 
     for (int i = 0; i < 10; ++i)
     {
         const auto e = ((float) i / 9.0f) * b - b * 0.5f;
-        g.fillRoundedRectangle (z.getX() + o.x - e, z.getY() + o.y - e,
-                                juce::jmax (z.getWidth() + 2.0f * e, 0.0f),
-                                juce::jmax (z.getHeight() + 2.0f * e, 0.0f),
-                                juce::jmax (k + e, 0.0f));
+        g.fillRoundedRectangle (z.getX() + o.x - e, z.getY() + o.y - e, juce::jmax (z.getWidth() + 2.0f * e, 0.0f),
+                                juce::jmax (z.getHeight() + 2.0f * e, 0.0f), juce::jmax (k + e, 0.0f));
     }
 }
 

@@ -19,39 +19,51 @@ namespace theme = korvane::theme;
 
 namespace
 {
-const char* const bulleBande = u8"TAPE : la formule de bande. 250 : l'ancienne, elle sature tôt, la plus grasse. 456 : la classique, grave généreux. 900 : grave plus serré, aigus plus ouverts. GP9 : la plus grande marge, la plus propre.";
-const char* const bulleCal = u8"CAL : le niveau de calibrage. Plus haut, la bande sature plus tôt (moins de marge, moins de souffle), sans changer le volume.";
+const char* const bulleBande =
+    u8"TAPE : la formule de bande. 250 : l'ancienne, elle sature tôt, la plus grasse. 456 : la classique, grave généreux. 900 : grave plus serré, aigus plus ouverts. GP9 : la plus grande marge, la plus propre.";
+const char* const bulleCal =
+    u8"CAL : le niveau de calibrage. Plus haut, la bande sature plus tôt (moins de marge, moins de souffle), sans changer le volume.";
 const char* const bulleSortie = u8"OUTPUT : le volume de sortie, de \u221212 à +24 dB. Double-clic : 0 dB.";
-const char* const bulleEcoute = u8"MONITOR : ce que tu écoutes. REPRO : la tête de lecture, toute la couleur de la bande. SYNC : la tête d'enregistrement, un peu moins d'aigus. INPUT : l'électronique seule, sans la bande. THRU : contourné.";
-const char* const bulleGrain = u8"BIAS : la polarisation de la bande. 0 : sur-polarisée, très propre, aigus plus doux. 100 : sous-polarisée, le grain s'entend même à bas niveau.";
-const char* const bullePleurage = u8"Wow & Flutter : la vitesse de la bande flotte un peu (la hauteur ondule). 20 % = machine de studio, 100 % = vieille cassette.";
-const char* const bulleBruit = u8"NOISE : le souffle de la bande (il dépend de la bande, de CAL et de la vitesse). Éteint au départ.";
-const char* const bulleLien = u8"LINK : la sortie baisse quand INPUT monte. Le volume reste le même, seule la couleur de la bande change.";
-const char* const bulleSon = u8"SON : 2.0 = le magnétophone multipiste. 1.1 = le son d'avant (les projets enregistrés avant la 2.0 le gardent).";
+const char* const bulleEcoute =
+    u8"MONITOR : ce que tu écoutes. REPRO : la tête de lecture, toute la couleur de la bande. SYNC : la tête d'enregistrement, un peu moins d'aigus. INPUT : l'électronique seule, sans la bande. THRU : contourné.";
+const char* const bulleGrain =
+    u8"BIAS : la polarisation de la bande. 0 : sur-polarisée, très propre, aigus plus doux. 100 : sous-polarisée, le grain s'entend même à bas niveau.";
+const char* const bullePleurage =
+    u8"Wow & Flutter : la vitesse de la bande flotte un peu (la hauteur ondule). 20 % = machine de studio, 100 % = vieille cassette.";
+const char* const bulleBruit =
+    u8"NOISE : le souffle de la bande (il dépend de la bande, de CAL et de la vitesse). Éteint au départ.";
+const char* const bulleLien =
+    u8"LINK : la sortie baisse quand INPUT monte. Le volume reste le même, seule la couleur de la bande change.";
+const char* const bulleSon =
+    u8"SON : 2.0 = le magnétophone multipiste. 1.1 = le son d'avant (les projets enregistrés avant la 2.0 le gardent).";
 const char* const bulleOnglet = u8"Ouvre le tiroir : BIAS, Wow & Flutter, NOISE, LINK, AUTO et le choix du son.";
-const char* const bullePilule = u8"Ce projet a été enregistré avant la 2.0 (quand le plugin s'appelait Sorvetta) : il garde le son de la 1.1. Clique pour passer au nouveau son (tu peux revenir en arrière dans le tiroir OPEN).";
+const char* const bullePilule =
+    u8"Ce projet a été enregistré avant la 2.0 (quand le plugin s'appelait Sorvetta) : il garde le son de la 1.1. Clique pour passer au nouveau son (tu peux revenir en arrière dans le tiroir OPEN).";
 
-const char* const bulleVitesse11 = u8"IPS (son 1.1) : 15 ips, plus de rondeur dans le grave ; 30 ips, bosse plus haute, aigus plus précis.";
-const char* const bulleVitesse = u8"IPS : la vitesse de la bande. 7.5 : grave rond (bosse vers 40 Hz), aigus doux. 15 : bosse vers 55 Hz, le son classique. 30 : bosse vers 105 Hz, aigus plus nets. OFF : la machine est contournée.";
-const char* const bulleEntree11 = u8"INPUT (le Drive de la 1.1) : à quel point le son pousse la bande. Le volume reste le même. Double-clic : 0 dB.";
-const char* const bulleEntree = u8"INPUT : le niveau qui entre sur la bande. Pousse-le pour faire saturer la bande (crêtes tassées, harmoniques). Avec LINK (dans le tiroir), le volume ne monte pas : seule la couleur change. Double-clic : 0 dB.";
+const char* const bulleVitesse11 =
+    u8"IPS (son 1.1) : 15 ips, plus de rondeur dans le grave ; 30 ips, bosse plus haute, aigus plus précis.";
+const char* const bulleVitesse =
+    u8"IPS : la vitesse de la bande. 7.5 : grave rond (bosse vers 40 Hz), aigus doux. 15 : bosse vers 55 Hz, le son classique. 30 : bosse vers 105 Hz, aigus plus nets. OFF : la machine est contournée.";
+const char* const bulleEntree11 =
+    u8"INPUT (le Drive de la 1.1) : à quel point le son pousse la bande. Le volume reste le même. Double-clic : 0 dB.";
+const char* const bulleEntree =
+    u8"INPUT : le niveau qui entre sur la bande. Pousse-le pour faire saturer la bande (crêtes tassées, harmoniques). Avec LINK (dans le tiroir), le volume ne monte pas : seule la couleur change. Double-clic : 0 dB.";
 
 // Layout of the children on the panel, design units.
-const juce::Rectangle<float> rectBande    { 655.0f, 730.0f, 160.0f, 150.0f };
-const juce::Rectangle<float> rectCal      { 815.0f, 730.0f, 160.0f, 150.0f };
-const juce::Rectangle<float> rectEntree   { 655.0f, 893.0f, 160.0f, 150.0f };
-const juce::Rectangle<float> rectSortie   { 815.0f, 893.0f, 160.0f, 150.0f };
-const juce::Rectangle<float> rectVitesse  { 420.0f, 893.0f, 160.0f, 150.0f };
-const juce::Rectangle<float> rectEcoute   { 36.0f, 892.0f, 300.0f, 110.0f };
-const juce::Rectangle<float> rectOnglet   { 40.0f, 700.0f, 128.0f, 28.0f };
-const juce::Rectangle<float> rectTiroir   { 30.0f, 476.0f, 940.0f, 240.0f };
+const juce::Rectangle<float> rectBande { 655.0f, 730.0f, 160.0f, 150.0f };
+const juce::Rectangle<float> rectCal { 815.0f, 730.0f, 160.0f, 150.0f };
+const juce::Rectangle<float> rectEntree { 655.0f, 893.0f, 160.0f, 150.0f };
+const juce::Rectangle<float> rectSortie { 815.0f, 893.0f, 160.0f, 150.0f };
+const juce::Rectangle<float> rectVitesse { 420.0f, 893.0f, 160.0f, 150.0f };
+const juce::Rectangle<float> rectEcoute { 36.0f, 892.0f, 300.0f, 110.0f };
+const juce::Rectangle<float> rectOnglet { 40.0f, 700.0f, 128.0f, 28.0f };
+const juce::Rectangle<float> rectTiroir { 30.0f, 476.0f, 940.0f, 240.0f };
 
 // Areas the timer repaints when what they show moves, design units.
 const juce::Rectangle<float> zoneBobineGauche { 57.0f, 140.0f, 396.0f, 396.0f };
 const juce::Rectangle<float> zoneBobineDroite { 547.0f, 140.0f, 396.0f, 396.0f };
-const juce::Rectangle<float> zonePetitsVu = juce::Rectangle<float> (43.5f, 13.0f, 66.0f, 38.0f)
-                                                .getUnion ({ 120.5f, 13.0f, 66.0f, 38.0f })
-                                                .expanded (4.0f);
+const juce::Rectangle<float> zonePetitsVu =
+    juce::Rectangle<float> (43.5f, 13.0f, 66.0f, 38.0f).getUnion ({ 120.5f, 13.0f, 66.0f, 38.0f }).expanded (4.0f);
 const juce::Rectangle<float> zoneGrandVu = juce::Rectangle<float> (400.0f, 754.0f, 200.0f, 100.0f).expanded (2.0f);
 const juce::Rectangle<float> zoneCompteur { 420.0f, 146.0f, 160.0f, 84.0f };
 
@@ -81,10 +93,10 @@ SorvettaEditor::SorvettaEditor (SorvettaProcessor& p)
     const juce::StringArray etiquettesDb { texteUtf8 (u8"\u221212"), "0", "+12", "+24" };
     const std::vector<float> valeursDb { -12.0f, 0.0f, 12.0f, 24.0f };
 
-    molBande   = std::make_unique<Molette> ("TAPE", Molette::Mode::crans, false);
-    molCal     = std::make_unique<Molette> ("CAL", Molette::Mode::crans, false);
-    molEntree  = std::make_unique<Molette> ("INPUT", Molette::Mode::continu, false);
-    molSortie  = std::make_unique<Molette> ("OUTPUT", Molette::Mode::continu, false);
+    molBande = std::make_unique<Molette> ("TAPE", Molette::Mode::crans, false);
+    molCal = std::make_unique<Molette> ("CAL", Molette::Mode::crans, false);
+    molEntree = std::make_unique<Molette> ("INPUT", Molette::Mode::continu, false);
+    molSortie = std::make_unique<Molette> ("OUTPUT", Molette::Mode::continu, false);
     molVitesse = std::make_unique<Molette> ("IPS", Molette::Mode::crans, false);
 
     molBande->attacher (parametre ("bande"), { "250", "456", "900", "GP9" }, {}, 0.0f);
@@ -92,10 +104,10 @@ SorvettaEditor::SorvettaEditor (SorvettaProcessor& p)
     molEntree->attacher (parametre ("drive"), etiquettesDb, valeursDb, 6.0f);
     molSortie->attacher (parametre ("output"), etiquettesDb, valeursDb, 6.0f);
 
-    molBande->texteValeur   = [this] (float v) { return textes::texteBande (processeur, v); };
-    molCal->texteValeur     = [this] (float v) { return textes::texteCal (processeur, v); };
-    molEntree->texteValeur  = [this] (float v) { return textes::texteEntree (processeur, v); };
-    molSortie->texteValeur  = [] (float v) { return textes::texteSortie (v); };
+    molBande->texteValeur = [this] (float v) { return textes::texteBande (processeur, v); };
+    molCal->texteValeur = [this] (float v) { return textes::texteCal (processeur, v); };
+    molEntree->texteValeur = [this] (float v) { return textes::texteEntree (processeur, v); };
+    molSortie->texteValeur = [] (float v) { return textes::texteSortie (v); };
     molVitesse->texteValeur = [this] (float v) { return textes::texteVitesse (processeur, v); };
 
     poussoirs = std::make_unique<Poussoirs> (parametre ("ecoute"));
@@ -122,17 +134,21 @@ SorvettaEditor::SorvettaEditor (SorvettaProcessor& p)
     tiroir = std::make_unique<Tiroir> (processeur);
     conteneurTiroir->addAndMakeVisible (*tiroir);
 
-    auto relier = [this] (auto& controle, auto texteValeur, const char* bulle)
-    {
+    auto relier = [this] (auto& controle, auto texteValeur, const char* bulle) {
         brancherTexte (controle.quandTexte);
         controle.texteValeur = texteValeur;
         controle.setTooltip (texteUtf8 (bulle));
     };
-    relier (tiroir->molGrain, [] (float v) { return textes::texteGrain (v); }, bulleGrain);
-    relier (tiroir->molPleurage, [] (float v) { return textes::textePleurage (v); }, bullePleurage);
-    relier (tiroir->intBruit, [] (bool v) { return textes::texteBruit (v); }, bulleBruit);
-    relier (tiroir->intLien, [] (bool v) { return textes::texteLien (v); }, bulleLien);
-    relier (tiroir->intSon, [] (bool v) { return textes::texteSon (v); }, bulleSon);
+    relier (
+        tiroir->molGrain, [] (float v) { return textes::texteGrain (v); }, bulleGrain);
+    relier (
+        tiroir->molPleurage, [] (float v) { return textes::textePleurage (v); }, bullePleurage);
+    relier (
+        tiroir->intBruit, [] (bool v) { return textes::texteBruit (v); }, bulleBruit);
+    relier (
+        tiroir->intLien, [] (bool v) { return textes::texteLien (v); }, bulleLien);
+    relier (
+        tiroir->intSon, [] (bool v) { return textes::texteSon (v); }, bulleSon);
 
     tiroir->intSon.quandChange = [this] (bool son2) { changerSon (son2 ? 2 : 1); };
     tiroir->boutonAuto->quandClic = [this] { repaint (rectStatut); };
@@ -182,10 +198,10 @@ void SorvettaEditor::resized()
     const int x = largeur / 2 - f / 2 + 12;
     const int haut = juce::jmax (0, (hauteur - 79 - g) / 2);
 
-    rectEntete  = { x, haut + 12, f, 34 };
+    rectEntete = { x, haut + 12, f, 34 };
     rectPanneau = { x, haut + 52, f, g };
-    origine     = { (float) x, (float) (haut + 52) };
-    rectStatut  = { x, haut + 52 + g + 4, f, 20 };
+    origine = { (float) x, (float) (haut + 52) };
+    rectStatut = { x, haut + 52 + g + 4, f, 20 };
 
     imageFacade = {};
 
@@ -195,8 +211,7 @@ void SorvettaEditor::resized()
     if (molBande == nullptr || tiroir == nullptr)
         return;
 
-    auto placer = [this] (juce::Component& enfant, juce::Rectangle<float> r)
-    {
+    auto placer = [this] (juce::Component& enfant, juce::Rectangle<float> r) {
         const float px = r.getX() * echelle + origine.x;
         const float py = r.getY() * echelle + origine.y;
         const int gauche = juce::roundToInt (px);
@@ -220,9 +235,9 @@ void SorvettaEditor::resized()
 
 void SorvettaEditor::actualiserVisibilite()
 {
-    for (juce::Component* c : std::initializer_list<juce::Component*> {
-             molBande.get(), molCal.get(), molEntree.get(), molSortie.get(), molVitesse.get(),
-             poussoirs.get(), onglet.get() })
+    for (juce::Component* c :
+         std::initializer_list<juce::Component*> { molBande.get(), molCal.get(), molEntree.get(), molSortie.get(),
+                                                   molVitesse.get(), poussoirs.get(), onglet.get() })
         c->setVisible (true);
 
     piluleSon2->setVisible (processeur.moteur.load() == 1);
@@ -234,8 +249,8 @@ void SorvettaEditor::actualiserVisibilite()
 
 juce::Rectangle<float> SorvettaEditor::versEcran (juce::Rectangle<float> r) const
 {
-    return { r.getX() * echelle + origine.x, r.getY() * echelle + origine.y,
-             r.getWidth() * echelle, r.getHeight() * echelle };
+    return { r.getX() * echelle + origine.x, r.getY() * echelle + origine.y, r.getWidth() * echelle,
+             r.getHeight() * echelle };
 }
 
 juce::Rectangle<int> SorvettaEditor::zoneEcran (juce::Rectangle<float> r) const
@@ -375,8 +390,7 @@ void SorvettaEditor::animer (double maintenantMs)
     horlogeMs = maintenantMs;
 
     const double a = juce::jlimit (0.0, 1.0, dt / 0.3);
-    const float niveaux[] = { processeur.niveauCanal (false),
-                              processeur.niveauCanal (true) };
+    const float niveaux[] = { processeur.niveauCanal (false), processeur.niveauCanal (true) };
 
     const bool auRepos = ! processeur.enLecture.load() && ! (niveaux[0] > -60.0f) && ! (niveaux[1] > -60.0f);
     if (auRepos)
@@ -415,8 +429,8 @@ void SorvettaEditor::animer (double maintenantMs)
     }
 
     const double ips = processeur.vitesseBande();
-    const int cle = 64 * (int) std::floor (tempsBande) + 2 * juce::roundToInt (2.0 * ips)
-                  + (processeur.enLecture.load() ? 1 : 0);
+    const int cle =
+        64 * (int) std::floor (tempsBande) + 2 * juce::roundToInt (2.0 * ips) + (processeur.enLecture.load() ? 1 : 0);
     if (cle != cleCompteur)
     {
         cleCompteur = cle;
@@ -432,7 +446,8 @@ void SorvettaEditor::paint (juce::Graphics& g)
     // status line, all outside, are skipped whole rather than clipped away.
     const auto bornes = g.getClipBounds();
     const int coin = (int) std::ceil (echelle * 16.0f) + 10;
-    const bool loinDesCoins = rectPanneau.reduced (coin, 0).contains (bornes) || rectPanneau.reduced (0, coin).contains (bornes);
+    const bool loinDesCoins =
+        rectPanneau.reduced (coin, 0).contains (bornes) || rectPanneau.reduced (0, coin).contains (bornes);
 
     if (! loinDesCoins || ! imageFacade.isValid())
         g.fillAll (theme::paletteActive().fond);
@@ -457,10 +472,9 @@ void SorvettaEditor::paint (juce::Graphics& g)
     if (! imageFacade.isValid() || std::abs (echellePixels - k) > 0.01f)
     {
         echellePixels = k;
-        imageFacade = juce::Image (juce::Image::ARGB,
-                                   juce::jmax (1, juce::roundToInt ((float) rectPanneau.getWidth() * k)),
-                                   juce::jmax (1, juce::roundToInt ((float) rectPanneau.getHeight() * k)),
-                                   true, juce::NativeImageType());
+        imageFacade = juce::Image (
+            juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) rectPanneau.getWidth() * k)),
+            juce::jmax (1, juce::roundToInt ((float) rectPanneau.getHeight() * k)), true, juce::NativeImageType());
         juce::Graphics gi (imageFacade);
         gi.addTransform (juce::AffineTransform::scale (k * echelle));
         dessinerFacade (gi);
@@ -499,8 +513,9 @@ void SorvettaEditor::dessinerEnteteEtSousTitre (juce::Graphics& g)
 {
     const auto& palette = theme::paletteActive();
     // logo, then the subtitle if it fits whole
-    const auto largeurLogo = (int) korvane::dessin::dessinerEntete (&g, { (float) rectEntete.getX(), (float) (rectEntete.getY() + rectEntete.getHeight() / 2) },
-                                                   14.0f, palette.titre);
+    const auto largeurLogo = (int) korvane::dessin::dessinerEntete (
+        &g, { (float) rectEntete.getX(), (float) (rectEntete.getY() + rectEntete.getHeight() / 2) }, 14.0f,
+        palette.titre);
     int x0 = rectEntete.getX() + 14 + largeurLogo;
     int disponible = juce::jmax (0, rectEntete.getRight() - x0);
     if (piluleSon2 != nullptr && piluleSon2->isVisible())
@@ -528,9 +543,11 @@ std::pair<juce::String, juce::Colour> SorvettaEditor::ligneStatut() const
     if (messageProcesseur.isNotEmpty())
         return { messageProcesseur, palette.message };
 
-    auto texte = versionSon == 1
-                   ? texteUtf8 (u8"Son de la 1.1 (projet d'avant la 2.0) : INPUT = le Drive. Retard de ")
-                   : texteUtf8 (u8"Pousse INPUT pour faire saturer la bande ; REPRO = toute la couleur de la bande. Retard de ");
+    auto texte =
+        versionSon == 1
+            ? texteUtf8 (u8"Son de la 1.1 (projet d'avant la 2.0) : INPUT = le Drive. Retard de ")
+            : texteUtf8 (
+                u8"Pousse INPUT pour faire saturer la bande ; REPRO = toute la couleur de la bande. Retard de ");
     texte << juce::String (latenceMs (processeur)) << texteUtf8 (u8" ms, compensé par ton logiciel.");
     return { texte, palette.texteDiscret };
 }

@@ -18,8 +18,7 @@
     scaled panel. No listener on the processor: a 33 ms timer polls what it shows.
     Members are in construction order; destruction runs them backwards, so the children
     outlive the tooltip window and the theme follower. */
-class SorvettaEditor final : public juce::AudioProcessorEditor,
-                             public juce::Timer
+class SorvettaEditor final : public juce::AudioProcessorEditor, public juce::Timer
 {
 public:
     explicit SorvettaEditor (SorvettaProcessor&);

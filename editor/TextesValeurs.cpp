@@ -12,16 +12,25 @@ namespace
 const juce::String moins = texteUtf8 (u8"\u2212");
 const juce::String point = texteUtf8 (u8" \u00b7 ");
 
-juce::String avecVirgule (juce::String texte) { return texte.replaceCharacter ('.', ','); }
+juce::String avecVirgule (juce::String texte)
+{
+    return texte.replaceCharacter ('.', ',');
+}
 
 int indiceBrut (const std::atomic<float>* valeur)
 {
     return juce::jlimit (0, 3, (int) std::round (valeur->load()));
 }
 
-int indiceArrondi (float v) { return juce::jlimit (0, 3, juce::roundToInt (v)); }
+int indiceArrondi (float v)
+{
+    return juce::jlimit (0, 3, juce::roundToInt (v));
+}
 
-bool sonAncien (const SorvettaProcessor& p) { return p.moteur.load() == 1; }
+bool sonAncien (const SorvettaProcessor& p)
+{
+    return p.moteur.load() == 1;
+}
 } // namespace
 
 juce::String texteUtf8 (const char* utf8)
@@ -35,7 +44,10 @@ juce::String ecrireDecibels (double x)
     return signe + avecVirgule (juce::String (std::abs (x), 1)) + " dB";
 }
 
-juce::String ecrireDecimal (double x) { return avecVirgule (juce::String (x, 1)); }
+juce::String ecrireDecimal (double x)
+{
+    return avecVirgule (juce::String (x, 1));
+}
 
 juce::String texteMarge (const SorvettaProcessor& p)
 {
@@ -49,12 +61,9 @@ juce::String texteMarge (const SorvettaProcessor& p)
 
 juce::String texteBande (const SorvettaProcessor& p, float indice)
 {
-    static const char* const phrases[] = {
-        u8"250 (ancienne, sature tôt, la plus grasse)",
-        u8"456 (la classique, grave généreux)",
-        u8"900 (grave serré, aigus ouverts)",
-        u8"GP9 (la plus grande marge, la plus propre)"
-    };
+    static const char* const phrases[] = { u8"250 (ancienne, sature tôt, la plus grasse)",
+                                           u8"456 (la classique, grave généreux)", u8"900 (grave serré, aigus ouverts)",
+                                           u8"GP9 (la plus grande marge, la plus propre)" };
     return "TAPE " + texteUtf8 (phrases[indiceArrondi (indice)]) + point + texteMarge (p);
 }
 
@@ -70,11 +79,14 @@ juce::String texteEntree (const SorvettaProcessor& p, float db)
         return "INPUT (le Drive de la 1.1) " + ecrireDecibels (db);
     if (p.valeursBrutes.lien->load() > 0.5f)
         return "INPUT " + ecrireDecibels (db)
-             + texteUtf8 (u8" · LINK : le volume reste le même, seule la couleur change");
+               + texteUtf8 (u8" · LINK : le volume reste le même, seule la couleur change");
     return "INPUT " + ecrireDecibels (db) + texteUtf8 (u8" · LINK éteint : le volume monte avec INPUT");
 }
 
-juce::String texteSortie (float db) { return "OUTPUT " + ecrireDecibels (db); }
+juce::String texteSortie (float db)
+{
+    return "OUTPUT " + ecrireDecibels (db);
+}
 
 juce::String texteVitesse (const SorvettaProcessor& p, float valeur)
 {
@@ -83,9 +95,9 @@ juce::String texteVitesse (const SorvettaProcessor& p, float valeur)
                                         : u8"IPS 15 (son 1.1) · bosse vers 55 Hz, aigus plus doux");
     switch (juce::roundToInt (valeur))
     {
-        case 0:  return texteUtf8 (u8"IPS OFF · la machine est contournée, le son ne change pas");
-        case 1:  return texteUtf8 (u8"IPS 7.5 · grave rond (bosse vers 40 Hz), aigus doux, plus de Wow & Flutter");
-        case 2:  return texteUtf8 (u8"IPS 15 · bosse dans le grave vers 55 Hz, le son classique");
+        case 0: return texteUtf8 (u8"IPS OFF · la machine est contournée, le son ne change pas");
+        case 1: return texteUtf8 (u8"IPS 7.5 · grave rond (bosse vers 40 Hz), aigus doux, plus de Wow & Flutter");
+        case 2: return texteUtf8 (u8"IPS 15 · bosse dans le grave vers 55 Hz, le son classique");
         default: return texteUtf8 (u8"IPS 30 · bosse vers 105 Hz, aigus plus nets, la plus fidèle");
     }
 }
@@ -93,13 +105,13 @@ juce::String texteVitesse (const SorvettaProcessor& p, float valeur)
 juce::String texteGrain (float pourcent)
 {
     return "BIAS " + juce::String (juce::roundToInt (pourcent))
-         + texteUtf8 (u8" % · 0 : très propre, 100 : le grain s'entend même à bas niveau");
+           + texteUtf8 (u8" % · 0 : très propre, 100 : le grain s'entend même à bas niveau");
 }
 
 juce::String textePleurage (float pourcent)
 {
     return "WOW & FLUTTER " + juce::String (juce::roundToInt (pourcent))
-         + texteUtf8 (u8" % · 20 % : machine de studio, 100 % : vieille cassette");
+           + texteUtf8 (u8" % · 20 % : machine de studio, 100 % : vieille cassette");
 }
 
 juce::String texteBruit (bool allume)

@@ -8,9 +8,15 @@ namespace korvane::dessin
 {
 namespace
 {
-float carre (float x) noexcept { return x * x; }
+float carre (float x) noexcept
+{
+    return x * x;
+}
 
-float borne (float x, float lo, float hi) noexcept { return juce::jlimit (lo, hi, x); }
+float borne (float x, float lo, float hi) noexcept
+{
+    return juce::jlimit (lo, hi, x);
+}
 
 std::uint32_t pixel (int a, int r, int g, int b) noexcept
 {
@@ -21,7 +27,10 @@ std::uint32_t pixel (int a, int r, int g, int b) noexcept
 class Pixels
 {
 public:
-    explicit Pixels (juce::Image& image) : donnees (image, juce::Image::BitmapData::writeOnly) {}
+    explicit Pixels (juce::Image& image)
+        : donnees (image, juce::Image::BitmapData::writeOnly)
+    {
+    }
 
     void ecrire (int colonne, int ligne, std::uint32_t argb) noexcept
     {
@@ -64,8 +73,7 @@ juce::Image imageRadiale (int n, float a, float rayonMax, Profil&& profil)
 juce::Image imageGrain (int n, float a, float rayonMax, const std::vector<float>& table, std::uint32_t etat)
 {
     const auto dernier = (float) ((int) table.size() - 1);
-    return imageRadiale (n, a, rayonMax, [&] (float rho, float, float)
-    {
+    return imageRadiale (n, a, rayonMax, [&] (float rho, float, float) {
         const auto k = (int) juce::jmin (2.0f * a * rho, dernier);
         return table[(size_t) k] + 0.022f * aleaSuivant (etat);
     });
@@ -77,10 +85,13 @@ float profilReflet (float rho, float x, float y, float R0) noexcept
     const auto c = rho > 0.01f ? g / rho : 0.0f;
     const auto q = c * c;
     return (0.55f + 0.45f * borne (rho / R0 + 0.2f, 0.0f, 1.0f))
-         * (0.24f * carre (carre (q)) + 0.06f * q - 0.1f * carre (1.0f - q) * (1.0f - q) + 0.2f * g / R0);
+           * (0.24f * carre (carre (q)) + 0.06f * q - 0.1f * carre (1.0f - q) * (1.0f - q) + 0.2f * g / R0);
 }
 
-int cotePlaque (float longueur) { return juce::jmax (2, (int) std::ceil (2.0f * longueur)); }
+int cotePlaque (float longueur)
+{
+    return juce::jmax (2, (int) std::ceil (2.0f * longueur));
+}
 } // namespace
 
 //==============================================================================
@@ -121,7 +132,8 @@ std::vector<float> tableBruitLisse (int nombre, float longueur, int graine)
         const auto p = (float) i / l;
         const auto g = (int) p;
         const auto t = p - (float) g;
-        table[(size_t) i] = noeuds[(size_t) g] + (3.0f - 2.0f * t) * t * t * (noeuds[(size_t) g + 1] - noeuds[(size_t) g]);
+        table[(size_t) i] =
+            noeuds[(size_t) g] + (3.0f - 2.0f * t) * t * t * (noeuds[(size_t) g + 1] - noeuds[(size_t) g]);
     }
     return table;
 }
@@ -182,8 +194,9 @@ juce::Image textureRadiale (float R, int graine)
             const auto J = (0.72f + 0.28f * borne ((R - C) / 2.5f, 0.0f, 1.0f)) * E;
 
             const auto canal = [&] (float base) { return octetCanal ((base + (235.0f - base) * 0.45f * H) * J); };
-            pixels.ecrire (j, i, pixel (octetCanal (255.0f * E),
-                                        canal (50.0f + 58.0f * I), canal (33.0f + 44.0f * I), canal (21.0f + 29.0f * I)));
+            pixels.ecrire (j, i,
+                           pixel (octetCanal (255.0f * E), canal (50.0f + 58.0f * I), canal (33.0f + 44.0f * I),
+                                  canal (21.0f + 29.0f * I)));
         }
     }
     return image;
@@ -210,14 +223,18 @@ juce::Image texturePlaque (juce::Rectangle<float> zone, int graine)
             const auto l = 0.5f * std::sin (phi) + 0.5f;
             const auto k = 0.55f * carre (carre (l)) * l;
             const auto m = borne (0.22f * std::sin (0.23f * phi + 1.3f) + 0.55f + 0.1f * t4[(size_t) j]
-                                      + 0.06f * aleaSuivant (etat), 0.0f, 1.0f);
+                                      + 0.06f * aleaSuivant (etat),
+                                  0.0f, 1.0f);
             const auto x = (float) j / (float) (W - 1);
             const auto T = 0.13f * std::exp (-carre ((x - 0.32f) / 0.16f)) + (1.0f + 0.14f * (0.5f - x))
-                         - 0.35f * carre (x - 0.5f);
+                           - 0.35f * carre (x - 0.5f);
 
-            const auto canal = [&] (float base, float fonce) { return octetCanal ((base + (fonce - base) * 0.6f * k) * T); };
-            pixels.ecrire (j, i, pixel (255, canal (78.0f + 72.0f * m, 40.0f), canal (45.0f + 51.0f * m, 21.0f),
-                                        canal (24.0f + 32.0f * m, 10.0f)));
+            const auto canal = [&] (float base, float fonce) {
+                return octetCanal ((base + (fonce - base) * 0.6f * k) * T);
+            };
+            pixels.ecrire (j, i,
+                           pixel (255, canal (78.0f + 72.0f * m, 40.0f), canal (45.0f + 51.0f * m, 21.0f),
+                                  canal (24.0f + 32.0f * m, 10.0f)));
         }
     }
     return image;
@@ -243,7 +260,8 @@ juce::Image textureBrossee (juce::Rectangle<float> zone, juce::Colour A, juce::C
     for (int j = 0; j < 1024; ++j)
     {
         const auto u = (float) j * 1.25f / 1023.0f;
-        reflets[j] = (0.1f * std::exp (-carre ((u - 0.4f) / 0.15f)) + 0.045f * std::exp (-carre ((u - 0.8f) / 0.09f))) * e;
+        reflets[j] =
+            (0.1f * std::exp (-carre ((u - 0.4f) / 0.15f)) + 0.045f * std::exp (-carre ((u - 0.8f) / 0.09f))) * e;
     }
 
     const float a[3] = { (float) A.getRed(), (float) A.getGreen(), (float) A.getBlue() };
@@ -266,9 +284,9 @@ juce::Image textureBrossee (juce::Rectangle<float> zone, juce::Colour A, juce::C
             const auto x = (float) j / (float) (W - 1);
             const auto O = (int) (borne (0.72f * x + 0.5f * y, 0.0f, 1.25f) / 1.25f * 1023.0f);
             const auto P = (((colonne[(size_t) j] + 1.0f) * 0.275f + 0.45f) * I + 0.012f * aleaSuivant (etat)) * d
-                         + 1.0f + reflets[O] - 0.09f * (carre (x - 0.5f) + carre (y - 0.42f));
-            pixels.ecrire (j, r, pixel (255, octetCanal (teinte[0] * P), octetCanal (teinte[1] * P),
-                                                      octetCanal (teinte[2] * P)));
+                           + 1.0f + reflets[O] - 0.09f * (carre (x - 0.5f) + carre (y - 0.42f));
+            pixels.ecrire (
+                j, r, pixel (255, octetCanal (teinte[0] * P), octetCanal (teinte[1] * P), octetCanal (teinte[2] * P)));
         }
     }
     return image;

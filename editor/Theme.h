@@ -14,35 +14,35 @@ namespace korvane::theme
 /** The fifteen theme colours, in slot order. */
 struct Palette
 {
-    juce::Colour fond;             ///< editor background around the panel
-    juce::Colour surface;          ///< plain pill fill
+    juce::Colour fond;    ///< editor background around the panel
+    juce::Colour surface; ///< plain pill fill
     juce::Colour surfaceRelevee;
-    juce::Colour contour;          ///< plain pill outline and hovered fill
-    juce::Colour texte;            ///< main text
-    juce::Colour texteSecondaire;  ///< pill text
-    juce::Colour texteDiscret;     ///< header subtitle, status-line hint
+    juce::Colour contour;         ///< plain pill outline and hovered fill
+    juce::Colour texte;           ///< main text
+    juce::Colour texteSecondaire; ///< pill text
+    juce::Colour texteDiscret;    ///< header subtitle, status-line hint
     juce::Colour vert;
     juce::Colour rouge;
     juce::Colour ambre;
-    juce::Colour titre;            ///< header logo word
-    juce::Colour message;          ///< auto-calibration message in the status line
-    juce::Colour bulleFond;        ///< tooltip colours, applied in the light theme only
+    juce::Colour titre;     ///< header logo word
+    juce::Colour message;   ///< auto-calibration message in the status line
+    juce::Colour bulleFond; ///< tooltip colours, applied in the light theme only
     juce::Colour bulleTexte;
     juce::Colour bulleContour;
 };
 
 //==============================================================================
 // Fixed colours, the same in both themes.
-inline const juce::Colour creme       { 0xffe9e4da };
-inline const juce::Colour encre       { 0xff1f1d1b };
+inline const juce::Colour creme { 0xffe9e4da };
+inline const juce::Colour encre { 0xff1f1d1b };
 inline const juce::Colour ambreAccent { 0xfff59e0b };
-inline const juce::Colour ambreLed    { 0xffffa21f };
-inline const juce::Colour ambrePale   { 0xffffd07a };
-inline const juce::Colour jauneVif    { 0xfffde047 };
-inline const juce::Colour blancCasse  { 0xfff4f4f2 };
-inline const juce::Colour blanc       { 0xffffffff };
-inline const juce::Colour noir        { 0xff000000 };
-inline const juce::Colour brun        { 0xff7a5638 };
+inline const juce::Colour ambreLed { 0xffffa21f };
+inline const juce::Colour ambrePale { 0xffffd07a };
+inline const juce::Colour jauneVif { 0xfffde047 };
+inline const juce::Colour blancCasse { 0xfff4f4f2 };
+inline const juce::Colour blanc { 0xffffffff };
+inline const juce::Colour noir { 0xff000000 };
+inline const juce::Colour brun { 0xff7a5638 };
 
 extern const Palette paletteSombre;
 extern const Palette paletteClaire;

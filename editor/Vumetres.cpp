@@ -14,9 +14,9 @@ using theme::noir;
 
 namespace
 {
-    const juce::Colour encreCadran { 0xff1c1712 };
-    const juce::Colour rougeCadran { 0xffc0221a };
-}
+const juce::Colour encreCadran { 0xff1c1712 };
+const juce::Colour rougeCadran { 0xffc0221a };
+} // namespace
 
 GeometrieVu geometrieGrandVu()
 {
@@ -62,15 +62,13 @@ void dessinerCadranVu (juce::Graphics& g, const GeometrieVu& m, bool grand)
     const float d = grand ? 3.0f : 2.5f;
 
     g.setColour (juce::Colour (0xff050505));
-    g.fillRoundedRectangle (r.getX() - d, r.getY() - d,
-                            std::max (r.getWidth() + 2.0f * d, 0.0f),
+    g.fillRoundedRectangle (r.getX() - d, r.getY() - d, std::max (r.getWidth() + 2.0f * d, 0.0f),
                             std::max (r.getHeight() + 2.0f * d, 0.0f), 3.0f);
 
     // warm paper, brightest a little above the middle
     const float k = grand ? 0.45f : 0.36f;
-    juce::ColourGradient papier (juce::Colour (grand ? 0xffffcf7du : 0xfffff5dcu),
-                                 r.getX() + 0.5f * r.getWidth(), r.getY() + k * r.getHeight(),
-                                 juce::Colour (grand ? 0xffe0670fu : 0xffd2853au),
+    juce::ColourGradient papier (juce::Colour (grand ? 0xffffcf7du : 0xfffff5dcu), r.getX() + 0.5f * r.getWidth(),
+                                 r.getY() + k * r.getHeight(), juce::Colour (grand ? 0xffe0670fu : 0xffd2853au),
                                  r.getX() + 1.1f * r.getWidth(), r.getBottom(), true);
     papier.addColour (0.55, juce::Colour (grand ? 0xfffba443u : 0xfff8d68fu));
     g.setGradientFill (papier);
@@ -112,8 +110,7 @@ void dessinerEchelleVu (juce::Graphics& g, const GeometrieVu& m, bool grand)
         {
             g.setFont (chiffres);
             const auto centre = p + u * (r + 20.0f);
-            g.drawText (juce::String ((int) std::abs (v)),
-                        juce::Rectangle<float> (24.0f, 14.0f).withCentre (centre),
+            g.drawText (juce::String ((int) std::abs (v)), juce::Rectangle<float> (24.0f, 14.0f).withCentre (centre),
                         juce::Justification::centred, false);
         }
     }

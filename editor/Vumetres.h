@@ -9,11 +9,11 @@ namespace korvane::dessin
     needle, glass) serve both sizes; all lengths are design units. */
 struct GeometrieVu
 {
-    juce::Rectangle<float> cadre;    // the face
-    juce::Point<float> pivot;        // the needle's pivot, below the face
-    float rayonEchelle = 0.0f;       // scale arc, inner end of the ticks
-    float longueurAiguille = 0.0f;   // from the pivot
-    float demiAngle = 0.0f;          // radians: −demiAngle at the bottom, +demiAngle at +3 dB
+    juce::Rectangle<float> cadre;  // the face
+    juce::Point<float> pivot;      // the needle's pivot, below the face
+    float rayonEchelle = 0.0f;     // scale arc, inner end of the ticks
+    float longueurAiguille = 0.0f; // from the pivot
+    float demiAngle = 0.0f;        // radians: −demiAngle at the bottom, +demiAngle at +3 dB
 };
 
 GeometrieVu geometrieGrandVu();

@@ -26,9 +26,9 @@ struct OndesAnalyse
 {
     static constexpr int longueur = 3072, debutMesure = 2048, mesure = 1024, harmoniques = 7;
 
-    double entree[longueur];                 ///< sin(2π·n/256)
-    double sinus[mesure][harmoniques];       ///< sin(h·θ) for the measured samples
-    double cosinus[mesure][harmoniques];     ///< cos(h·θ)
+    double entree[longueur];             ///< sin(2π·n/256)
+    double sinus[mesure][harmoniques];   ///< sin(h·θ) for the measured samples
+    double cosinus[mesure][harmoniques]; ///< cos(h·θ)
 };
 
 const OndesAnalyse& ondesAnalyse();
@@ -36,8 +36,8 @@ const OndesAnalyse& ondesAnalyse();
 /** The analysis of N distinct models at once (their steps interleaved, see
     ModeleHysteresis::traiterEnsemble); each result is that of mesurerHarmoniques. */
 template <class Modele, std::size_t N>
-void mesurerHarmoniquesEnsemble (Modele (&modeles)[N], const double (&amplitudes)[N],
-                                 const double (&w)[N], Harmoniques (&resultats)[N]) noexcept
+void mesurerHarmoniquesEnsemble (Modele (&modeles)[N], const double (&amplitudes)[N], const double (&w)[N],
+                                 Harmoniques (&resultats)[N]) noexcept
 {
     constexpr int H = OndesAnalyse::harmoniques;
     const OndesAnalyse& ondes = ondesAnalyse();

@@ -3,4 +3,7 @@
 #include <cmath>
 
 /** 10^(dB/20). */
-inline double decibelsEnGain (double dB) noexcept { return std::pow (10.0, dB / 20.0); }
+inline double decibelsEnGain (double dB) noexcept
+{
+    return std::pow (10.0, dB / 20.0);
+}

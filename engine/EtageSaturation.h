@@ -9,7 +9,10 @@
 inline constexpr double pulsationGraveLimiteur = 2.0 * 3.141592653589793 * 60.0;
 
 /** √x of one channel; a two-lane pair has its own. */
-inline double racine (double x) noexcept { return std::sqrt (x); }
+inline double racine (double x) noexcept
+{
+    return std::sqrt (x);
+}
 
 /** Soft limiter of the record electronics, in units of the 0 VU sine peak, over a sample
     type T (double, or a two-lane pair). lf is the caller's low-frequency state, a its
@@ -27,7 +30,10 @@ inline T limiteurDoux (T x, T& lf, T a) noexcept
 }
 
 /** Even-order coefficient for bias b in 0..1. */
-constexpr double coefficientPair (double b) noexcept { return 0.004 + 0.014 * b; }
+constexpr double coefficientPair (double b) noexcept
+{
+    return 0.004 + 0.014 * b;
+}
 
 /** Even-order pre-shaper feeding the model, w = coefficientPair (bias). */
 template <typename T>

@@ -17,10 +17,21 @@ inline Langevin langevin (double x) noexcept
     if (ax < 0.4)
     {
         const double x2 = x * x;
-        return { x * (1.0 / 3.0 + x2 * (-1.0 / 45.0 + x2 * (2.0 / 945.0 + x2 * (-1.0 / 4725.0
-                        + x2 * (2.0 / 93555.0 + x2 * (-1382.0 / 638512875.0)))))),
-                 1.0 / 3.0 + x2 * (-1.0 / 15.0 + x2 * (2.0 / 189.0 + x2 * (-7.0 / 4725.0
-                        + x2 * (2.0 / 10395.0 + x2 * (-15202.0 / 638512875.0))))) };
+        return {
+            x
+                * (1.0 / 3.0
+                   + x2
+                         * (-1.0 / 45.0
+                            + x2
+                                  * (2.0 / 945.0
+                                     + x2 * (-1.0 / 4725.0 + x2 * (2.0 / 93555.0 + x2 * (-1382.0 / 638512875.0)))))),
+            1.0 / 3.0
+                + x2
+                      * (-1.0 / 15.0
+                         + x2
+                               * (2.0 / 189.0
+                                  + x2 * (-7.0 / 4725.0 + x2 * (2.0 / 10395.0 + x2 * (-15202.0 / 638512875.0)))))
+        };
     }
     if (ax > 20.0)
         return { (x > 0.0 ? 1.0 : -1.0) - 1.0 / x, 1.0 / (x * x) };
@@ -82,8 +93,8 @@ inline double eChampUtile (double H) noexcept
     surK (v) returns v·1.6666666666666667; its record is then {c, kc, M, x3, x2, x1}. */
 struct AncrageReglable
 {
-    double k = 0.6;                        ///< pinning constant: width of the loop
-    double inverseK = 1.6666666666666667;  ///< 1/k, so the steps multiply instead of dividing
+    double k = 0.6;                       ///< pinning constant: width of the loop
+    double inverseK = 1.6666666666666667; ///< 1/k, so the steps multiply instead of dividing
 
     double surK (double v) const noexcept { return v / k; }
     double foisInverseK (double v) const noexcept { return v * inverseK; }
@@ -111,9 +122,9 @@ struct AncrageReglable
 template <class Ancrage>
 struct ModeleHysteresis : Ancrage
 {
-    double c = 0.9;                   ///< reversible fraction
-    double kc = 0.08333333333333334;  ///< 0.005/((1 − c)·k)
-    double M = 0.0;                   ///< magnetisation
+    double c = 0.9;                      ///< reversible fraction
+    double kc = 0.08333333333333334;     ///< 0.005/((1 − c)·k)
+    double M = 0.0;                      ///< magnetisation
     double x3 = 0.0, x2 = 0.0, x1 = 0.0; ///< inputs three, two and one samples back
 
     /** Clears the magnetisation and the input history; keeps k, c, kc. */
@@ -180,8 +191,8 @@ struct ModeleHysteresis : Ancrage
         models (the two channels): their integration steps are interleaved so that the
         processor overlaps the two chains of dependent divisions, square roots and
         exponentials, which one model alone leaves mostly idle. */
-    static void traiterDeux (ModeleHysteresis& a, double xa, double& ya,
-                             ModeleHysteresis& b, double xb, double& yb) noexcept
+    static void traiterDeux (ModeleHysteresis& a, double xa, double& ya, ModeleHysteresis& b, double xb,
+                             double& yb) noexcept
     {
         ModeleHysteresis* modeles[2] = { &a, &b };
         const Trajet trajets[2] = { a.avancerEntrees (xa), b.avancerEntrees (xb) };

@@ -21,12 +21,12 @@ JeuInstructions jeuInstructionsActif() noexcept;
 void forcerJeuInstructions (JeuInstructions jeu) noexcept;
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
- #define KORVANE_DEUX_VERSIONS 1
- // flatten: everything the hot function calls is compiled inside it, for its target.
- #define KORVANE_VERSION_V3 __attribute__ ((target ("arch=x86-64-v3"), flatten))
- #define KORVANE_VERSION_BASE __attribute__ ((flatten))
+#define KORVANE_DEUX_VERSIONS 1
+// flatten: everything the hot function calls is compiled inside it, for its target.
+#define KORVANE_VERSION_V3 __attribute__ ((target ("arch=x86-64-v3"), flatten))
+#define KORVANE_VERSION_BASE __attribute__ ((flatten))
 #else
- #define KORVANE_DEUX_VERSIONS 0
- #define KORVANE_VERSION_V3
- #define KORVANE_VERSION_BASE
+#define KORVANE_DEUX_VERSIONS 0
+#define KORVANE_VERSION_V3
+#define KORVANE_VERSION_BASE
 #endif

@@ -27,16 +27,16 @@ public:
         ranges are limited by the engine. */
     struct Reglages
     {
-        float drive = 0.0f;     ///< input drive, dB
-        float output = 0.0f;    ///< output level, dB, already rounded to 0.1 dB
-        int32_t bande = 1;      ///< tape formula: 250, 456, 900, GP9
-        int32_t cal = 1;        ///< calibration: +3, +6, +7.5, +9 dB
-        int32_t ips = 2;        ///< tape speed: Off, 7.5, 15, 30 ips
-        int32_t ecoute = 3;     ///< monitor mode: Thru, Input, Sync, Repro
-        float grain = 30.0f;    ///< bias, %
-        float pleurage = 0.0f;  ///< wow & flutter, %
-        bool lien = true;       ///< the output falls as the drive rises
-        bool bruit = false;     ///< tape noise
+        float drive = 0.0f;    ///< input drive, dB
+        float output = 0.0f;   ///< output level, dB, already rounded to 0.1 dB
+        int32_t bande = 1;     ///< tape formula: 250, 456, 900, GP9
+        int32_t cal = 1;       ///< calibration: +3, +6, +7.5, +9 dB
+        int32_t ips = 2;       ///< tape speed: Off, 7.5, 15, 30 ips
+        int32_t ecoute = 3;    ///< monitor mode: Thru, Input, Sync, Repro
+        float grain = 30.0f;   ///< bias, %
+        float pleurage = 0.0f; ///< wow & flutter, %
+        bool lien = true;      ///< the output falls as the drive rises
+        bool bruit = false;    ///< tape noise
     };
 
     /** Per-channel state. All sections start as identities. */
@@ -85,30 +85,30 @@ public:
     int32_t tailleBloc = 0;
     int32_t facteurSurech = 8;
     int32_t latenceSurech = 0;
-    int32_t latence = 0;            ///< total latency in samples, reported to the host
+    int32_t latence = 0; ///< total latency in samples, reported to the host
 
     std::unique_ptr<juce::dsp::Oversampling<float>> surechBande, surechEntree;
     juce::AudioBuffer<float> travail; ///< tape path ×2, input path ×2, dry ×2
     Canal canaux[2];
 
-    std::vector<float> gainEntree, echelleModele, compensation, seuilAigus, poidsVitesse[3],
-        poidsBande, poidsEntree, poidsThru, poidsSync, poidsSouffle;
+    std::vector<float> gainEntree, echelleModele, compensation, seuilAigus, poidsVitesse[3], poidsBande, poidsEntree,
+        poidsThru, poidsSync, poidsSouffle;
 
     int32_t indexSurechBande = 0, indexSurechEntree = 0, indexSec = 0, indexEcriture = 0;
     int32_t longueurAnneau = 0;
     double retardBase = 0.0;
 
-    double lisseGain = -1.0, lisseSortie = 1.0, lisseEchelle = 0.0, lisseCompensation = 0.0,
-           lisseSeuil = 0.0, lisseK = 0.6, lisseC = 0.9, lissePair = 0.0, lisseBosse = 1.0,
-           lisseAigus = 1.0, lissePolarisation = 1.0, lisseSouffle = 0.0;
+    double lisseGain = -1.0, lisseSortie = 1.0, lisseEchelle = 0.0, lisseCompensation = 0.0, lisseSeuil = 0.0,
+           lisseK = 0.6, lisseC = 0.9, lissePair = 0.0, lisseBosse = 1.0, lisseAigus = 1.0, lissePolarisation = 1.0,
+           lisseSouffle = 0.0;
     double etatVitesse[3] { 0.0, 1.0, 0.0 };
     double etatBande = 1.0, etatEntree = 0.0, etatThru = 0.0, etatSync = 0.0, etatSouffle = 0.0;
     int32_t indexVitesse = 1;
     bool premierBloc = true;
     bool bandeActive = false, entreeActive = false;
     double lisseLien = 1.0;
-    double coef20ms = 0.0, coef20msSurech = 0.0, pasFondu = 0.0, coefAttaque = 0.0,
-           coefRetour = 0.0, coef3ms = 0.0, coefGrave = 0.0, declinCrete = 0.0;
+    double coef20ms = 0.0, coef20msSurech = 0.0, pasFondu = 0.0, coefAttaque = 0.0, coefRetour = 0.0, coef3ms = 0.0,
+           coefGrave = 0.0, declinCrete = 0.0;
     double calibrationSouffle[3] { 1.0, 1.0, 1.0 };
     double creteClaire = 0.0, creteSortie = 0.0, creteSeche = 0.0;
     std::vector<float> tableInterpolation;

@@ -67,7 +67,8 @@ double calibrerSouffle (double fs, double passeBasHz)
 }
 } // namespace
 
-void Magnetophone::preparer (double frequenceDemandee, int tailleBlocDemandee, int canauxDemandes, int surechantillonnage)
+void Magnetophone::preparer (double frequenceDemandee, int tailleBlocDemandee, int canauxDemandes,
+                             int surechantillonnage)
 {
     frequence = frequenceDemandee > 1000.0 ? frequenceDemandee : 48000.0;
     nombreCanaux = juce::jlimit (1, 2, canauxDemandes);
@@ -84,9 +85,8 @@ void Magnetophone::preparer (double frequenceDemandee, int tailleBlocDemandee, i
 
     travail.setSize (6, tailleBloc);
     champs.assign ((size_t) (2 * tailleBloc * facteurSurech), 0.0);
-    for (auto* v : { &gainEntree, &echelleModele, &compensation, &seuilAigus, &poidsVitesse[0],
-                     &poidsVitesse[1], &poidsVitesse[2], &poidsBande, &poidsEntree, &poidsThru,
-                     &poidsSync, &poidsSouffle })
+    for (auto* v : { &gainEntree, &echelleModele, &compensation, &seuilAigus, &poidsVitesse[0], &poidsVitesse[1],
+                     &poidsVitesse[2], &poidsBande, &poidsEntree, &poidsThru, &poidsSync, &poidsSouffle })
         v->assign ((size_t) tailleBloc, 0.0f);
 
     const double fs = frequence;

@@ -14,7 +14,7 @@
 struct Magnetophone::Cibles
 {
     int bande = 1, cal = 1;
-    bool contourne = false;       // speed Off or Thru: the meters show no tape speed
+    bool contourne = false; // speed Off or Thru: the meters show no tape speed
     double bandeCible = 0.0, entreeCible = 0.0, thruCible = 0.0, syncCible = 0.0;
     double gain = 1.0, sortie = 1.0;
     double amplitude = 0.0; // model input of a 0 VU sine at this formula and calibration
@@ -31,9 +31,15 @@ inline void rapprocher (double& poids, double cible, double pas) noexcept
     poids = cible > poids ? std::min (poids + pas, cible) : std::max (poids - pas, cible);
 }
 
-inline void lisser (double& x, double cible, double coef) noexcept { x = x + (cible - x) * coef; }
+inline void lisser (double& x, double cible, double coef) noexcept
+{
+    x = x + (cible - x) * coef;
+}
 
-inline float finiOuZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
+inline float finiOuZero (float x) noexcept
+{
+    return std::isfinite (x) ? x : 0.0f;
+}
 } // namespace
 
 void Magnetophone::traiter (float* const* entrees, int canauxDemandes, int n, const Reglages& reglages,
@@ -67,8 +73,8 @@ KORVANE_VERSION_BASE void Magnetophone::traiterTrancheBase (float* const* entree
     etapesTranche (entrees, c, n, reglages, tassement);
 }
 
-KORVANE_VERSION_V3 void Magnetophone::traiterTrancheV3 (float* const* entrees, int c, int n,
-                                                        const Reglages& reglages, float* tassement) noexcept
+KORVANE_VERSION_V3 void Magnetophone::traiterTrancheV3 (float* const* entrees, int c, int n, const Reglages& reglages,
+                                                        float* tassement) noexcept
 {
     etapesTranche (entrees, c, n, reglages, tassement);
 }
@@ -210,8 +216,9 @@ void Magnetophone::remplirParEchantillon (const Cibles& t, int n) noexcept
             poidsVitesse[i][(size_t) j] = (float) etatVitesse[i];
         }
         const auto& facteurs = tablesVitesse.facteurSeuilVitesse;
-        seuilAigus[(size_t) j] = (float) ((facteurs[0] * etatVitesse[0] + facteurs[1] * etatVitesse[1]
-                                           + facteurs[2] * etatVitesse[2]) * lisseSeuil);
+        seuilAigus[(size_t) j] =
+            (float) ((facteurs[0] * etatVitesse[0] + facteurs[1] * etatVitesse[1] + facteurs[2] * etatVitesse[2])
+                     * lisseSeuil);
 
         rapprocher (etatBande, t.bandeCible, pasFondu);
         rapprocher (etatEntree, t.entreeCible, pasFondu);
@@ -265,7 +272,8 @@ void Magnetophone::coteEnregistrement (float* const* entrees, int c, int n, bool
             {
                 double E = 0.0;
                 for (int i = 0; i < 3; ++i)
-                    E += (double) poidsVitesse[i][(size_t) j] * canal.emphase[i].traiter (canal.plateauGrave[i].traiter (u));
+                    E += (double) poidsVitesse[i][(size_t) j]
+                         * canal.emphase[i].traiter (canal.plateauGrave[i].traiter (u));
                 const double F = canal.bandeAigus.traiter (E);
                 const double aF = (double) echelleModele[(size_t) j] * F;
                 const double P = aF * aF;
@@ -284,9 +292,8 @@ void Magnetophone::cheminBande (int c, int n, const Cibles& t) noexcept
 {
     float* voies[2] = { travail.getWritePointer (0), travail.getWritePointer (1) };
     juce::dsp::AudioBlock<float> base (voies, (size_t) c, (size_t) n);
-    juce::dsp::AudioBlock<float> haut = surechBande != nullptr
-                                            ? surechBande->processSamplesUp (juce::dsp::AudioBlock<const float> (base))
-                                            : base;
+    juce::dsp::AudioBlock<float> haut =
+        surechBande != nullptr ? surechBande->processSamplesUp (juce::dsp::AudioBlock<const float> (base)) : base;
     const int F = facteurSurech;
     const double coef = coef20msSurech;
     float* s[2] = { haut.getChannelPointer (0), c > 1 ? haut.getChannelPointer (1) : nullptr };
@@ -407,9 +414,8 @@ void Magnetophone::cheminEntree (int c, int n) noexcept
 {
     float* voies[2] = { travail.getWritePointer (2), travail.getWritePointer (3) };
     juce::dsp::AudioBlock<float> base (voies, (size_t) c, (size_t) n);
-    juce::dsp::AudioBlock<float> haut = surechEntree != nullptr
-                                            ? surechEntree->processSamplesUp (juce::dsp::AudioBlock<const float> (base))
-                                            : base;
+    juce::dsp::AudioBlock<float> haut =
+        surechEntree != nullptr ? surechEntree->processSamplesUp (juce::dsp::AudioBlock<const float> (base)) : base;
     const int F = facteurSurech;
     const int m = n * F;
     int position = indexSurechEntree;
@@ -442,7 +448,8 @@ struct LecturePaire
     PremierOrdrePaire desemphase[3], plateauGraveInverse[3];
     BiquadPaire repro[3][6], synchro[3][6], reproClaire[3][6], synchroClaire[3][6], bosse[3];
     PremierOrdrePaire aigusFormule, polarisation, polarisationClaire, souffleAigus;
-    BiquadPaire passeHaut8Sortie, passeHaut8Entree, passeHaut8Clair, passeBas12Clair, passeBas12Sortie, filtreSouffle[3];
+    BiquadPaire passeHaut8Sortie, passeHaut8Entree, passeHaut8Clair, passeBas12Clair, passeBas12Sortie,
+        filtreSouffle[3];
 
     template <typename Action>
     static void pourChaque (LecturePaire& p, Magnetophone::Canal& g, Magnetophone::Canal& d, Action&& a)
@@ -573,7 +580,8 @@ inline Paire souffle (LecturePaire& f, uint32_t (&etats)[2], Magnetophone::Canal
     const Paire q = pr + f.souffleAigus.traiter (pr);
     Paire N = Paire::les2 (0.0);
     for (int i = 0; i < 3; ++i)
-        N += Paire::les2 (gains[i]) * Paire::les2 (w[i]) * f.filtreSouffle[i].traiter (q) * Paire::les2 (calibration[i]);
+        N +=
+            Paire::les2 (gains[i]) * Paire::les2 (w[i]) * f.filtreSouffle[i].traiter (q) * Paire::les2 (calibration[i]);
     return N;
 }
 
@@ -654,8 +662,9 @@ void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const C
         modulation.avancer();
         // Without wow both depths are 0 and the sines cannot change the delay.
         const double oscillation = p > 0.0 ? modulation.oscillation() : 0.0;
-        const double r = retardBase + (oscillation * profondeurFlutter + profondeurDerive * modulation.derive2)
-                                          * (facteursPleurage[0] * w[0] + facteursPleurage[1] * w[1] + facteursPleurage[2] * w[2]);
+        const double r = retardBase
+                         + (oscillation * profondeurFlutter + profondeurDerive * modulation.derive2)
+                               * (facteursPleurage[0] * w[0] + facteursPleurage[1] * w[1] + facteursPleurage[2] * w[2]);
         // Reading outside the ring's written span would mix in stale samples.
         return juce::jlimit (8.0, (double) L - 9.0, r);
     };
@@ -687,12 +696,14 @@ void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const C
             const Paire L0 = Paire::de ((double) voieBande[0][j], (double) voieBande[1][j]) * masque;
             Paire T = egalisationLecture (f, L0, w, S, lisseBosse, lisseAigus, lissePolarisation);
             if (mesure)
-                cretes.mesurer (f, sec, sec * Paire::les2 ((double) gainEntree[(size_t) j]), T, w, S, lissePolarisation, c);
+                cretes.mesurer (f, sec, sec * Paire::les2 ((double) gainEntree[(size_t) j]), T, w, S, lissePolarisation,
+                                c);
 
             const double poidsSouffleJ = (double) poidsSouffle[(size_t) j];
             if (poidsSouffleJ > 0.0)
-                T = T + Paire::les2 (poidsSouffleJ) * Paire::les2 (lisseSouffle)
-                            * souffle (f, etatAleaSouffle, canaux[0], canaux[1], c, w, gainsSouffle, calibrationSouffle);
+                T = T
+                    + Paire::les2 (poidsSouffleJ) * Paire::les2 (lisseSouffle)
+                          * souffle (f, etatAleaSouffle, canaux[0], canaux[1], c, w, gainsSouffle, calibrationSouffle);
             const Paire contribution = Paire::les2 ((double) poidsBande[(size_t) j]) * (T * Paire::les2 (G));
             bandeSortie[0] = contribution.gauche();
             bandeSortie[1] = contribution.droite();
@@ -706,7 +717,8 @@ void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const C
         if (entree)
         {
             const Paire x = Paire::de ((double) voieEntree[0][j], (double) voieEntree[1][j]) * masque;
-            const Paire i = Paire::les2 ((double) poidsEntree[(size_t) j]) * (Paire::les2 (G) * f.passeHaut8Entree.traiter (x));
+            const Paire i =
+                Paire::les2 ((double) poidsEntree[(size_t) j]) * (Paire::les2 (G) * f.passeHaut8Entree.traiter (x));
             directs[0] = directs[0] + i.gauche();
             directs[1] = directs[1] + i.droite();
         }
@@ -736,8 +748,8 @@ void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const C
 
         if (mesure)
         {
-            const double valeur = cretes.tassement (bande, (double) gainEntree[(size_t) j], (double) echelleModele[(size_t) j],
-                                                    seuilTassement);
+            const double valeur = cretes.tassement (bande, (double) gainEntree[(size_t) j],
+                                                    (double) echelleModele[(size_t) j], seuilTassement);
             tassement[j] = (float) valeur;
             tassementMax = std::max (tassementMax, valeur);
         }

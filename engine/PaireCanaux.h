@@ -7,8 +7,8 @@
 #include <cmath>
 
 #if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
- #define KORVANE_PAIRE_SSE2 1
+#include <emmintrin.h>
+#define KORVANE_PAIRE_SSE2 1
 #endif
 
 /** Two doubles, one per channel, computed together with the same IEEE operations as
@@ -22,38 +22,109 @@ struct Paire
 
     Paire() = default;
     /** Both lanes x: the constants of the sample-type templates. */
-    Paire (double x) noexcept : v (_mm_set1_pd (x)) {}
-    explicit Paire (__m128d w) noexcept : v (w) {}
+    Paire (double x) noexcept
+        : v (_mm_set1_pd (x))
+    {
+    }
+    explicit Paire (__m128d w) noexcept
+        : v (w)
+    {
+    }
 
-    static Paire de (double gauche, double droite) noexcept { return Paire (_mm_set_pd (droite, gauche)); }
-    static Paire les2 (double x) noexcept { return Paire (x); }
-    double gauche() const noexcept { return _mm_cvtsd_f64 (v); }
-    double droite() const noexcept { return _mm_cvtsd_f64 (_mm_unpackhi_pd (v, v)); }
+    static Paire de (double gauche, double droite) noexcept
+    {
+        return Paire (_mm_set_pd (droite, gauche));
+    }
+    static Paire les2 (double x) noexcept
+    {
+        return Paire (x);
+    }
+    double gauche() const noexcept
+    {
+        return _mm_cvtsd_f64 (v);
+    }
+    double droite() const noexcept
+    {
+        return _mm_cvtsd_f64 (_mm_unpackhi_pd (v, v));
+    }
 
-    friend Paire operator+ (Paire a, Paire b) noexcept { return Paire (_mm_add_pd (a.v, b.v)); }
-    friend Paire operator- (Paire a, Paire b) noexcept { return Paire (_mm_sub_pd (a.v, b.v)); }
-    friend Paire operator* (Paire a, Paire b) noexcept { return Paire (_mm_mul_pd (a.v, b.v)); }
-    friend Paire operator/ (Paire a, Paire b) noexcept { return Paire (_mm_div_pd (a.v, b.v)); }
-    friend Paire racine (Paire a) noexcept { return Paire (_mm_sqrt_pd (a.v)); }
+    friend Paire operator+ (Paire a, Paire b) noexcept
+    {
+        return Paire (_mm_add_pd (a.v, b.v));
+    }
+    friend Paire operator- (Paire a, Paire b) noexcept
+    {
+        return Paire (_mm_sub_pd (a.v, b.v));
+    }
+    friend Paire operator* (Paire a, Paire b) noexcept
+    {
+        return Paire (_mm_mul_pd (a.v, b.v));
+    }
+    friend Paire operator/ (Paire a, Paire b) noexcept
+    {
+        return Paire (_mm_div_pd (a.v, b.v));
+    }
+    friend Paire racine (Paire a) noexcept
+    {
+        return Paire (_mm_sqrt_pd (a.v));
+    }
 #else
     double g, d;
 
     Paire() = default;
-    Paire (double x) noexcept : g (x), d (x) {}
-    Paire (double gauche, double droite) noexcept : g (gauche), d (droite) {}
+    Paire (double x) noexcept
+        : g (x),
+          d (x)
+    {
+    }
+    Paire (double gauche, double droite) noexcept
+        : g (gauche),
+          d (droite)
+    {
+    }
 
-    static Paire de (double gauche, double droite) noexcept { return Paire (gauche, droite); }
-    static Paire les2 (double x) noexcept { return Paire (x); }
-    double gauche() const noexcept { return g; }
-    double droite() const noexcept { return d; }
+    static Paire de (double gauche, double droite) noexcept
+    {
+        return Paire (gauche, droite);
+    }
+    static Paire les2 (double x) noexcept
+    {
+        return Paire (x);
+    }
+    double gauche() const noexcept
+    {
+        return g;
+    }
+    double droite() const noexcept
+    {
+        return d;
+    }
 
-    friend Paire operator+ (Paire a, Paire b) noexcept { return Paire (a.g + b.g, a.d + b.d); }
-    friend Paire operator- (Paire a, Paire b) noexcept { return Paire (a.g - b.g, a.d - b.d); }
-    friend Paire operator* (Paire a, Paire b) noexcept { return Paire (a.g * b.g, a.d * b.d); }
-    friend Paire operator/ (Paire a, Paire b) noexcept { return Paire (a.g / b.g, a.d / b.d); }
-    friend Paire racine (Paire a) noexcept { return Paire (std::sqrt (a.g), std::sqrt (a.d)); }
+    friend Paire operator+ (Paire a, Paire b) noexcept
+    {
+        return Paire (a.g + b.g, a.d + b.d);
+    }
+    friend Paire operator- (Paire a, Paire b) noexcept
+    {
+        return Paire (a.g - b.g, a.d - b.d);
+    }
+    friend Paire operator* (Paire a, Paire b) noexcept
+    {
+        return Paire (a.g * b.g, a.d * b.d);
+    }
+    friend Paire operator/ (Paire a, Paire b) noexcept
+    {
+        return Paire (a.g / b.g, a.d / b.d);
+    }
+    friend Paire racine (Paire a) noexcept
+    {
+        return Paire (std::sqrt (a.g), std::sqrt (a.d));
+    }
 #endif
-    Paire& operator+= (Paire b) noexcept { return *this = *this + b; }
+    Paire& operator+= (Paire b) noexcept
+    {
+        return *this = *this + b;
+    }
 };
 
 /** A Biquad of each channel, stepped together; loaded from and stored back to the
@@ -75,8 +146,10 @@ struct BiquadPaire : SectionBiquad<Paire>
 
     void rendre (Biquad& g, Biquad& d) const noexcept
     {
-        g.z1 = z1.gauche(); d.z1 = z1.droite();
-        g.z2 = z2.gauche(); d.z2 = z2.droite();
+        g.z1 = z1.gauche();
+        d.z1 = z1.droite();
+        g.z2 = z2.gauche();
+        d.z2 = z2.droite();
     }
 };
 

@@ -24,7 +24,8 @@ inline std::unique_ptr<juce::dsp::Oversampling<float>> creerSurechantillonneur (
     if (etages == 0)
         return nullptr;
     using Surech = juce::dsp::Oversampling<float>;
-    auto s = std::make_unique<Surech> ((size_t) canaux, (size_t) etages, Surech::filterHalfBandPolyphaseIIR, true, true);
+    auto s =
+        std::make_unique<Surech> ((size_t) canaux, (size_t) etages, Surech::filterHalfBandPolyphaseIIR, true, true);
     s->initProcessing ((size_t) tailleBloc);
     return s;
 }

@@ -15,7 +15,10 @@ TablesFormules tables;
 std::atomic<int> remplissages { 0 };
 std::once_flag unSeulRemplissage;
 
-int borner (int indice) noexcept { return std::clamp (indice, 0, 3); }
+int borner (int indice) noexcept
+{
+    return std::clamp (indice, 0, 3);
+}
 
 double amplitudeCalibree (const TablesFormules& t, int f, int cal) noexcept
 {
@@ -69,8 +72,7 @@ TablesFormules calculerTablesFormules (int fils)
         t.niveaux[f] = std::exp ((lo[f] + hi[f]) / 2.0);
 
     // The 84 (calibration, bias step) analyses are independent of one another.
-    korvane::executerEnParallele (4 * 21, fils, [&t] (int tache, int)
-    {
+    korvane::executerEnParallele (4 * 21, fils, [&t] (int tache, int) {
         const int cal = tache / 21, j = tache % 21;
         const double b = j / 20.0;
         const double w = coefficientPair (b);

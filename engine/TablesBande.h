@@ -35,16 +35,16 @@ inline constexpr double niveauxCal[4] = { 3.0, 6.0, 7.5, 9.0 };
 /** Constants per tape speed, indexed 0 = 7.5, 1 = 15, 2 = 30 ips ("ips" choice − 1). */
 struct TablesVitesse
 {
-    double vitesseIps[3];             ///< speed shown by the meters
-    double tauEmphase[3];             ///< record emphasis time constant, s
-    double emphaseDb[3];              ///< record emphasis lift, dB
-    bool plateauGraveActif[3];        ///< low shelf (3180 µs, +8 dB) in use
-    double passeHautHz[3];            ///< playback high-pass (Q 0.6)
-    double bosseHz[3];                ///< head bump frequency
+    double vitesseIps[3];      ///< speed shown by the meters
+    double tauEmphase[3];      ///< record emphasis time constant, s
+    double emphaseDb[3];       ///< record emphasis lift, dB
+    bool plateauGraveActif[3]; ///< low shelf (3180 µs, +8 dB) in use
+    double passeHautHz[3];     ///< playback high-pass (Q 0.6)
+    double bosseHz[3];         ///< head bump frequency
     double bosseQ[3];
     double bosseGainDb[3];
-    double creuxGainDb[3];            ///< dip at 2.1 × bosseHz, Q 1.4
-    double plateauAiguHz[3];          ///< playback high shelf
+    double creuxGainDb[3];   ///< dip at 2.1 × bosseHz, Q 1.4
+    double plateauAiguHz[3]; ///< playback high shelf
     double plateauAiguDb[3];
     double passeBasHz[3];             ///< playback low-pass (Q 0.7071)
     double passeBasSyncHz[3];         ///< extra low-pass of the sync head
@@ -55,22 +55,10 @@ struct TablesVitesse
 };
 
 inline constexpr TablesVitesse tablesVitesse = {
-    { 7.5, 15.0, 30.0 },
-    { 50e-6, 50e-6, 17.5e-6 },
-    { 10.0, 10.0, 8.0 },
-    { true, true, false },
-    { 18.0, 22.0, 32.0 },
-    { 40.0, 55.0, 105.0 },
-    { 1.0, 1.1, 1.0 },
-    { 3.0, 2.5, 1.8 },
-    { -1.0, -0.8, -0.9 },
-    { 7000.0, 10000.0, 12000.0 },
-    { -2.0, -0.5, 0.3 },
-    { 14000.0, 20000.0, 24000.0 },
-    { 7000.0, 14000.0, 28000.0 },
-    { 11000.0, 15000.0, 19000.0 },
-    { 0.45, 0.85, 1.7 },
-    { 1.6, 1.0, 0.7 },
+    { 7.5, 15.0, 30.0 },          { 50e-6, 50e-6, 17.5e-6 },     { 10.0, 10.0, 8.0 }, { true, true, false },
+    { 18.0, 22.0, 32.0 },         { 40.0, 55.0, 105.0 },         { 1.0, 1.1, 1.0 },   { 3.0, 2.5, 1.8 },
+    { -1.0, -0.8, -0.9 },         { 7000.0, 10000.0, 12000.0 },  { -2.0, -0.5, 0.3 }, { 14000.0, 20000.0, 24000.0 },
+    { 7000.0, 14000.0, 28000.0 }, { 11000.0, 15000.0, 19000.0 }, { 0.45, 0.85, 1.7 }, { 1.6, 1.0, 0.7 },
     { 3.0, 0.0, -2.0 },
 };
 
@@ -87,8 +75,8 @@ extern const double (&tableGainsFormules)[4][4][21];
 /** Both computed tables, as one value. */
 struct TablesFormules
 {
-    double niveaux[4];        ///< tableNiveauxTroisPourcent
-    double gains[4][4][21];   ///< tableGainsFormules
+    double niveaux[4];      ///< tableNiveauxTroisPourcent
+    double gains[4][4][21]; ///< tableGainsFormules
 };
 
 /** The computation behind construireTablesFormules, on up to `fils` threads (0: one per

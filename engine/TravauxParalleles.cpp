@@ -27,8 +27,7 @@ void executerEnParallele (int nombre, int demande, const std::function<void (int
     std::mutex verrouErreur;
     std::exception_ptr erreur;
 
-    auto travailler = [&] (int ouvrier)
-    {
+    auto travailler = [&] (int ouvrier) {
         while (! arret.load (std::memory_order_relaxed))
         {
             const int tache = suivante.fetch_add (1, std::memory_order_relaxed);
@@ -58,8 +57,7 @@ void executerEnParallele (int nombre, int demande, const std::function<void (int
         const int ouvriers = nombreOuvriers (nombre, demande);
         fils.reserve ((size_t) ouvriers - 1);
         for (int ouvrier = 1; ouvrier < ouvriers; ++ouvrier)
-            fils.emplace_back ([&, ouvrier]
-            {
+            fils.emplace_back ([&, ouvrier] {
                 std::fesetenv (&environnement);
                 travailler (ouvrier);
             });

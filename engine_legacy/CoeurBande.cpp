@@ -69,9 +69,8 @@ void CoeurBande::reinitialiser()
     reversibilite = -1.0;
 }
 
-void CoeurBande::traiter (float* const* voies, int canauxDemandes, int nombreEchantillons,
-                          const float* gainDrive, const float* poidsVitesse, float bias,
-                          float* const* voiesSeches) noexcept
+void CoeurBande::traiter (float* const* voies, int canauxDemandes, int nombreEchantillons, const float* gainDrive,
+                          const float* poidsVitesse, float bias, float* const* voiesSeches) noexcept
 {
     const int nch = std::min (canauxDemandes, nombreCanaux);
     if (nombreEchantillons < 1 || nch < 1)
@@ -92,8 +91,8 @@ void CoeurBande::traiter (float* const* voies, int canauxDemandes, int nombreEch
     }
 }
 
-void CoeurBande::traiterTranche (float* const* voies, int nch, int n, const float* gainDrive,
-                                 const float* poidsVitesse, float bias, float* const* voiesSeches) noexcept
+void CoeurBande::traiterTranche (float* const* voies, int nch, int n, const float* gainDrive, const float* poidsVitesse,
+                                 float bias, float* const* voiesSeches) noexcept
 {
     if (jeuInstructionsActif() == JeuInstructions::v3)
         traiterTrancheV3 (voies, nch, n, gainDrive, poidsVitesse, bias, voiesSeches);
@@ -101,22 +100,22 @@ void CoeurBande::traiterTranche (float* const* voies, int nch, int n, const floa
         traiterTrancheBase (voies, nch, n, gainDrive, poidsVitesse, bias, voiesSeches);
 }
 
-KORVANE_VERSION_BASE void CoeurBande::traiterTrancheBase (float* const* voies, int nch, int n,
-                                                          const float* gainDrive, const float* poidsVitesse,
-                                                          float bias, float* const* voiesSeches) noexcept
+KORVANE_VERSION_BASE void CoeurBande::traiterTrancheBase (float* const* voies, int nch, int n, const float* gainDrive,
+                                                          const float* poidsVitesse, float bias,
+                                                          float* const* voiesSeches) noexcept
 {
     etapesTranche (voies, nch, n, gainDrive, poidsVitesse, bias, voiesSeches);
 }
 
-KORVANE_VERSION_V3 void CoeurBande::traiterTrancheV3 (float* const* voies, int nch, int n,
-                                                      const float* gainDrive, const float* poidsVitesse,
-                                                      float bias, float* const* voiesSeches) noexcept
+KORVANE_VERSION_V3 void CoeurBande::traiterTrancheV3 (float* const* voies, int nch, int n, const float* gainDrive,
+                                                      const float* poidsVitesse, float bias,
+                                                      float* const* voiesSeches) noexcept
 {
     etapesTranche (voies, nch, n, gainDrive, poidsVitesse, bias, voiesSeches);
 }
 
-void CoeurBande::etapesTranche (float* const* voies, int nch, int n, const float* gainDrive,
-                                const float* poidsVitesse, float bias, float* const* voiesSeches) noexcept
+void CoeurBande::etapesTranche (float* const* voies, int nch, int n, const float* gainDrive, const float* poidsVitesse,
+                                float bias, float* const* voiesSeches) noexcept
 {
     const double b = std::clamp (bias, 0.0f, 1.0f);
     const double cCible = 0.95 - 0.23 * b;
@@ -175,8 +174,8 @@ void CoeurBande::etapesTranche (float* const* voies, int nch, int n, const float
 
         double m0 = 0.0, m1 = 0.0;
         if (u1 != nullptr)
-            Hysteresis11::traiterDeux (modeles[0], preformagePair ((double) u0[j], w), m0,
-                                       modeles[1], preformagePair ((double) u1[j], w), m1);
+            Hysteresis11::traiterDeux (modeles[0], preformagePair ((double) u0[j], w), m0, modeles[1],
+                                       preformagePair ((double) u1[j], w), m1);
         else
             m0 = modeles[0].traiter (preformagePair ((double) u0[j], w));
 

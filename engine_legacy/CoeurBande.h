@@ -34,9 +34,8 @@ public:
     /** Processes in place. gainDrive and poidsVitesse hold one value per sample (linear
         gain; 0 = 15 ips, 1 = 30 ips); bias is 0..1. voiesSeches is null or one buffer per
         processed channel. Longer calls than the maximum block are sliced. */
-    void traiter (float* const* voies, int canauxDemandes, int nombreEchantillons,
-                  const float* gainDrive, const float* poidsVitesse, float bias,
-                  float* const* voiesSeches) noexcept;
+    void traiter (float* const* voies, int canauxDemandes, int nombreEchantillons, const float* gainDrive,
+                  const float* poidsVitesse, float bias, float* const* voiesSeches) noexcept;
 
     int facteurSurech() const noexcept { return facteur; }
 
@@ -49,15 +48,15 @@ public:
     static constexpr double echelle = 2.81171;
 
 private:
-    void traiterTranche (float* const* voies, int nch, int n, const float* gainDrive,
-                         const float* poidsVitesse, float bias, float* const* voiesSeches) noexcept;
+    void traiterTranche (float* const* voies, int nch, int n, const float* gainDrive, const float* poidsVitesse,
+                         float bias, float* const* voiesSeches) noexcept;
     // traiterTranche for each instruction set (engine/JeuInstructions.h), same code.
-    void traiterTrancheBase (float* const* voies, int nch, int n, const float* gainDrive,
-                             const float* poidsVitesse, float bias, float* const* voiesSeches) noexcept;
-    void traiterTrancheV3 (float* const* voies, int nch, int n, const float* gainDrive,
-                           const float* poidsVitesse, float bias, float* const* voiesSeches) noexcept;
-    void etapesTranche (float* const* voies, int nch, int n, const float* gainDrive,
-                        const float* poidsVitesse, float bias, float* const* voiesSeches) noexcept;
+    void traiterTrancheBase (float* const* voies, int nch, int n, const float* gainDrive, const float* poidsVitesse,
+                             float bias, float* const* voiesSeches) noexcept;
+    void traiterTrancheV3 (float* const* voies, int nch, int n, const float* gainDrive, const float* poidsVitesse,
+                           float bias, float* const* voiesSeches) noexcept;
+    void etapesTranche (float* const* voies, int nch, int n, const float* gainDrive, const float* poidsVitesse,
+                        float bias, float* const* voiesSeches) noexcept;
 
     double frequence = 48000.0;
     int nombreCanaux = 2;

@@ -77,8 +77,7 @@ std::vector<float> signalEssaiCompensation11()
 double energiePonderee (const std::vector<float>& echantillons) noexcept
 {
     // BS.1770 K-weighting at 48 kHz: the head's high shelf, then the RLB high-pass.
-    Biquad plateau { 1.53512485958697, -2.69169618940638, 1.19839281085285,
-                     -1.69065929318241, 0.73248077421585 };
+    Biquad plateau { 1.53512485958697, -2.69169618940638, 1.19839281085285, -1.69065929318241, 0.73248077421585 };
     Biquad passeHaut { 1.0, -2.0, 1.0, -1.99004745483398, 0.99007225036621 };
 
     double energie = 0.0;
@@ -110,8 +109,7 @@ std::array<double, 114> construireTablesCompensation11 (int fils)
 
     // The harder the drive, the longer a run (about 3 ms at −12 dB, 25 ms at +24 dB):
     // handing out the hardest first leaves only short runs for the last free threads.
-    korvane::executerEnParallele ((int) table.size(), fils, [&] (int tache, int ouvrier)
-    {
+    korvane::executerEnParallele ((int) table.size(), fils, [&] (int tache, int ouvrier) {
         const int pas = 18 - tache / 6, plan = (tache % 6) / 3, point = tache % 3;
         const int entree = 57 * plan + 3 * pas + point;
         auto& atelier = ateliers[(size_t) ouvrier];
@@ -170,8 +168,7 @@ double compensationNiveau11 (double driveDb, double bias, double speedWeight)
 
     const double s = std::clamp (speedWeight, 0.0, 1.0);
 
-    auto v = [&] (int plan, int pas)
-    {
+    auto v = [&] (int plan, int pas) {
         const double* t = T.data() + 57 * plan + 3 * pas;
         return t[p] + (t[p + 1] - t[p]) * fq;
     };

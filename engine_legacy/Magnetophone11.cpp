@@ -10,7 +10,10 @@ namespace
 {
 constexpr double deuxPi = 6.283185307179586;
 
-void effacer (Biquad& s) noexcept { s.reinitialiser(); }
+void effacer (Biquad& s) noexcept
+{
+    s.reinitialiser();
+}
 } // namespace
 
 void Magnetophone11::preparer (double frequenceDemandee, int tailleBlocDemandee, int canauxDemandes, int demandeSurech)
@@ -103,8 +106,8 @@ void Magnetophone11::preparer (double frequenceDemandee, int tailleBlocDemandee,
     mesures.vitesse.store (0.0f);
 }
 
-void Magnetophone11::traiter (float* const* voies, int canauxDemandes, int nombreEchantillons,
-                              const Reglages& settings, float* squash) noexcept
+void Magnetophone11::traiter (float* const* voies, int canauxDemandes, int nombreEchantillons, const Reglages& settings,
+                              float* squash) noexcept
 {
     const int nch = std::min (std::clamp (canauxDemandes, 1, 2), nombreCanaux);
     if (nombreEchantillons < 1 || rampeDrive.empty())
@@ -118,8 +121,8 @@ void Magnetophone11::traiter (float* const* voies, int canauxDemandes, int nombr
     }
 }
 
-void Magnetophone11::traiterTranche (float* const* voies, int nch, int n,
-                                     const Reglages& settings, float* squash) noexcept
+void Magnetophone11::traiterTranche (float* const* voies, int nch, int n, const Reglages& settings,
+                                     float* squash) noexcept
 {
     const float D = std::clamp (settings.drive, -12.0f, 24.0f);
     const float G = (float) std::pow (10.0, D / 20.0);
@@ -132,8 +135,8 @@ void Magnetophone11::traiterTranche (float* const* voies, int nch, int n,
         poidsVitesse = v;
     for (int i = 0; i < n; ++i)
     {
-        poidsVitesse = v > poidsVitesse ? std::min (poidsVitesse + pasVitesse, v)
-                                        : std::max (poidsVitesse - pasVitesse, v);
+        poidsVitesse =
+            v > poidsVitesse ? std::min (poidsVitesse + pasVitesse, v) : std::max (poidsVitesse - pasVitesse, v);
         gainDrive += (G - gainDrive) * coef20ms;
         rampeDrive[(size_t) i] = gainDrive;
         rampeVitesse[(size_t) i] = poidsVitesse;
@@ -213,8 +216,7 @@ void Magnetophone11::traiterTranche (float* const* voies, int nch, int n,
     mesures.vitesse.store (std::clamp (tassementMax / 6.0f, 0.0f, 1.0f));
 }
 
-void Magnetophone11::pleurageEtSortie (float* const* voies, int nch, int n,
-                                       const Reglages& settings) noexcept
+void Magnetophone11::pleurageEtSortie (float* const* voies, int nch, int n, const Reglages& settings) noexcept
 {
     const double fs = frequence;
     const double p = std::clamp (settings.pleurage, 0.0f, 100.0f) / 100.0;
@@ -230,8 +232,8 @@ void Magnetophone11::pleurageEtSortie (float* const* voies, int nch, int n,
         modulation.avancer();
         gainSortie += (K - gainSortie) * coef20ms;
 
-        const double retard = modulation.oscillation() * profondeurScint
-                              + profondeurDerive * modulation.derive2 + retardBase;
+        const double retard =
+            modulation.oscillation() * profondeurScint + profondeurDerive * modulation.derive2 + retardBase;
         const auto lu = tableInterpolation::lecture (indexEcriture, retard, longueurAnneau);
         float c[tableInterpolation::prises];
         tableInterpolation::coefficients (T, lu.rangee, lu.phi, c);

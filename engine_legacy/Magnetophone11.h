@@ -41,13 +41,13 @@ public:
 
     /** Processes in place. squash is null or nombreEchantillons floats receiving the per-sample
         squash in dB. Longer calls than the maximum block are sliced. */
-    void traiter (float* const* voies, int canauxDemandes, int nombreEchantillons,
-                  const Reglages& settings, float* squash) noexcept;
+    void traiter (float* const* voies, int canauxDemandes, int nombreEchantillons, const Reglages& settings,
+                  float* squash) noexcept;
 
     Mesures mesures;
     double frequence = 48000.0;
     int nombreCanaux = 2;
-    int latence = 0;   ///< total delay of the chain, samples
+    int latence = 0; ///< total delay of the chain, samples
     int tailleBloc = 0;
 
     /** Centre delay of the wow stage and its ring length, samples. */
@@ -57,8 +57,7 @@ public:
 private:
     friend struct AccesEssaisMagnetophone11; // the wow stage on its own, for the tests
 
-    void traiterTranche (float* const* voies, int nch, int n, const Reglages& settings,
-                         float* squash) noexcept;
+    void traiterTranche (float* const* voies, int nch, int n, const Reglages& settings, float* squash) noexcept;
     void pleurageEtSortie (float* const* voies, int nch, int n, const Reglages& settings) noexcept;
 
     CoeurBande coeur;

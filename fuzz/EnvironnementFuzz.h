@@ -46,7 +46,8 @@ inline void verifierParametresFinis (SorvettaProcessor& p)
 {
     for (auto* parametre : p.getParameters())
         if (auto* r = dynamic_cast<juce::RangedAudioParameter*> (parametre))
-            if (! std::isfinite (r->getValue()) || ! std::isfinite (p.parametres.getRawParameterValue (r->paramID)->load()))
+            if (! std::isfinite (r->getValue())
+                || ! std::isfinite (p.parametres.getRawParameterValue (r->paramID)->load()))
                 constat ("non-finite parameter value");
 }
 } // namespace korvane::fuzz

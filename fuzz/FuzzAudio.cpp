@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     preparerEnvironnement();
     processeur();
-    std::atexit ([] { std::fprintf (stderr, "fuzz_audio: %lld blocks of fuzzed samples processed\n", blocsExtremes.load()); });
+    std::atexit (
+        [] { std::fprintf (stderr, "fuzz_audio: %lld blocks of fuzzed samples processed\n", blocsExtremes.load()); });
     return 0;
 }
 

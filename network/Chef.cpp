@@ -5,7 +5,8 @@
 namespace korvane::reseau
 {
 Chef::Client::Client (Chef& proprietaire)
-    : juce::InterprocessConnection (true, magieReseau), chef (&proprietaire)
+    : juce::InterprocessConnection (true, magieReseau),
+      chef (&proprietaire)
 {
 }
 
@@ -108,8 +109,7 @@ void Chef::oublierClient (Client& client)
     if (surChangement)
         surChangement();
 
-    juce::MessageManager::callAsync ([this, pointeur = &client, marqueur = std::weak_ptr<bool> (vivant)]
-    {
+    juce::MessageManager::callAsync ([this, pointeur = &client, marqueur = std::weak_ptr<bool> (vivant)] {
         if (! marqueur.expired())
             retirerClient (pointeur);
     });
@@ -124,8 +124,8 @@ size_t Chef::nombreClients()
 void Chef::retirerClient (Client* client)
 {
     const std::lock_guard<std::mutex> garde (verrou);
-    clients.erase (std::remove_if (clients.begin(), clients.end(),
-                                   [client] (const auto& c) { return c.get() == client; }),
-                   clients.end());
+    clients.erase (
+        std::remove_if (clients.begin(), clients.end(), [client] (const auto& c) { return c.get() == client; }),
+        clients.end());
 }
 } // namespace korvane::reseau

@@ -4,8 +4,14 @@ namespace korvane::reseau
 {
 namespace
 {
-bool estChiffre (char c) noexcept { return c >= '0' && c <= '9'; }
-bool estBlanc (char c) noexcept { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool estChiffre (char c) noexcept
+{
+    return c >= '0' && c <= '9';
+}
+bool estBlanc (char c) noexcept
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 } // namespace
 
 bool chargeAcceptable (const char* octets, size_t taille) noexcept

@@ -25,7 +25,8 @@ float enFloat (const juce::var& nombre)
 } // namespace
 
 Membre::Connexion::Connexion (Membre& proprietaire)
-    : juce::InterprocessConnection (proprietaire.filMessages, magieReseau), membre (&proprietaire)
+    : juce::InterprocessConnection (proprietaire.filMessages, magieReseau),
+      membre (&proprietaire)
 {
 }
 
@@ -203,8 +204,7 @@ void Membre::traiterMessage (const juce::var& message)
     if (type == "regler")
     {
         const auto* objet = message.getDynamicObject();
-        const bool aBrut = objet != nullptr && objet->hasProperty ("brut")
-                           && ! objet->getProperty ("brut").isMethod();
+        const bool aBrut = objet != nullptr && objet->hasProperty ("brut") && ! objet->getProperty ("brut").isMethod();
         const auto parametre = message["parametre"].toString();
 
         if (aBrut)

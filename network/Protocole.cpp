@@ -31,8 +31,8 @@ juce::MemoryBlock ecrireMessage (const juce::var& message)
 
 juce::var lireMessage (const juce::MemoryBlock& charge)
 {
-    const auto contenu = texte::texteExterieur (static_cast<const char*> (charge.getData()), charge.getSize(),
-                                                tailleMaxCharge);
+    const auto contenu =
+        texte::texteExterieur (static_cast<const char*> (charge.getData()), charge.getSize(), tailleMaxCharge);
     if (! contenu.has_value() || contenu->isEmpty())
         return {};
 

@@ -17,13 +17,13 @@ void ecrireTexte (juce::MemoryOutputStream& sortie, const juce::String& texte)
         const auto c = static_cast<unsigned char> (*octet);
         switch (c)
         {
-            case '"':  sortie << "\\\""; break;
+            case '"': sortie << "\\\""; break;
             case '\\': sortie << "\\\\"; break;
-            case '\b': sortie << "\\b";  break;
-            case '\t': sortie << "\\t";  break;
-            case '\n': sortie << "\\n";  break;
-            case '\f': sortie << "\\f";  break;
-            case '\r': sortie << "\\r";  break;
+            case '\b': sortie << "\\b"; break;
+            case '\t': sortie << "\\t"; break;
+            case '\n': sortie << "\\n"; break;
+            case '\f': sortie << "\\f"; break;
+            case '\r': sortie << "\\r"; break;
             default:
                 if (c < 0x20)
                     sortie << "\\u00" << hexa[c >> 4] << hexa[c & 15];

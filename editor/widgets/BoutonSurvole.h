@@ -4,8 +4,7 @@
 
 /** What the tab, the pill and the AUTO button share: the pointing hand, a tooltip, the hover
     flag their painting reads and the click callback. Each judges its own release. */
-class SorvettaEditor::BoutonSurvole : public juce::Component,
-                                      public juce::SettableTooltipClient
+class SorvettaEditor::BoutonSurvole : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     BoutonSurvole();

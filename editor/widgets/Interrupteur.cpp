@@ -7,7 +7,10 @@
 using namespace korvane;
 
 SorvettaEditor::Interrupteur::Interrupteur (juce::String n, juce::String on, juce::String off, bool h)
-    : nom (std::move (n)), texteOn (std::move (on)), texteOff (std::move (off)), horizontal (h)
+    : nom (std::move (n)),
+      texteOn (std::move (on)),
+      texteOff (std::move (off)),
+      horizontal (h)
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     setBufferedToImage (true);
@@ -53,13 +56,16 @@ void SorvettaEditor::Interrupteur::paint (juce::Graphics& g)
         const auto d = largeur / 110.0f;
         g.setColour (fort);
         g.setFont (dessin::policeDefaut (16.0f * d, 0.16f));
-        g.drawFittedText (nom, { 0, 0, getWidth(), juce::roundToInt (22.0f * d) }, juce::Justification::centred, 1, 0.7f);
+        g.drawFittedText (nom, { 0, 0, getWidth(), juce::roundToInt (22.0f * d) }, juce::Justification::centred, 1,
+                          0.7f);
 
         g.setFont (dessin::policeSimple (13.0f * d, juce::Font::bold));
         g.setColour (etat ? fort : faible);
-        g.drawText (texteOn, juce::Rectangle<float> (0.0f, 30.0f * d, largeur, 16.0f * d), juce::Justification::centred, false);
+        g.drawText (texteOn, juce::Rectangle<float> (0.0f, 30.0f * d, largeur, 16.0f * d), juce::Justification::centred,
+                    false);
         g.setColour (etat ? faible : fort);
-        g.drawText (texteOff, juce::Rectangle<float> (0.0f, 122.0f * d, largeur, 16.0f * d), juce::Justification::centred, false);
+        g.drawText (texteOff, juce::Rectangle<float> (0.0f, 122.0f * d, largeur, 16.0f * d),
+                    juce::Justification::centred, false);
 
         dessin::dessinerLevier (g, { 55.0f * d, 84.0f * d }, d, { 0.12f, etat ? -1.0f : 1.0f });
         return;
@@ -68,13 +74,16 @@ void SorvettaEditor::Interrupteur::paint (juce::Graphics& g)
     const auto d = (float) getHeight() / 70.0f;
     g.setColour (fort);
     g.setFont (dessin::policeDefaut (16.0f * d, 0.16f));
-    g.drawText (nom, juce::Rectangle<float> (4.0f * d, 0.0f, 90.0f * d, 70.0f * d), juce::Justification::centredLeft, false);
+    g.drawText (nom, juce::Rectangle<float> (4.0f * d, 0.0f, 90.0f * d, 70.0f * d), juce::Justification::centredLeft,
+                false);
 
     g.setFont (dessin::policeSimple (16.0f * d, juce::Font::bold));
     g.setColour (etat ? faible : fort);
-    g.drawText (texteOff, juce::Rectangle<float> (96.0f * d, 0.0f, 50.0f * d, 70.0f * d), juce::Justification::centred, false);
+    g.drawText (texteOff, juce::Rectangle<float> (96.0f * d, 0.0f, 50.0f * d, 70.0f * d), juce::Justification::centred,
+                false);
     g.setColour (etat ? fort : faible);
-    g.drawText (texteOn, juce::Rectangle<float> (206.0f * d, 0.0f, 50.0f * d, 70.0f * d), juce::Justification::centred, false);
+    g.drawText (texteOn, juce::Rectangle<float> (206.0f * d, 0.0f, 50.0f * d, 70.0f * d), juce::Justification::centred,
+                false);
 
     dessin::dessinerLevier (g, { 176.0f * d, 35.0f * d }, d, { etat ? 1.0f : -1.0f, -0.12f });
 }

@@ -6,8 +6,7 @@
     up is on) or horizontal (lever right is on). Bound to a bool parameter, a press is one
     complete host gesture; unbound, it keeps its own state and reports each flip through
     `quandChange`. A press anywhere on it flips it. */
-class SorvettaEditor::Interrupteur : public juce::Component,
-                                     public juce::SettableTooltipClient
+class SorvettaEditor::Interrupteur : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     Interrupteur (juce::String nom, juce::String texteOn, juce::String texteOff, bool horizontal);

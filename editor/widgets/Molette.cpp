@@ -13,11 +13,16 @@ namespace
 constexpr float degre = 0.017453292f;
 constexpr float ecartCrans = 41.33f; // degrees between neighbouring choices
 
-bool egales (float a, float b) noexcept { return ! (a < b) && ! (b < a); }
+bool egales (float a, float b) noexcept
+{
+    return ! (a < b) && ! (b < a);
+}
 } // namespace
 
 SorvettaEditor::Molette::Molette (juce::String n, Mode m, bool fonce)
-    : nom (std::move (n)), mode (m), surFonce (fonce)
+    : nom (std::move (n)),
+      mode (m),
+      surFonce (fonce)
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     setBufferedToImage (true);
@@ -30,8 +35,8 @@ SorvettaEditor::Molette::~Molette()
         attachement->endGesture();
 }
 
-void SorvettaEditor::Molette::attacher (juce::RangedAudioParameter& p, juce::StringArray e,
-                                        std::vector<float> valeurs, float pas)
+void SorvettaEditor::Molette::attacher (juce::RangedAudioParameter& p, juce::StringArray e, std::vector<float> valeurs,
+                                        float pas)
 {
     if (enGlisse && attachement != nullptr)
         attachement->endGesture();
@@ -112,8 +117,7 @@ void SorvettaEditor::Molette::paint (juce::Graphics& g)
     g.drawFittedText (nom, { 0, 0, getWidth(), juce::roundToInt (22.0f * b) }, juce::Justification::centred, 1, 0.7f);
 
     g.setColour (couleur.withAlpha (0.75f));
-    const auto graduer = [&] (float angle, float r0, float r1, float epaisseur)
-    {
+    const auto graduer = [&] (float angle, float r0, float r1, float epaisseur) {
         g.drawLine ({ pointAngle (angle, r0), pointAngle (angle, r1) }, epaisseur);
     };
 
@@ -121,12 +125,11 @@ void SorvettaEditor::Molette::paint (juce::Graphics& g)
     {
         for (int i = 0; i < n; ++i)
             graduer (((float) i - (float) (n - 1) / 2.0f) * ecartCrans * degre, 41.0f * b, 47.0f * b,
-                      juce::jmax (1.6f * b, 0.8f));
+                     juce::jmax (1.6f * b, 0.8f));
     }
     else
     {
-        pourChaqueGraduation ([&] (float v, bool majeure)
-        {
+        pourChaqueGraduation ([&] (float v, bool majeure) {
             graduer (angleDeValeur (v), 42.0f * b, (majeure ? 49.0f : 46.0f) * b,
                      majeure ? juce::jmax (1.6f * b, 0.7f) : juce::jmax (b, 0.7f));
         });
@@ -266,8 +269,8 @@ void SorvettaEditor::Molette::mouseWheelMove (const juce::MouseEvent&, const juc
         if (std::abs (cumulDefilement) < 0.14f)
             return;
 
-        const auto cible = juce::jlimit (0, juce::jmax (0, etiquettes.size() - 1),
-                                         indexChoisi() + (cumulDefilement > 0.0f ? 1 : -1));
+        const auto cible =
+            juce::jlimit (0, juce::jmax (0, etiquettes.size() - 1), indexChoisi() + (cumulDefilement > 0.0f ? 1 : -1));
         cumulDefilement = 0.0f;
         if (! egales ((float) cible, valeur))
             attachement->setValueAsCompleteGesture ((float) cible);

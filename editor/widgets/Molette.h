@@ -9,11 +9,14 @@
     choice index); in `continu` mode it turns over the parameter's range with a tick scale.
     Changed by dragging (one host gesture from press to release), by clicking a label, by the
     wheel and by double-clicking back to the default. Paints nothing until it is bound. */
-class SorvettaEditor::Molette : public juce::Component,
-                                public juce::SettableTooltipClient
+class SorvettaEditor::Molette : public juce::Component, public juce::SettableTooltipClient
 {
 public:
-    enum class Mode : juce::int32 { continu = 0, crans = 1 };
+    enum class Mode : juce::int32
+    {
+        continu = 0,
+        crans = 1
+    };
 
     Molette (juce::String nom, Mode mode, bool surFonce);
     ~Molette() override;

@@ -29,13 +29,15 @@ void SorvettaEditor::Onglet::paint (juce::Graphics& g)
     const auto m = hauteur / 2.0f;
     const auto sens = ouvert ? 1.0f : -1.0f; // the point: down when open, up when closed
     juce::Path triangle;
-    triangle.addTriangle (16.0f * b, m - sens * 3.0f * b, 26.0f * b, m - sens * 3.0f * b, 21.0f * b, m + sens * 4.0f * b);
+    triangle.addTriangle (16.0f * b, m - sens * 3.0f * b, 26.0f * b, m - sens * 3.0f * b, 21.0f * b,
+                          m + sens * 4.0f * b);
     g.setColour (theme::ambreLed);
     g.fillPath (triangle);
 
     g.setColour (theme::creme);
     g.setFont (dessin::policeDefaut (13.0f * b, 0.22f));
-    g.drawText (ouvert ? "CLOSE" : "OPEN", juce::Rectangle<float> (35.0f * b, 0.0f, juce::jmax (0.0f, largeur - 36.0f * b), hauteur),
+    g.drawText (ouvert ? "CLOSE" : "OPEN",
+                juce::Rectangle<float> (35.0f * b, 0.0f, juce::jmax (0.0f, largeur - 36.0f * b), hauteur),
                 juce::Justification::centredLeft, false);
 }
 

@@ -25,7 +25,8 @@ bool contientDansSesParents (juce::Component& composant, juce::Point<int> p)
 }
 } // namespace
 
-SorvettaEditor::Pilule::Pilule (juce::String t) : texte (std::move (t))
+SorvettaEditor::Pilule::Pilule (juce::String t)
+    : texte (std::move (t))
 {
 }
 
@@ -39,8 +40,8 @@ void SorvettaEditor::Pilule::paint (juce::Graphics& g)
 
     if (accent)
     {
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xffca8a04), 0.5f, 0.0f,
-                                                 juce::Colour (0xffd97706), w + 0.5f, 0.0f, false));
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xffca8a04), 0.5f, 0.0f, juce::Colour (0xffd97706),
+                                                 w + 0.5f, 0.0f, false));
         g.fillRoundedRectangle (pilule, coin);
         if (survole)
         {

@@ -16,7 +16,10 @@ const char* const explications[] = {
     u8"REPRO · la tête de lecture : toute la couleur de la bande",
 };
 
-float gauche (int i, float a) { return (74.0f * (float) i + 6.0f) * a; }
+float gauche (int i, float a)
+{
+    return (74.0f * (float) i + 6.0f) * a;
+}
 } // namespace
 
 SorvettaEditor::Poussoirs::Poussoirs (juce::RangedAudioParameter& ecoute)
@@ -67,7 +70,8 @@ void SorvettaEditor::Poussoirs::paint (juce::Graphics& g)
 
     g.setColour (theme::encre);
     g.setFont (dessin::policeDefaut (15.0f * a, 0.2f));
-    g.drawText ("MONITOR", juce::Rectangle<float> (0.0f, 0.0f, largeur, 22.0f * a), juce::Justification::centred, false);
+    g.drawText ("MONITOR", juce::Rectangle<float> (0.0f, 0.0f, largeur, 22.0f * a), juce::Justification::centred,
+                false);
 
     g.setColour (theme::encre.withAlpha (0.5f));
     g.drawLine (6.0f * a, 26.0f * a, largeur - 6.0f * a, 26.0f * a, juce::jmax (0.8f * a, 0.6f));
@@ -80,7 +84,8 @@ void SorvettaEditor::Poussoirs::paint (juce::Graphics& g)
         const bool allume = i == choisi;
 
         g.setColour (juce::Colour (0xff0d0c0b));
-        g.fillRoundedRectangle (x - 3.0f * a, y - 3.0f * a, juce::jmax (0.0f, s + 6.0f * a), juce::jmax (0.0f, s + 6.0f * a), 6.0f * a);
+        g.fillRoundedRectangle (x - 3.0f * a, y - 3.0f * a, juce::jmax (0.0f, s + 6.0f * a),
+                                juce::jmax (0.0f, s + 6.0f * a), 6.0f * a);
 
         g.setColour (theme::blanc.withAlpha (0.45f));
         g.drawLine (x - 2.0f * a, y + s + 3.6f * a, x + s + 2.0f * a, y + s + 3.6f * a, juce::jmax (0.8f * a, 0.6f));
@@ -112,7 +117,8 @@ void SorvettaEditor::Poussoirs::paint (juce::Graphics& g)
 
         g.setColour (juce::Colour (allume ? 0xff4a2a05 : 0xff3a3631));
         g.setFont (dessin::policeDefaut (12.5f * a, 0.06f));
-        const juce::Rectangle<int> zoneTexte (juce::roundToInt (face.getX() + 3.0f * a), juce::roundToInt (face.getY() + 3.0f * a),
+        const juce::Rectangle<int> zoneTexte (juce::roundToInt (face.getX() + 3.0f * a),
+                                              juce::roundToInt (face.getY() + 3.0f * a),
                                               juce::jmax (0, juce::roundToInt (face.getWidth() - 6.0f * a)),
                                               juce::jmax (0, juce::roundToInt (face.getHeight() - 6.0f * a)));
         g.drawFittedText (etiquettes[i], zoneTexte, juce::Justification::centred, 1, 0.7f);

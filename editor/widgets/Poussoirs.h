@@ -6,8 +6,7 @@
     A press on another button selects its mode at once, as one complete host gesture; hovering
     a button explains it in the status line. The editor binds it, sends the attachment's
     initial update and dims it under the legacy sound. */
-class SorvettaEditor::Poussoirs : public juce::Component,
-                                  public juce::SettableTooltipClient
+class SorvettaEditor::Poussoirs : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     explicit Poussoirs (juce::RangedAudioParameter& ecoute);

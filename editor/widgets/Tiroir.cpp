@@ -43,8 +43,7 @@ SorvettaEditor::Tiroir::~Tiroir() = default;
 void SorvettaEditor::Tiroir::resized()
 {
     const auto x = (float) getWidth() / 940.0f;
-    const auto placer = [x] (juce::Component& enfant, float l, float t, float r, float b)
-    {
+    const auto placer = [x] (juce::Component& enfant, float l, float t, float r, float b) {
         const auto L = juce::roundToInt (l * x), T = juce::roundToInt (t * x);
         enfant.setBounds (L, T, juce::roundToInt (r * x) - L, juce::roundToInt (b * x) - T);
     };
@@ -79,10 +78,12 @@ void SorvettaEditor::Tiroir::paint (juce::Graphics& g)
         g.reduceClipRegion (P);
 
         if (! texture.isValid())
-            texture = dessin::textureBrossee (plaque, juce::Colour (0xff302e2b), juce::Colour (0xff161514), 41, 0.6f, 1.0f);
+            texture =
+                dessin::textureBrossee (plaque, juce::Colour (0xff302e2b), juce::Colour (0xff161514), 41, 0.6f, 1.0f);
         dessin::dessinerImageDans (g, texture, plaque);
 
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff4b4743), 0.0f, 0.0f, juce::Colour (0xff2a2826), 0.0f, 10.0f, false));
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff4b4743), 0.0f, 0.0f, juce::Colour (0xff2a2826), 0.0f,
+                                                 10.0f, false));
         g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, 940.0f, 10.0f));
         g.setColour (theme::blanc.withAlpha (0.3f));
         g.fillRect (juce::Rectangle<float> (6.0f, 1.0f, 928.0f, 1.0f));
@@ -103,9 +104,12 @@ void SorvettaEditor::Tiroir::paint (juce::Graphics& g)
 
     g.setColour (theme::creme.withAlpha (0.55f));
     g.setFont (dessin::policeDefaut (12.0f, 0.3f));
-    g.drawText ("ALIGNMENT", juce::Rectangle<float> (24.0f, 20.0f, 320.0f, 18.0f), juce::Justification::centredLeft, false);
-    g.drawText ("OPTIONS", juce::Rectangle<float> (372.0f, 20.0f, 226.0f, 18.0f), juce::Justification::centredLeft, false);
-    g.drawText ("KORVANE", juce::Rectangle<float> (626.0f, 20.0f, 290.0f, 18.0f), juce::Justification::centredRight, false);
+    g.drawText ("ALIGNMENT", juce::Rectangle<float> (24.0f, 20.0f, 320.0f, 18.0f), juce::Justification::centredLeft,
+                false);
+    g.drawText ("OPTIONS", juce::Rectangle<float> (372.0f, 20.0f, 226.0f, 18.0f), juce::Justification::centredLeft,
+                false);
+    g.drawText ("KORVANE", juce::Rectangle<float> (626.0f, 20.0f, 290.0f, 18.0f), juce::Justification::centredRight,
+                false);
 
     for (auto vis : { juce::Point<float> (14, 24), { 926, 24 }, { 14, 222 }, { 926, 222 } })
         dessin::dessinerVis (g, vis, 5.0f, 0.7f);

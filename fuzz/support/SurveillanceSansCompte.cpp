@@ -5,8 +5,19 @@
 
 namespace korvane::essais
 {
-SurveillanceTempsReel::SurveillanceTempsReel() : allocationsAuDebut (0), verrousAuDebut (0), dejaArme (false) {}
+SurveillanceTempsReel::SurveillanceTempsReel()
+    : allocationsAuDebut (0),
+      verrousAuDebut (0),
+      dejaArme (false)
+{
+}
 SurveillanceTempsReel::~SurveillanceTempsReel() = default;
-long SurveillanceTempsReel::allocations() const { return 0; }
-long SurveillanceTempsReel::verrous() const { return 0; }
+long SurveillanceTempsReel::allocations() const
+{
+    return 0;
+}
+long SurveillanceTempsReel::verrous() const
+{
+    return 0;
+}
 } // namespace korvane::essais

@@ -15,7 +15,10 @@ using namespace korvane::autoreglage;
 
 namespace
 {
-juce::String francais (const char* utf8) { return juce::String::fromUTF8 (utf8); }
+juce::String francais (const char* utf8)
+{
+    return juce::String::fromUTF8 (utf8);
+}
 
 const float creteVu = (float) creteZeroVu;
 
@@ -40,7 +43,10 @@ double tassementEcrit (const Resultat& r)
         .getDoubleValue();
 }
 
-double drive (const Resultat& r) { return r.reglages.empty() ? std::nan ("") : r.reglages[0].second; }
+double drive (const Resultat& r)
+{
+    return r.reglages.empty() ? std::nan ("") : r.reglages[0].second;
+}
 } // namespace
 
 TEST (MesureTassement, LeSilenceEtUneCaptureVideNeTassentRien)
@@ -94,7 +100,11 @@ TEST (Analyse, UnSinusStableEstTasseDEnvironDeuxDecibels)
 
 TEST (Analyse, LesPistesPlusPointuesVisentPlusDeTassement)
 {
-    const struct { double crete; double cible; } cas[] = { { 11.0, 3.0 }, { 14.0, 4.0 } };
+    const struct
+    {
+        double crete;
+        double cible;
+    } cas[] = { { 11.0, 3.0 }, { 14.0, 4.0 } };
     for (const auto& c : cas)
     {
         const auto r = analyser (signaux::crete (0.5, c.crete, 2.0f * creteVu), 48000.0, {});

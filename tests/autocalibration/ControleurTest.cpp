@@ -19,7 +19,10 @@ namespace
 constexpr double frequenceEssai = 48000.0;
 constexpr int blocEssai = 480;
 
-juce::String francais (const char* utf8) { return juce::String::fromUTF8 (utf8); }
+juce::String francais (const char* utf8)
+{
+    return juce::String::fromUTF8 (utf8);
+}
 
 const juce::String messageNonPret = francais ("Auto : le plugin n'est pas encore prêt : relance la lecture.");
 const juce::String messageRienEntendu = francais ("Auto : je n'ai rien entendu : lance la lecture d'un passage "
@@ -45,8 +48,7 @@ protected:
         ecoute->setValueNotifyingHost (ecoute->convertTo0to1 (0.0f));
 
         reglage().horloge = [this] { return maintenant; };
-        reglage().analyse = [this] (const juce::AudioBuffer<float>& audio, double frequence)
-        {
+        reglage().analyse = [this] (const juce::AudioBuffer<float>& audio, double frequence) {
             echantillonsRecus = audio.getNumSamples();
             canauxRecus = audio.getNumChannels();
             frequenceRecue = frequence;
@@ -92,7 +94,7 @@ protected:
         switch (reglage().etat.load())
         {
             case Auto::repos:
-            case Auto::echec:    reglage().lancer(); break;
+            case Auto::echec: reglage().lancer(); break;
             case Auto::enEcoute: reglage().arreter(); break;
             case Auto::applique: reglage().annuler(); break;
             default: break;
@@ -131,10 +133,7 @@ protected:
     }
 
     /** Lets a few timer ticks pass. */
-    void laisserPasser (int ticks)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (100 * ticks + 50);
-    }
+    void laisserPasser (int ticks) { juce::MessageManager::getInstance()->runDispatchLoopUntil (100 * ticks + 50); }
 
     float drive() { return processeur->valeursBrutes.drive->load(); }
 
@@ -194,8 +193,7 @@ TEST_F (Controleur, LAudioCaptureArriveIntactALAnalyse)
 {
     preparer();
     juce::AudioBuffer<float> recu;
-    reglage().analyse = [&] (const juce::AudioBuffer<float>& audio, double)
-    {
+    reglage().analyse = [&] (const juce::AudioBuffer<float>& audio, double) {
         recu.makeCopyOf (audio);
         return Resultat {};
     };
@@ -251,10 +249,8 @@ TEST_P (ApresVingtCinqSecondes, LEcouteFinitEtDemandeDeuxSecondesDeSon)
 }
 
 INSTANTIATE_TEST_SUITE_P (Durees, ApresVingtCinqSecondes,
-                          ::testing::Values (CasDuree { 3 * 48000, true },
-                                             CasDuree { 2 * 48000, true },
-                                             CasDuree { 2 * 48000 - 1, false },
-                                             CasDuree { 91200, false },
+                          ::testing::Values (CasDuree { 3 * 48000, true }, CasDuree { 2 * 48000, true },
+                                             CasDuree { 2 * 48000 - 1, false }, CasDuree { 91200, false },
                                              CasDuree { 0, false }));
 
 TEST_F (Controleur, LeSilenceNeComptePasDansLaCapture)
@@ -405,8 +401,7 @@ TEST_F (Controleur, UnClicPendantLeCalculNeChangeRien)
 {
     preparer();
     std::atomic<bool> relacher { false };
-    reglage().analyse = [&] (const juce::AudioBuffer<float>&, double)
-    {
+    reglage().analyse = [&] (const juce::AudioBuffer<float>&, double) {
         while (! relacher.load())
             std::this_thread::sleep_for (std::chrono::milliseconds (2));
         Resultat r;
@@ -457,8 +452,7 @@ TEST_F (Controleur, LAnnulationRendLeDrivePrecedentEnUnGeste)
 TEST_F (Controleur, UnResultatSAppliqueEnUnGesteParParametreBorneEtSansLesIdentifiantsInconnus)
 {
     preparer();
-    reglage().analyse = [] (const juce::AudioBuffer<float>&, double)
-    {
+    reglage().analyse = [] (const juce::AudioBuffer<float>&, double) {
         Resultat r;
         r.reglages = { { "inconnu", 1.0f }, { "drive", 99.0f }, { "output", 2.04f } };
         r.texte = "ok";
@@ -516,19 +510,17 @@ TEST_P (AnalyseEnEchec, LaisseLesParametresCommeIlsEtaient)
 
 INSTANTIATE_TEST_SUITE_P (
     Echecs, AnalyseEnEchec,
-    ::testing::Values (
-        CasEchec { "exception", []() -> Resultat { throw std::runtime_error ("panne"); },
-                   "Auto : le calcul a échoué." },
-        CasEchec { "entier", []() -> Resultat { throw 42; }, "Auto : le calcul a échoué." },
-        CasEchec { "erreur",
-                   []
-                   {
-                       Resultat r;
-                       r.reglages.push_back ({ "drive", 9.0f });
-                       r.erreur = "rien";
-                       return r;
-                   },
-                   "Auto : rien." }),
+    ::testing::Values (CasEchec { "exception", []() -> Resultat { throw std::runtime_error ("panne"); },
+                                  "Auto : le calcul a échoué." },
+                       CasEchec { "entier", []() -> Resultat { throw 42; }, "Auto : le calcul a échoué." },
+                       CasEchec { "erreur",
+                                  [] {
+    Resultat r;
+    r.reglages.push_back ({ "drive", 9.0f });
+    r.erreur = "rien";
+    return r;
+                                 },
+                                  "Auto : rien." }),
     [] (const auto& essai) { return std::string (essai.param.nom); });
 
 TEST_F (Controleur, PreparerALaMemeFrequenceGardeLEcouteUnChangementLaRemetAZero)
@@ -554,8 +546,7 @@ TEST_F (Controleur, DetruireLeProcesseurAttendLAnalyseEnCours)
     preparer();
     std::atomic<bool> fini { false };
     std::atomic<bool> commence { false };
-    reglage().analyse = [&] (const juce::AudioBuffer<float>&, double)
-    {
+    reglage().analyse = [&] (const juce::AudioBuffer<float>&, double) {
         commence = true;
         std::this_thread::sleep_for (std::chrono::milliseconds (300));
         fini = true;
@@ -583,12 +574,13 @@ TEST_F (Controleur, LAnalyseDuProcesseurRegleLeDrivePourLeSonActif)
         cliquer();
         jouer (2 * 48000, 0.3f);
         maintenant += 25000.0;
-        ASSERT_TRUE (attendreQue ([&] { return reglage().etat.load() != Auto::enEcoute
-                                               && reglage().etat.load() != Auto::enCalcul; }, 30000));
+        ASSERT_TRUE (attendreQue (
+            [&] { return reglage().etat.load() != Auto::enEcoute && reglage().etat.load() != Auto::enCalcul; }, 30000));
         ASSERT_EQ (reglage().etat.load(), Auto::applique) << reglage().lireMessage();
 
         const auto message = reglage().lireMessage();
-        const auto texteDrive = message.fromFirstOccurrenceOf (" ", false, false).upToFirstOccurrenceOf (" dB", false, false);
+        const auto texteDrive =
+            message.fromFirstOccurrenceOf (" ", false, false).upToFirstOccurrenceOf (" dB", false, false);
         const float affiche = texteDrive.replace (francais ("−"), "-").replaceCharacter (',', '.').getFloatValue();
         EXPECT_FLOAT_EQ (drive(), affiche) << message;
         EXPECT_EQ (processeur->valeursBrutes.ecoute->load(), 0.0f) << "measured in Repro, the mode is left alone";

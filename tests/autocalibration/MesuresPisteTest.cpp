@@ -9,15 +9,22 @@ using namespace korvane::autoreglage;
 
 namespace
 {
-juce::String francais (const char* utf8) { return juce::String::fromUTF8 (utf8); }
+juce::String francais (const char* utf8)
+{
+    return juce::String::fromUTF8 (utf8);
+}
 } // namespace
 
 TEST (TextesReglage, DriveAuDemiDecibelPresAvecSigneEtVirgule)
 {
-    const struct { double valeur; const char* texte; } cas[] = {
-        { 6.0, "+6 dB" },     { -3.5, "−3,5 dB" },  { 0.2, "0 dB" },     { -0.2, "0 dB" },
-        { 0.0, "0 dB" },      { 0.25, "+0,5 dB" },  { -0.25, "−0,5 dB" }, { 7.74, "+7,5 dB" },
-        { 7.76, "+8 dB" },    { 24.0, "+24 dB" },   { -12.0, "−12 dB" }, { 10.5, "+10,5 dB" },
+    const struct
+    {
+        double valeur;
+        const char* texte;
+    } cas[] = {
+        { 6.0, "+6 dB" },  { -3.5, "−3,5 dB" }, { 0.2, "0 dB" },      { -0.2, "0 dB" },
+        { 0.0, "0 dB" },   { 0.25, "+0,5 dB" }, { -0.25, "−0,5 dB" }, { 7.74, "+7,5 dB" },
+        { 7.76, "+8 dB" }, { 24.0, "+24 dB" },  { -12.0, "−12 dB" },  { 10.5, "+10,5 dB" },
     };
     for (const auto& c : cas)
         EXPECT_EQ (texteDecibels (c.valeur), francais (c.texte)) << c.valeur;
@@ -74,7 +81,10 @@ TEST (Crete, UnSinusStableAEnvironTroisDecibelsEtLaCibleLaPlusBasse)
 
 TEST (Crete, LaCibleSuitLeFacteurDeCreteEntreHuitEtQuatorze)
 {
-    const struct { double creteDb, cible; } cas[] = { { 11.0, 3.0 }, { 14.0, 4.0 }, { 9.5, 2.5 }, { 18.0, 4.0 } };
+    const struct
+    {
+        double creteDb, cible;
+    } cas[] = { { 11.0, 3.0 }, { 14.0, 4.0 }, { 9.5, 2.5 }, { 18.0, 4.0 } };
     for (const auto& c : cas)
     {
         const auto m = mesurerCrete (signaux::crete (3.0, c.creteDb), signaux::frequence);

@@ -11,7 +11,10 @@ using namespace korvane::autoreglage;
 
 namespace
 {
-juce::String francais (const char* utf8) { return juce::String::fromUTF8 (utf8); }
+juce::String francais (const char* utf8)
+{
+    return juce::String::fromUTF8 (utf8);
+}
 
 struct Banc
 {
@@ -21,8 +24,7 @@ struct Banc
 
     MesureADrive mesure()
     {
-        return [this] (float d)
-        {
+        return [this] (float d) {
             drives.push_back (d);
             return std::max (0.0, pente * (d + 12.0) + base);
         };
@@ -76,7 +78,8 @@ TEST (RechercheDrive, LeDriveChoisiEstUnDemiDecibelEntierDansLaPlage)
 TEST (RechercheDrive, TropFaibleFinitEnHautTropFortEnBas)
 {
     Banc douce { 0.0, 1.9, {} }; // always under half of the 4 dB target
-    auto r = recherche ("Input ", " (A)", " (B)").chercher (signaux::crete (2.0, 15.0), signaux::frequence, douce.mesure());
+    auto r =
+        recherche ("Input ", " (A)", " (B)").chercher (signaux::crete (2.0, 15.0), signaux::frequence, douce.mesure());
     EXPECT_EQ (r.reglages[0].second, 24.0f);
     EXPECT_EQ (douce.drives.size(), 3u);
     EXPECT_TRUE (r.texte.endsWith (francais (" (A) (piste très douce : la bande n'y peut guère plus) (B)"))) << r.texte;

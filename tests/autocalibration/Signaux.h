@@ -16,7 +16,8 @@ inline juce::AudioBuffer<float> sinus (double secondes, float amplitude, int can
     juce::AudioBuffer<float> b (canaux, n);
     for (int i = 0; i < n; ++i)
         for (int c = 0; c < canaux; ++c)
-            b.setSample (c, i, amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 400.0 * i / frequence));
+            b.setSample (c, i,
+                         amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 400.0 * i / frequence));
     return b;
 }
 

@@ -17,7 +17,8 @@ std::string chunk (const std::string& xml)
     const auto n = (juce::uint32) xml.size();
     const unsigned char longueur[4] = { (unsigned char) n, (unsigned char) (n >> 8), (unsigned char) (n >> 16),
                                         (unsigned char) (n >> 24) };
-    return essaiHexa::de ("VC2!") + essaiHexa::de (std::string ((const char*) longueur, 4)) + essaiHexa::de (xml) + "00";
+    return essaiHexa::de ("VC2!") + essaiHexa::de (std::string ((const char*) longueur, 4)) + essaiHexa::de (xml)
+           + "00";
 }
 
 std::string repete (const std::string& s, int fois)
@@ -35,7 +36,10 @@ juce::MemoryBlock sauver (SorvettaProcessor& p)
     return bloc;
 }
 
-void charger (SorvettaProcessor& p, const juce::MemoryBlock& bloc) { p.setStateInformation (bloc.getData(), (int) bloc.getSize()); }
+void charger (SorvettaProcessor& p, const juce::MemoryBlock& bloc)
+{
+    p.setStateInformation (bloc.getData(), (int) bloc.getSize());
+}
 
 /** Settings away from the defaults, so that a chunk that resets anything shows. */
 void reglerAutrement (SorvettaProcessor& p)
@@ -57,7 +61,11 @@ void verifierFinis (SorvettaProcessor& p)
         }
 }
 
-enum class Issue { ignore, accepte };
+enum class Issue
+{
+    ignore,
+    accepte
+};
 
 struct CasChunk
 {
@@ -84,15 +92,16 @@ std::vector<CasChunk> casHostiles()
           chunk ("<SORVETTA moteur=\"2\"> <?x?>t<PARAM id=\"drive\" value=\"2.0\"/></SORVETTA>"), Issue::accepte },
         { "unterminated processing instruction", chunk ("<SORVETTA>a<?x"), Issue::ignore },
         // Deep or huge documents exhausted the stack or took seconds.
-        { "10,000 nested children", chunk ("<SORVETTA>" + repete ("<N>", 10000) + repete ("</N>", 10000) + "</SORVETTA>"),
-          Issue::ignore },
+        { "10,000 nested children",
+          chunk ("<SORVETTA>" + repete ("<N>", 10000) + repete ("</N>", 10000) + "</SORVETTA>"), Issue::ignore },
         { "a million unclosed children", chunk ("<SORVETTA>" + repete ("<N>", 1000000)), Issue::ignore },
-        { "100,000 attributes", [] {
-              std::string xml = "<SORVETTA";
-              for (int i = 0; i < 100000; ++i)
-                  xml += " a" + std::to_string (i) + "=\"\"";
-              return chunk (xml + "/>");
-          }(),
+        { "100,000 attributes",
+          [] {
+        std::string xml = "<SORVETTA";
+        for (int i = 0; i < 100000; ++i)
+            xml += " a" + std::to_string (i) + "=\"\"";
+        return chunk (xml + "/>");
+         }(),
           Issue::ignore },
         { "document type with self-expanding entity",
           chunk ("<!DOCTYPE S [<!ENTITY e \"<N>&e;</N>\">]><SORVETTA>&e;</SORVETTA>"), Issue::ignore },
@@ -102,28 +111,43 @@ std::vector<CasChunk> casHostiles()
         { "unfinished character reference", chunk ("<SORVETTA moteur=\"&#x31\"/>"), Issue::ignore },
         { "character reference to '1'", chunk ("<SORVETTA moteur=\"&#x31;\"/>"), Issue::accepte },
         // Non-finite values were stored into the parameters.
-        { "NaN drive", chunk ("<SORVETTA moteur=\"2\"><PARAM id=\"drive\" value=\"nan\"/></SORVETTA>"), Issue::accepte },
-        { "infinite switches", chunk ("<SORVETTA moteur=\"2\"><PARAM id=\"lien\" value=\"inf\"/><PARAM id=\"bruit\" "
-                                      "value=\"-inf\"/><PARAM id=\"output\" value=\"1e39\"/></SORVETTA>"),
+        { "NaN drive", chunk ("<SORVETTA moteur=\"2\"><PARAM id=\"drive\" value=\"nan\"/></SORVETTA>"),
           Issue::accepte },
-        { "NaN bias without a drive", chunk ("<SORVETTA><PARAM id=\"grain\" value=\"NaN\"/></SORVETTA>"), Issue::accepte },
-        { "value beyond float range", chunk ("<SORVETTA><PARAM id=\"grain\" value=\"1e300\"/></SORVETTA>"), Issue::accepte },
+        { "infinite switches",
+          chunk ("<SORVETTA moteur=\"2\"><PARAM id=\"lien\" value=\"inf\"/><PARAM id=\"bruit\" "
+                 "value=\"-inf\"/><PARAM id=\"output\" value=\"1e39\"/></SORVETTA>"),
+          Issue::accepte },
+        { "NaN bias without a drive", chunk ("<SORVETTA><PARAM id=\"grain\" value=\"NaN\"/></SORVETTA>"),
+          Issue::accepte },
+        { "value beyond float range", chunk ("<SORVETTA><PARAM id=\"grain\" value=\"1e300\"/></SORVETTA>"),
+          Issue::accepte },
         { "non-PARAM child named drive", chunk ("<SORVETTA moteur=\"2\"><X id=\"drive\" value=\"20\"/></SORVETTA>"),
           Issue::accepte },
         // Found by fuzzing: a repeated attribute name, read first by JUCE's getters and saved
         // last by its value tree, made save, load and save differ.
-        { "repeated value attribute, non-finite last", "56433221eb0100003c3f786d6c2076657273696f6e3d22312e302220656e636f64696e673d225554462d38223f3e203c534f525645545441206d6f746575723d2231223e3c504152414d2069643d22677261696e222076616c75653d226e616e222f3e3c504152414d2069643d2276697465737365222076616c75653d222d31653330222f3e3c504152414d2069643d22706c657572616765222076616c75653d226e61222076616c75653d222d31653330222f3e3c504152414d2069643d226f7574707574222076616c75653d226e616e222f3e3c504152414d2069643d2262616e6465222076616c75653d222d31653330222f3e3c504152414d2069643d2263616c222076616c75653d226e616e222f3e3c504152414d2069643d22697073222076616c75653d222d31653330222f3e3c504152414d2069643d2265636f757465222076616c75653d226e616e222f3e3c504152414d2069643d226c69656e222076616c75653d222d31653330222f3e3c504152414d2069643d226272756974222076616c75653d226e616e222f3e3c2f534f5256455454413e00", Issue::accepte },
-        { "repeated value attribute, non-finite first", "56433221eb0100003c3f786d6c2076657273696f6e3d22312e302220656e636f64696e673d225554462d38223f3e203c534f525645545441206d6f746575723d2231223e3c504152414d2069643d22677261696e222076616c75653d226e616e222f3e3c504152414d2069643d2276697465737365222076616c75653d222d316576616c75653d2276616c75653d226e616e222f3e3c504152414d2069643d226c69656e222076616c75653d222d31653330222f3e3c504152414d2069643d226272756974222076616c75653d226e616e222f3e3c2f534f5256455454413e00", Issue::accepte },
-        { "repeated value attribute", chunk ("<SORVETTA moteur=\"2\" moteur=\"1\"><PARAM id=\"drive\" value=\"2\" "
-                                              "value=\"nan\" id=\"grain\"/></SORVETTA>"), Issue::accepte },
-        { "exponent JUCE's number reader overflows on", chunk ("<SORVETTA moteur=\"2\"><PARAM id=\"drive\" "
-                                                                "value=\"1e4147974145820\"/></SORVETTA>"), Issue::ignore },
+        { "repeated value attribute, non-finite last",
+          "56433221eb0100003c3f786d6c2076657273696f6e3d22312e302220656e636f64696e673d225554462d38223f3e203c534f525645545441206d6f746575723d2231223e3c504152414d2069643d22677261696e222076616c75653d226e616e222f3e3c504152414d2069643d2276697465737365222076616c75653d222d31653330222f3e3c504152414d2069643d22706c657572616765222076616c75653d226e61222076616c75653d222d31653330222f3e3c504152414d2069643d226f7574707574222076616c75653d226e616e222f3e3c504152414d2069643d2262616e6465222076616c75653d222d31653330222f3e3c504152414d2069643d2263616c222076616c75653d226e616e222f3e3c504152414d2069643d22697073222076616c75653d222d31653330222f3e3c504152414d2069643d2265636f757465222076616c75653d226e616e222f3e3c504152414d2069643d226c69656e222076616c75653d222d31653330222f3e3c504152414d2069643d226272756974222076616c75653d226e616e222f3e3c2f534f5256455454413e00",
+          Issue::accepte },
+        { "repeated value attribute, non-finite first",
+          "56433221eb0100003c3f786d6c2076657273696f6e3d22312e302220656e636f64696e673d225554462d38223f3e203c534f525645545441206d6f746575723d2231223e3c504152414d2069643d22677261696e222076616c75653d226e616e222f3e3c504152414d2069643d2276697465737365222076616c75653d222d316576616c75653d2276616c75653d226e616e222f3e3c504152414d2069643d226c69656e222076616c75653d222d31653330222f3e3c504152414d2069643d226272756974222076616c75653d226e616e222f3e3c2f534f5256455454413e00",
+          Issue::accepte },
+        { "repeated value attribute",
+          chunk ("<SORVETTA moteur=\"2\" moteur=\"1\"><PARAM id=\"drive\" value=\"2\" "
+                 "value=\"nan\" id=\"grain\"/></SORVETTA>"),
+          Issue::accepte },
+        { "exponent JUCE's number reader overflows on",
+          chunk ("<SORVETTA moteur=\"2\"><PARAM id=\"drive\" "
+                 "value=\"1e4147974145820\"/></SORVETTA>"),
+          Issue::ignore },
         // Found by fuzzing: an unknown entity's name re-parsed as markup, read past its end.
-        { "unknown entity parsed as markup", "564332218d0500003c534f523e0a3c212d2d2078202d2d3e3c736f727665747461206d6f746575723d22202b31223e27612026616d703b7461206d6f746575723d22202b31223e27612026616d703b2026237834313b263c693e3f202026237834313b263c693e3f204f2f3c56455454413e00", Issue::ignore },
+        { "unknown entity parsed as markup",
+          "564332218d0500003c534f523e0a3c212d2d2078202d2d3e3c736f727665747461206d6f746575723d22202b31223e27612026616d703b7461206d6f746575723d22202b31223e27612026616d703b2026237834313b263c693e3f202026237834313b263c693e3f204f2f3c56455454413e00",
+          Issue::ignore },
         { "unknown entity", chunk ("<SORVETTA moteur=\"&x;\"/>"), Issue::ignore },
-        { "the five entities in any case", chunk ("<SORVETTA a=\"&amp;&QUOT;&Apos;&lt;&gt;\" moteur=\"2\"/>"), Issue::accepte },
+        { "the five entities in any case", chunk ("<SORVETTA a=\"&amp;&QUOT;&Apos;&lt;&gt;\" moteur=\"2\"/>"),
+          Issue::accepte },
         { "number of many digits", chunk ("<SORVETTA moteur=\"" + repete ("9", 400) + "\"/>"), Issue::accepte },
-    };
+        };
 }
 
 class ChunkHostile : public ::testing::TestWithParam<CasChunk>
@@ -166,8 +190,9 @@ TEST (EtatSauvegarde, NonFiniteValuesCountAsAbsent)
 {
     SorvettaProcessor p;
     reglerAutrement (p);
-    charger (p, essaiHexa::octets (chunk ("<SORVETTA moteur=\"2\"><PARAM id=\"drive\" value=\"nan\"/><PARAM id=\"lien\" "
-                                          "value=\"inf\"/><PARAM id=\"sortie\" value=\"2.5\"/></SORVETTA>")));
+    charger (p,
+             essaiHexa::octets (chunk ("<SORVETTA moteur=\"2\"><PARAM id=\"drive\" value=\"nan\"/><PARAM id=\"lien\" "
+                                       "value=\"inf\"/><PARAM id=\"sortie\" value=\"2.5\"/></SORVETTA>")));
     EXPECT_FLOAT_EQ (valeur (p, "drive"), 7.5f);
     EXPECT_FLOAT_EQ (valeur (p, "lien"), 1.0f);
     EXPECT_FLOAT_EQ (valeur (p, "sortie"), 2.5f);
@@ -201,8 +226,9 @@ TEST (EtatSauvegarde, LaVersionDuSonLitLEntierComplet)
         const char* texte;
         int moteur;
     };
-    const Cas cas[] = { { "1", 1 }, { " \t+1", 1 }, { "-1", 2 }, { "0001x", 1 }, { "+ 1", 2 }, { "4294967297", 2 },
-                        { "-4294967295", 2 }, { "99999999999999999999999", 2 }, { "", 2 }, { "un", 2 } };
+    const Cas cas[] = { { "1", 1 },   { " \t+1", 1 },      { "-1", 2 },          { "0001x", 1 },
+                        { "+ 1", 2 }, { "4294967297", 2 }, { "-4294967295", 2 }, { "99999999999999999999999", 2 },
+                        { "", 2 },    { "un", 2 } };
     for (const auto& c : cas)
     {
         SorvettaProcessor p;

@@ -25,7 +25,10 @@ juce::MemoryBlock morceau (const juce::String& xml)
     return bloc;
 }
 
-void charger (SorvettaProcessor& p, const juce::MemoryBlock& bloc) { p.setStateInformation (bloc.getData(), (int) bloc.getSize()); }
+void charger (SorvettaProcessor& p, const juce::MemoryBlock& bloc)
+{
+    p.setStateInformation (bloc.getData(), (int) bloc.getSize());
+}
 } // namespace
 
 TEST (EtatSauvegarde, DispositionDuBloc)
@@ -53,7 +56,7 @@ TEST (EtatSauvegarde, DispositionDuBloc)
 TEST (EtatSauvegarde, SauverPuisChargerRendToutSansMigration)
 {
     SorvettaProcessor source;
-    regler (source, "grain", 80.0f);  // would migrate the drive to +12 dB
+    regler (source, "grain", 80.0f); // would migrate the drive to +12 dB
     regler (source, "drive", -4.5f);
     regler (source, "ecoute", 1.0f);
     regler (source, "lien", 0.0f);
@@ -113,7 +116,10 @@ TEST (EtatSauvegarde, UneLongueurAuDelaDesDonneesEstCoupeeAuxDonnees)
 
 TEST (EtatSauvegarde, LesAnciensBlocsTirentLeDriveDeLaPolarisationEtGardentLAncienSon)
 {
-    struct Cas { float biais, drive; };
+    struct Cas
+    {
+        float biais, drive;
+    };
     for (auto c : { Cas { 50, 3.0f }, Cas { 0, -12.0f }, Cas { 30, -3.0f }, Cas { 100, 18.0f } })
     {
         SCOPED_TRACE (c.biais);
@@ -127,18 +133,27 @@ TEST (EtatSauvegarde, LesAnciensBlocsTirentLeDriveDeLaPolarisationEtGardentLAnci
 
     // A "drive" child, even at its default, stops the migration.
     SorvettaProcessor p;
-    charger (p, morceau ("<SORVETTA moteur=\"2\"><PARAM id=\"grain\" value=\"90\"/><PARAM id=\"drive\" value=\"0\"/></SORVETTA>"));
+    charger (
+        p,
+        morceau (
+            "<SORVETTA moteur=\"2\"><PARAM id=\"grain\" value=\"90\"/><PARAM id=\"drive\" value=\"0\"/></SORVETTA>"));
     EXPECT_EQ (valeur (p, "drive"), 0.0f);
 }
 
 TEST (EtatSauvegarde, AttributDeVersionDuSon)
 {
-    struct Cas { const char* texte; int version; };
-    for (auto c : { Cas { "2", 2 }, Cas { "1", 1 }, Cas { "7", 2 }, Cas { "abc", 2 }, Cas { " +1", 1 }, Cas { "1x", 1 }, Cas { "-1", 2 } })
+    struct Cas
+    {
+        const char* texte;
+        int version;
+    };
+    for (auto c : { Cas { "2", 2 }, Cas { "1", 1 }, Cas { "7", 2 }, Cas { "abc", 2 }, Cas { " +1", 1 }, Cas { "1x", 1 },
+                    Cas { "-1", 2 } })
     {
         SCOPED_TRACE (c.texte);
         SorvettaProcessor p;
-        charger (p, morceau (juce::String ("<SORVETTA moteur=\"") + c.texte + "\"><PARAM id=\"drive\" value=\"0\"/></SORVETTA>"));
+        charger (p, morceau (juce::String ("<SORVETTA moteur=\"") + c.texte
+                             + "\"><PARAM id=\"drive\" value=\"0\"/></SORVETTA>"));
         EXPECT_EQ (p.moteur.load(), c.version);
         EXPECT_EQ ((int) p.parametres.state.getProperty ("moteur"), c.version);
     }

@@ -19,19 +19,19 @@ struct ParametreAttendu
 };
 
 const ParametreAttendu attendus[] = {
-    { "grain",    1, "Bias",              "30",     "%",  true,  1.0f },
-    { "vitesse",  1, "Speed (1.1)",       "15 ips", "",   true,  2 },
-    { "pleurage", 1, "Wow & Flutter",     "0",      "%",  true,  1.0f },
-    { "souffle",  1, "Souffle (retir\xc3\xa9)", "0", "%", false, 1.0f },
-    { "sortie",   1, "Output (1.1)",      "0.0",    "dB", true,  0.1f },
-    { "drive",    2, "Input",             "0.0",    "dB", true,  0.1f },
-    { "output",   3, "Output",            "0.0",    "dB", true,  0.1f },
-    { "bande",    3, "Tape",              "456",    "",   true,  4 },
-    { "cal",      3, "Cal Level",         "+6 dB",  "",   true,  4 },
-    { "ips",      3, "IPS",               "15 ips", "",   true,  4 },
-    { "ecoute",   3, "Mode",              "Repro",  "",   true,  4 },
-    { "lien",     3, "Link",              "On",     "",   true,  2 },
-    { "bruit",    3, "Noise",             "Off",    "",   true,  2 },
+    { "grain", 1, "Bias", "30", "%", true, 1.0f },
+    { "vitesse", 1, "Speed (1.1)", "15 ips", "", true, 2 },
+    { "pleurage", 1, "Wow & Flutter", "0", "%", true, 1.0f },
+    { "souffle", 1, "Souffle (retir\xc3\xa9)", "0", "%", false, 1.0f },
+    { "sortie", 1, "Output (1.1)", "0.0", "dB", true, 0.1f },
+    { "drive", 2, "Input", "0.0", "dB", true, 0.1f },
+    { "output", 3, "Output", "0.0", "dB", true, 0.1f },
+    { "bande", 3, "Tape", "456", "", true, 4 },
+    { "cal", 3, "Cal Level", "+6 dB", "", true, 4 },
+    { "ips", 3, "IPS", "15 ips", "", true, 4 },
+    { "ecoute", 3, "Mode", "Repro", "", true, 4 },
+    { "lien", 3, "Link", "On", "", true, 2 },
+    { "bruit", 3, "Noise", "Off", "", true, 2 },
 };
 } // namespace
 
@@ -64,7 +64,7 @@ TEST (Parametres, OrdreDeLHoteNomsDefautsEtDrapeaux)
 TEST (Parametres, TextesEnDecibels)
 {
     const std::pair<float, const char*> cas[] = {
-        { 0.1f, "+0.1" }, { -0.1f, "-0.1" }, { 0.0f, "0.0" }, { 3.0f, "+3.0" },
+        { 0.1f, "+0.1" },  { -0.1f, "-0.1" },  { 0.0f, "0.0" },  { 3.0f, "+3.0" },
         { -2.5f, "-2.5" }, { 24.0f, "+24.0" }, { 0.04f, "0.0" }, { 0.05f, "+0.1" },
     };
     for (auto [valeur, texte] : cas)
@@ -122,8 +122,11 @@ TEST (Processeur, DispositionsDesBus)
 // back exactly what was saved, even over a target left at another unsnapped value.
 TEST (Parametres, LesBasculesGardentZeroOuUnASauvegardeEtRestauration)
 {
-    const struct { float ecrite, attendue, autre; } cas[] = {
-        { 0.0f, 0.0f, 0.3f },    { 0.272f, 0.0f, 0.1f }, { 0.4999f, 0.0f, 0.2f }, { 0.5f, 1.0f, 0.9f },
+    const struct
+    {
+        float ecrite, attendue, autre;
+    } cas[] = {
+        { 0.0f, 0.0f, 0.3f },   { 0.272f, 0.0f, 0.1f }, { 0.4999f, 0.0f, 0.2f },        { 0.5f, 1.0f, 0.9f },
         { 0.73f, 1.0f, 0.95f }, { 1.0f, 1.0f, 0.6f },   { std::nanf (""), 0.0f, 0.4f },
     };
     for (const char* id : { "lien", "bruit" })
@@ -141,9 +144,10 @@ TEST (Parametres, LesBasculesGardentZeroOuUnASauvegardeEtRestauration)
 
             juce::MemoryBlock etat;
             source.getStateInformation (etat);
-            const auto xml = juce::String::fromUTF8 (static_cast<const char*> (etat.getData()) + 8, (int) etat.getSize() - 9);
+            const auto xml =
+                juce::String::fromUTF8 (static_cast<const char*> (etat.getData()) + 8, (int) etat.getSize() - 9);
             EXPECT_TRUE (xml.contains ("<PARAM id=\"" + juce::String (id) + "\" value=\""
-                                                   + juce::String (k.attendue > 0.5f ? "1.0" : "0.0") + "\"/>"));
+                                       + juce::String (k.attendue > 0.5f ? "1.0" : "0.0") + "\"/>"));
 
             q->setValueNotifyingHost (k.autre);
             cible.setStateInformation (etat.getData(), (int) etat.getSize());
@@ -159,7 +163,8 @@ TEST (Parametres, LesTextesDesBasculesSontCeuxDeJuce)
     auto* lien = processeur.parametres.getParameter ("lien");
     EXPECT_EQ (lien->getText (0.3f, 100), "Off");
     EXPECT_EQ (lien->getText (0.5f, 100), "On");
-    for (auto [texte, valeur] : { std::pair { "on", 1.0f }, { "No", 0.0f }, { "true", 1.0f }, { "0", 0.0f }, { "2", 1.0f } })
+    for (auto [texte, valeur] :
+         { std::pair { "on", 1.0f }, { "No", 0.0f }, { "true", 1.0f }, { "0", 0.0f }, { "2", 1.0f } })
         EXPECT_EQ (lien->getValueForText (texte), valeur) << texte;
     EXPECT_EQ (lien->getNumSteps(), 2);
     EXPECT_TRUE (lien->isDiscrete());

@@ -15,5 +15,8 @@ inline void preparer (SorvettaProcessor& p, double fs, int bloc)
 
 using korvane::essais::regler;
 
-inline float valeur (SorvettaProcessor& p, const char* id) { return p.parametres.getRawParameterValue (id)->load(); }
+inline float valeur (SorvettaProcessor& p, const char* id)
+{
+    return p.parametres.getRawParameterValue (id)->load();
+}
 } // namespace essaiProcesseur

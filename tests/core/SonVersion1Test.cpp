@@ -202,7 +202,8 @@ TEST (SonVersion1, ChangerDeVersionPrepareDeNouveauLAncienMoteur)
 TEST (SonVersion1, UnProjetSansVersionNiDriveSOuvreEnVersionUnAvecLeDriveTireDeLaPolarisation)
 {
     auto p = std::make_unique<SorvettaProcessor>();
-    const auto m = chunk ("<SORVETTA><PARAM id=\"grain\" value=\"50.0\"/><PARAM id=\"sortie\" value=\"-1.5\"/></SORVETTA>");
+    const auto m =
+        chunk ("<SORVETTA><PARAM id=\"grain\" value=\"50.0\"/><PARAM id=\"sortie\" value=\"-1.5\"/></SORVETTA>");
     p->setStateInformation (m.getData(), (int) m.getSize());
     EXPECT_EQ (p->moteur.load(), 1);
     EXPECT_EQ ((int) p->parametres.state.getProperty ("moteur"), 1);

@@ -22,7 +22,11 @@ struct Hote
     long allocations = 0, verrous = 0, blocs = 0, blocsSon2 = 0;
     juce::Random alea { 11 };
 
-    Hote (SorvettaProcessor& processeur, int canaux, int bloc) : p (processeur), buffer (canaux, bloc) {}
+    Hote (SorvettaProcessor& processeur, int canaux, int bloc)
+        : p (processeur),
+          buffer (canaux, bloc)
+    {
+    }
 
     void bloc (int n)
     {
@@ -83,8 +87,8 @@ void verifierSon11()
     Hote hote (p, 2, 256);
     for (int k = 0; k < 8; ++k)
     {
-        regler (p, "vitesse", (float) (k % 2));          // the 30 ms speed crossfade
-        regler (p, "output", k < 4 ? 6.0f : 0.0f);       // the output-gain ramp, both ways
+        regler (p, "vitesse", (float) (k % 2));    // the 30 ms speed crossfade
+        regler (p, "output", k < 4 ? 6.0f : 0.0f); // the output-gain ramp, both ways
         regler (p, "drive", (float) (k * 4 - 10));
         regler (p, "grain", (float) (k * 14));
         regler (p, "pleurage", (float) (k * 14));
@@ -112,9 +116,15 @@ void verifierSon11()
 }
 } // namespace
 
-TEST (TempsReel, ProcessBlockNAlloueNiNeVerrouilleDansAucunModeVitesseOuReglage) { verifierSon2(); }
+TEST (TempsReel, ProcessBlockNAlloueNiNeVerrouilleDansAucunModeVitesseOuReglage)
+{
+    verifierSon2();
+}
 
-TEST (TempsReel, LAncienSonNAlloueNiNeVerrouille) { verifierSon11(); }
+TEST (TempsReel, LAncienSonNAlloueNiNeVerrouille)
+{
+    verifierSon11();
+}
 
 // The engines' hot code exists for baseline x86-64 too; the detected build runs above.
 TEST (TempsReel, LaVersionDeBaseNAlloueNiNeVerrouilleDansAucunSon)
@@ -131,7 +141,8 @@ TEST (TempsReel, ProcessBlockResteTempsReelPendantQueLeChangementDeSonEtLaRestau
     preparer (p, 44100, 256);
     juce::MemoryBlock etat;
     p.getStateInformation (etat);
-    const juce::String ancien = "<SORVETTA><PARAM id=\"grain\" value=\"50\"/><PARAM id=\"ecoute\" value=\"2\"/></SORVETTA>";
+    const juce::String ancien =
+        "<SORVETTA><PARAM id=\"grain\" value=\"50\"/><PARAM id=\"ecoute\" value=\"2\"/></SORVETTA>";
     juce::MemoryBlock ancienEtat;
     {
         juce::MemoryOutputStream sortie (ancienEtat, false);

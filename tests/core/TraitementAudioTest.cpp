@@ -99,7 +99,10 @@ TEST (TraitementAudio, LaDispositionMonoTraiteUnCanal)
 TEST (TraitementAudio, ChangementDeVersionDuSon)
 {
     SorvettaProcessor p;
-    struct Cas { int demande, version; };
+    struct Cas
+    {
+        int demande, version;
+    };
     // Before any preparation only the version is recorded.
     for (auto c : { Cas { 1, 1 }, Cas { 0, 2 }, Cas { 1, 1 }, Cas { 3, 2 }, Cas { 1, 1 }, Cas { -1, 2 } })
     {
@@ -136,8 +139,12 @@ TEST (TraitementAudio, LaVitesseAfficheeSuitLaVersionDuSon)
     buffer.clear();
     juce::MidiBuffer midi;
 
-    struct Cas { float ips, ecoute, vitesse; };
-    for (auto c : { Cas { 1, 3, 7.5f }, Cas { 3, 2, 30.0f }, Cas { 2, 0, 0.0f }, Cas { 0, 3, 0.0f }, Cas { 2, 1, 15.0f } })
+    struct Cas
+    {
+        float ips, ecoute, vitesse;
+    };
+    for (auto c :
+         { Cas { 1, 3, 7.5f }, Cas { 3, 2, 30.0f }, Cas { 2, 0, 0.0f }, Cas { 0, 3, 0.0f }, Cas { 2, 1, 15.0f } })
     {
         regler (p, "ips", c.ips);
         regler (p, "ecoute", c.ecoute);
@@ -182,8 +189,8 @@ TEST (TraitementAudio, ValeursBrutesNonFiniesLuesCommeZeroEtSonFini)
     SorvettaProcessor p;
     preparer (p, 48000.0, 256);
     const auto& v = p.valeursBrutes;
-    for (auto* brute : { v.grain, v.vitesse, v.pleurage, v.sortie, v.drive, v.output,
-                         v.bande, v.cal, v.ips, v.ecoute, v.lien, v.bruit })
+    for (auto* brute : { v.grain, v.vitesse, v.pleurage, v.sortie, v.drive, v.output, v.bande, v.cal, v.ips, v.ecoute,
+                         v.lien, v.bruit })
         brute->store (std::numeric_limits<float>::quiet_NaN());
 
     const auto r = p.lireReglages();

@@ -103,7 +103,7 @@ TEST_F (Animation, SonAncienTourneALaVitesseDuParametre)
     processeur.magnetophone.mesures.vitesse = 7.5f; // not what the legacy sound reads
     auto& vitesse = parametre ("vitesse");
     vitesse.setValueNotifyingHost (1.0f); // 30 ips
-    pas (1000.0); // held at 0.2 s
+    pas (1000.0);                         // held at 0.2 s
     EXPECT_NEAR (editeur->angleBobine, -0.2 * juce::MathConstants<double>::twoPi, 1.0e-9);
 }
 

@@ -10,7 +10,10 @@ using Auto = korvane::autoreglage::Auto;
 
 namespace
 {
-juce::String utf8 (const char* t) { return juce::String::fromUTF8 (t); }
+juce::String utf8 (const char* t)
+{
+    return juce::String::fromUTF8 (t);
+}
 
 struct BoutonAutoTest : ::testing::Test
 {
@@ -35,7 +38,11 @@ TEST_F (BoutonAutoTest, LibellesSelonLEtat)
     bouton.setBounds (0, 0, 145, 26);
     EXPECT_EQ (bouton.libelle, "AUTO");
 
-    struct Cas { int etat, position; const char* libelle; };
+    struct Cas
+    {
+        int etat, position;
+        const char* libelle;
+    };
     const Cas cas[] = {
         { Auto::enEcoute, 0, u8"LANCE LA LECTURE…" },
         { Auto::enEcoute, 1, u8"ÉCOUTE… 6 s" },
@@ -161,7 +168,9 @@ TEST_F (BoutonAutoTest, ImagesADeuxTailles)
 {
     preparer();
     BoutonAuto bouton { processeur };
-    const std::pair<int, int> etats[] = { { Auto::repos, 0 }, { Auto::enEcoute, 100000 }, { Auto::applique, 0 }, { Auto::echec, 0 } };
+    const std::pair<int, int> etats[] = {
+        { Auto::repos, 0 }, { Auto::enEcoute, 100000 }, { Auto::applique, 0 }, { Auto::echec, 0 }
+    };
     for (auto [w, h] : { std::pair { 290, 52 }, { 145, 26 } })
     {
         bouton.setBounds (0, 0, w, h);
@@ -170,7 +179,8 @@ TEST_F (BoutonAutoTest, ImagesADeuxTailles)
             reglage.etat = etat;
             reglage.position = position;
             bouton.rafraichir();
-            ecrirePng (peindre (bouton, juce::Colour (0xff1c1b1a)), "bouton-auto-" + juce::String (etat) + "-" + juce::String (w));
+            ecrirePng (peindre (bouton, juce::Colour (0xff1c1b1a)),
+                       "bouton-auto-" + juce::String (etat) + "-" + juce::String (w));
         }
     }
 }

@@ -21,7 +21,9 @@ struct CasTaille
     R entete, panneau, statut;
 };
 
-class Disposition : public EditeurEssai, public ::testing::WithParamInterface<CasTaille> {};
+class Disposition : public EditeurEssai, public ::testing::WithParamInterface<CasTaille>
+{
+};
 
 TEST_P (Disposition, PanneauEtBandes)
 {
@@ -37,14 +39,16 @@ TEST_P (Disposition, PanneauEtBandes)
     EXPECT_EQ (editeur->piluleSon2->getBounds(), R (c.entete.getRight() - 150, c.entete.getY() + 4, 150, 26));
 }
 
-INSTANTIATE_TEST_SUITE_P (Tailles, Disposition, ::testing::Values (
-    CasTaille { 640, 780, 0.616f, { 12, 24, 616, 34 }, { 12, 64, 616, 653 }, { 12, 721, 616, 20 } },
-    CasTaille { 460, 560, 0.4311321f, { 15, 12, 431, 34 }, { 15, 52, 431, 457 }, { 15, 513, 431, 20 } },
-    CasTaille { 1500, 560, 0.4311321f, { 535, 12, 431, 34 }, { 535, 52, 431, 457 }, { 535, 513, 431, 20 } },
-    CasTaille { 460, 1700, 0.436f, { 12, 579, 436, 34 }, { 12, 619, 436, 462 }, { 12, 1085, 436, 20 } },
-    CasTaille { 1500, 1700, 1.476f, { 12, 28, 1476, 34 }, { 12, 68, 1476, 1565 }, { 12, 1637, 1476, 20 } },
-    // Below the limits the scale stays at its floor and the panel overflows.
-    CasTaille { 100, 100, 0.1f, { 0, 12, 100, 34 }, { 0, 52, 100, 106 }, { 0, 162, 100, 20 } }));
+INSTANTIATE_TEST_SUITE_P (
+    Tailles, Disposition,
+    ::testing::Values (
+        CasTaille { 640, 780, 0.616f, { 12, 24, 616, 34 }, { 12, 64, 616, 653 }, { 12, 721, 616, 20 } },
+        CasTaille { 460, 560, 0.4311321f, { 15, 12, 431, 34 }, { 15, 52, 431, 457 }, { 15, 513, 431, 20 } },
+        CasTaille { 1500, 560, 0.4311321f, { 535, 12, 431, 34 }, { 535, 52, 431, 457 }, { 535, 513, 431, 20 } },
+        CasTaille { 460, 1700, 0.436f, { 12, 579, 436, 34 }, { 12, 619, 436, 462 }, { 12, 1085, 436, 20 } },
+        CasTaille { 1500, 1700, 1.476f, { 12, 28, 1476, 34 }, { 12, 68, 1476, 1565 }, { 12, 1637, 1476, 20 } },
+        // Below the limits the scale stays at its floor and the panel overflows.
+        CasTaille { 100, 100, 0.1f, { 0, 12, 100, 34 }, { 0, 52, 100, 106 }, { 0, 162, 100, 20 } }));
 
 TEST_F (EditeurEssai, OuvertureA640Sur780)
 {
@@ -111,7 +115,8 @@ TEST_F (EditeurEssai, TiroirFermeSousSonConteneur)
 TEST_F (EditeurEssai, VersEcran)
 {
     editeur->setSize (640, 780);
-    EXPECT_EQ (editeur->versEcran ({ 100.0f, 200.0f, 50.0f, 10.0f }),
-               juce::Rectangle<float> (100.0f * 0.616f + 12.0f, 200.0f * 0.616f + 64.0f, 50.0f * 0.616f, 10.0f * 0.616f));
+    EXPECT_EQ (
+        editeur->versEcran ({ 100.0f, 200.0f, 50.0f, 10.0f }),
+        juce::Rectangle<float> (100.0f * 0.616f + 12.0f, 200.0f * 0.616f + 64.0f, 50.0f * 0.616f, 10.0f * 0.616f));
 }
 } // namespace

@@ -47,10 +47,21 @@ inline juce::MouseEvent evenementSouris (juce::Component& c, juce::Point<float> 
 {
     auto source = juce::Desktop::getInstance().getMainMouseSource();
     const auto maintenant = juce::Time::getCurrentTime();
-    return { source, position, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY, &c, &c, maintenant, position, maintenant, clics, false };
+    return { source,
+             position,
+             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+             juce::MouseInputSource::defaultPressure,
+             juce::MouseInputSource::defaultOrientation,
+             juce::MouseInputSource::defaultRotation,
+             juce::MouseInputSource::defaultTiltX,
+             juce::MouseInputSource::defaultTiltY,
+             &c,
+             &c,
+             maintenant,
+             position,
+             maintenant,
+             clics,
+             false };
 }
 
 inline void cliquer (juce::Component& c)

@@ -13,257 +13,262 @@ using namespace korvane::dessin;
 
 namespace
 {
-    /** Paints the whole editor, children included, as a device of that pixel scale would. */
-    juce::Image peindre (SorvettaEditor& editeur, float pixels = 1.0f)
-    {
-        juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) editeur.getWidth() * pixels),
-                           juce::roundToInt ((float) editeur.getHeight() * pixels), true);
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (pixels));
-        editeur.paintEntireComponent (g, true);
-        return image;
-    }
+/** Paints the whole editor, children included, as a device of that pixel scale would. */
+juce::Image peindre (SorvettaEditor& editeur, float pixels = 1.0f)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) editeur.getWidth() * pixels),
+                       juce::roundToInt ((float) editeur.getHeight() * pixels), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (pixels));
+    editeur.paintEntireComponent (g, true);
+    return image;
+}
 
-    /** A facade pixel at a design point. */
-    juce::Colour pixelFacade (const SorvettaEditor& e, juce::Point<float> design)
-    {
-        const float k = e.echellePixels * e.echelle;
-        return e.imageFacade.getPixelAt ((int) (design.x * k), (int) (design.y * k));
-    }
+/** A facade pixel at a design point. */
+juce::Colour pixelFacade (const SorvettaEditor& e, juce::Point<float> design)
+{
+    const float k = e.echellePixels * e.echelle;
+    return e.imageFacade.getPixelAt ((int) (design.x * k), (int) (design.y * k));
+}
 
-    bool ambre (juce::Colour c)
-    {
-        return c.getRed() > 220 && c.getGreen() > 130 && c.getGreen() < 180 && c.getBlue() < 60;
-    }
+bool ambre (juce::Colour c)
+{
+    return c.getRed() > 220 && c.getGreen() > 130 && c.getGreen() < 180 && c.getBlue() < 60;
+}
 
-    struct Facade : korvane::essais::EditeurEssai
+struct Facade : korvane::essais::EditeurEssai
+{
+    // an editor applies the system's theme to the process-wide palette; leave it as loaded
+    void TearDown() override
     {
-        // an editor applies the system's theme to the process-wide palette; leave it as loaded
-        void TearDown() override
-        {
-            EditeurEssai::TearDown();
-            korvane::theme::paletteCourante = &korvane::theme::paletteSombre;
-        }
+        EditeurEssai::TearDown();
+        korvane::theme::paletteCourante = &korvane::theme::paletteSombre;
+    }
+};
+
+TEST_F (Facade, ImagesDesBobinesALaDensiteDuPeripherique)
+{
+    ASSERT_NEAR (editeur->echelle, 0.616f, 1.0e-6f);
+    peindre (*editeur);
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ (editeur->imagesBobines[(size_t) i].getWidth(), 247) << i; // ⌈246.4⌉
+        EXPECT_EQ (editeur->imagesBobines[(size_t) i].getHeight(), 247) << i;
+    }
+    // both reels share one sheen
+    EXPECT_EQ (editeur->imagesBobines[2].getPixelData(), editeur->imagesBobines[3].getPixelData());
+
+    peindre (*editeur, 2.0f);
+    EXPECT_EQ (editeur->imagesBobines[0].getWidth(), 493);
+    EXPECT_EQ (editeur->imagesBobines[1].getWidth(), 493);
+    EXPECT_FLOAT_EQ (editeur->echelleBobines, 2.0f * 0.616f);
+}
+
+TEST (ImagesBobines, RefaitesSeulementQuandLeFacteurBougeDePlusDeUnMillieme)
+{
+    std::array<juce::Image, 6> images;
+    float echelle = 0.0f;
+    ASSERT_TRUE (rafraichirImagesBobines (images, echelle, 0.5f));
+    const auto* avant = images[0].getPixelData();
+
+    EXPECT_FALSE (rafraichirImagesBobines (images, echelle, 0.5009f));
+    EXPECT_EQ (images[0].getPixelData(), avant);
+    EXPECT_TRUE (rafraichirImagesBobines (images, echelle, 0.502f));
+    EXPECT_NE (images[0].getPixelData(), avant);
+    EXPECT_FLOAT_EQ (echelle, 0.502f);
+    for (const auto& image : images)
+        EXPECT_TRUE (image.isValid());
+
+    // a pixel scale below 1 counts as 1
+    EXPECT_FLOAT_EQ (facteurPixels (0.5f, 0.616f), 0.616f);
+    EXPECT_FLOAT_EQ (facteurPixels (2.0f, 0.616f), 1.232f);
+}
+
+TEST (CacheImages, UnGenerateurParCleTantQueLImageManque)
+{
+    std::map<int, juce::Image> cache;
+    int appels = 0;
+    const auto vide = [&appels] {
+        ++appels;
+        return juce::Image();
+    };
+    const auto pleine = [&appels] {
+        ++appels;
+        return juce::Image (juce::Image::ARGB, 4, 4, true);
     };
 
-    TEST_F (Facade, ImagesDesBobinesALaDensiteDuPeripherique)
+    imageEnCache (cache, 7, vide);
+    imageEnCache (cache, 7, vide); // an empty result leaves the entry missing
+    EXPECT_EQ (appels, 2);
+    auto& image = imageEnCache (cache, 7, pleine);
+    EXPECT_EQ (appels, 3);
+    EXPECT_EQ (&imageEnCache (cache, 7, pleine), &image);
+    EXPECT_EQ (appels, 3);
+}
+
+TEST_F (Facade, TexturesGenereesUneSeuleFoisMalgreLesRedimensionnements)
+{
+    peindre (*editeur);
+    std::map<int, const juce::ImagePixelData*> premieres;
+    for (const auto& [cle, image] : editeur->cacheImages)
+        premieres[cle] = image.getPixelData();
+    const std::map<int, const juce::ImagePixelData*> attendues { { 1, nullptr },  { 2, nullptr },  { 3, nullptr },
+                                                                 { 4, nullptr },  { 5, nullptr },  { 10, nullptr },
+                                                                 { 11, nullptr }, { 20, nullptr }, { 21, nullptr } };
+    ASSERT_EQ (premieres.size(), attendues.size());
+    for (const auto& [cle, rien] : attendues)
+        EXPECT_EQ (premieres.count (cle), 1u) << cle;
+
+    for (const auto& [w, h] : { std::pair { 900, 1000 }, { 460, 560 }, { 1500, 1700 }, { 640, 780 } })
     {
-        ASSERT_NEAR (editeur->echelle, 0.616f, 1.0e-6f);
-        peindre (*editeur);
-        for (int i = 0; i < 4; ++i)
-        {
-            EXPECT_EQ (editeur->imagesBobines[(size_t) i].getWidth(), 247) << i;   // ⌈246.4⌉
-            EXPECT_EQ (editeur->imagesBobines[(size_t) i].getHeight(), 247) << i;
-        }
-        // both reels share one sheen
-        EXPECT_EQ (editeur->imagesBobines[2].getPixelData(), editeur->imagesBobines[3].getPixelData());
-
-        peindre (*editeur, 2.0f);
-        EXPECT_EQ (editeur->imagesBobines[0].getWidth(), 493);
-        EXPECT_EQ (editeur->imagesBobines[1].getWidth(), 493);
-        EXPECT_FLOAT_EQ (editeur->echelleBobines, 2.0f * 0.616f);
-    }
-
-    TEST (ImagesBobines, RefaitesSeulementQuandLeFacteurBougeDePlusDeUnMillieme)
-    {
-        std::array<juce::Image, 6> images;
-        float echelle = 0.0f;
-        ASSERT_TRUE (rafraichirImagesBobines (images, echelle, 0.5f));
-        const auto* avant = images[0].getPixelData();
-
-        EXPECT_FALSE (rafraichirImagesBobines (images, echelle, 0.5009f));
-        EXPECT_EQ (images[0].getPixelData(), avant);
-        EXPECT_TRUE (rafraichirImagesBobines (images, echelle, 0.502f));
-        EXPECT_NE (images[0].getPixelData(), avant);
-        EXPECT_FLOAT_EQ (echelle, 0.502f);
-        for (const auto& image : images)
-            EXPECT_TRUE (image.isValid());
-
-        // a pixel scale below 1 counts as 1
-        EXPECT_FLOAT_EQ (facteurPixels (0.5f, 0.616f), 0.616f);
-        EXPECT_FLOAT_EQ (facteurPixels (2.0f, 0.616f), 1.232f);
-    }
-
-    TEST (CacheImages, UnGenerateurParCleTantQueLImageManque)
-    {
-        std::map<int, juce::Image> cache;
-        int appels = 0;
-        const auto vide = [&appels] { ++appels; return juce::Image(); };
-        const auto pleine = [&appels] { ++appels; return juce::Image (juce::Image::ARGB, 4, 4, true); };
-
-        imageEnCache (cache, 7, vide);
-        imageEnCache (cache, 7, vide);   // an empty result leaves the entry missing
-        EXPECT_EQ (appels, 2);
-        auto& image = imageEnCache (cache, 7, pleine);
-        EXPECT_EQ (appels, 3);
-        EXPECT_EQ (&imageEnCache (cache, 7, pleine), &image);
-        EXPECT_EQ (appels, 3);
-    }
-
-    TEST_F (Facade, TexturesGenereesUneSeuleFoisMalgreLesRedimensionnements)
-    {
-        peindre (*editeur);
-        std::map<int, const juce::ImagePixelData*> premieres;
-        for (const auto& [cle, image] : editeur->cacheImages)
-            premieres[cle] = image.getPixelData();
-        const std::map<int, const juce::ImagePixelData*> attendues {
-            { 1, nullptr }, { 2, nullptr }, { 3, nullptr }, { 4, nullptr }, { 5, nullptr },
-            { 10, nullptr }, { 11, nullptr }, { 20, nullptr }, { 21, nullptr } };
-        ASSERT_EQ (premieres.size(), attendues.size());
-        for (const auto& [cle, rien] : attendues)
-            EXPECT_EQ (premieres.count (cle), 1u) << cle;
-
-        for (const auto& [w, h] : { std::pair { 900, 1000 }, { 460, 560 }, { 1500, 1700 }, { 640, 780 } })
-        {
-            editeur->setSize (w, h);
-            EXPECT_FALSE (editeur->imageFacade.isValid());
-            peindre (*editeur);
-            EXPECT_TRUE (editeur->imageFacade.isValid());
-        }
-        // nor does a change of sound version, which rebuilds the facade for its badge
-        processeur.reglerMoteur (1);
-        editeur->appliquerSon();
+        editeur->setSize (w, h);
         EXPECT_FALSE (editeur->imageFacade.isValid());
         peindre (*editeur);
-        ASSERT_EQ (editeur->cacheImages.size(), premieres.size());
-        for (const auto& [cle, image] : editeur->cacheImages)
-            EXPECT_EQ (image.getPixelData(), premieres[cle]) << "key " << cle << " was generated again";
+        EXPECT_TRUE (editeur->imageFacade.isValid());
     }
-
-    TEST_F (Facade, PastilleSon11SuitLaVersionDuSon)
-    {
-        const juce::Point<float> pastille (270.0f, 765.0f);   // inside the badge, off its text
-        processeur.reglerMoteur (1);
-        editeur->appliquerSon();
-        peindre (*editeur);
-        EXPECT_TRUE (ambre (pixelFacade (*editeur, pastille))) << pixelFacade (*editeur, pastille).toDisplayString (true);
-
-        processeur.reglerMoteur (2);
-        editeur->appliquerSon();
-        peindre (*editeur);
-        EXPECT_FALSE (ambre (pixelFacade (*editeur, pastille))) << pixelFacade (*editeur, pastille).toDisplayString (true);
-    }
-
-    TEST_F (Facade, RienHorsDeLaPlaqueArrondie)
-    {
-        peindre (*editeur);
-        const auto& image = editeur->imageFacade;
-        for (const auto& coin : { juce::Point<int> (0, 0), { image.getWidth() - 1, 0 },
-                                  { 0, image.getHeight() - 1 }, { image.getWidth() - 1, image.getHeight() - 1 } })
-            EXPECT_EQ (image.getPixelAt (coin.x, coin.y).getAlpha(), 0) << coin.toString();
-        EXPECT_EQ (image.getPixelAt (image.getWidth() / 2, image.getHeight() / 2).getAlpha(), 255);
-    }
-
-    TEST_F (Facade, MemesCouleursDuPanneauDansLesDeuxThemes)
-    {
-        // the construction's animation step moves the needles by however long it took
-        const auto peindreDansLeTheme = [this] (bool sombre)
-        {
-            editeur->appliquerTheme (sombre);
-            editeur->niveauxVu = { -3.0f, 1.0f };
-            return peindre (*editeur);
-        };
-        const auto sombre = peindreDansLeTheme (true);
-        TearDown();
-        ouvrir();
-        const auto clair = peindreDansLeTheme (false);
-
-        // the rounded corners and the anti-aliased edge let the window background through
-        const auto panneau = editeur->rectPanneau.reduced (1);
-        const int coin = juce::roundToInt (16.0f * editeur->echelle) + 1;
-        const auto dansUnCoin = [&] (int x, int y)
-        {
-            return (x < panneau.getX() + coin || x >= panneau.getRight() - coin)
-                && (y < panneau.getY() + coin || y >= panneau.getBottom() - coin);
-        };
-        int differents = 0;
-        juce::Rectangle<int> ou;
-        for (int y = panneau.getY(); y < panneau.getBottom(); ++y)
-            for (int x = panneau.getX(); x < panneau.getRight(); ++x)
-                if (! dansUnCoin (x, y) && sombre.getPixelAt (x, y) != clair.getPixelAt (x, y))
-                {
-                    ++differents;
-                    ou = ou.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : ou.getUnion ({ x, y, 1, 1 });
-                }
-        EXPECT_EQ (differents, 0) << "within " << ou.toString();
-        // while the window around it did change
-        EXPECT_NE (sombre.getPixelAt (2, 2), clair.getPixelAt (2, 2));
-    }
-
-    TEST_F (Facade, VoyantsDuSon11SelonLaVitesseBrute)
-    {
-        processeur.reglerMoteur (1);
-        auto& vitesse = parametre ("vitesse");
-        processeur.enLecture = true;
-        vitesse.setValueNotifyingHost (0.3f);
-        EXPECT_EQ (voyantsAllumes (processeur.vitesseBande(), true), (std::array<float, 4> { 0, 1, 0, 1 }));
-        vitesse.setValueNotifyingHost (0.7f);
-        EXPECT_EQ (voyantsAllumes (processeur.vitesseBande(), true), (std::array<float, 4> { 0, 0, 1, 1 }));
-        EXPECT_EQ (voyantsAllumes (processeur.vitesseBande(), false), (std::array<float, 4> { 0, 0, 1, 0 }));
-    }
+    // nor does a change of sound version, which rebuilds the facade for its badge
+    processeur.reglerMoteur (1);
+    editeur->appliquerSon();
+    EXPECT_FALSE (editeur->imageFacade.isValid());
+    peindre (*editeur);
+    ASSERT_EQ (editeur->cacheImages.size(), premieres.size());
+    for (const auto& [cle, image] : editeur->cacheImages)
+        EXPECT_EQ (image.getPixelData(), premieres[cle]) << "key " << cle << " was generated again";
 }
+
+TEST_F (Facade, PastilleSon11SuitLaVersionDuSon)
+{
+    const juce::Point<float> pastille (270.0f, 765.0f); // inside the badge, off its text
+    processeur.reglerMoteur (1);
+    editeur->appliquerSon();
+    peindre (*editeur);
+    EXPECT_TRUE (ambre (pixelFacade (*editeur, pastille))) << pixelFacade (*editeur, pastille).toDisplayString (true);
+
+    processeur.reglerMoteur (2);
+    editeur->appliquerSon();
+    peindre (*editeur);
+    EXPECT_FALSE (ambre (pixelFacade (*editeur, pastille))) << pixelFacade (*editeur, pastille).toDisplayString (true);
+}
+
+TEST_F (Facade, RienHorsDeLaPlaqueArrondie)
+{
+    peindre (*editeur);
+    const auto& image = editeur->imageFacade;
+    for (const auto& coin : { juce::Point<int> (0, 0),
+                              { image.getWidth() - 1, 0 },
+                              { 0, image.getHeight() - 1 },
+                              { image.getWidth() - 1, image.getHeight() - 1 } })
+        EXPECT_EQ (image.getPixelAt (coin.x, coin.y).getAlpha(), 0) << coin.toString();
+    EXPECT_EQ (image.getPixelAt (image.getWidth() / 2, image.getHeight() / 2).getAlpha(), 255);
+}
+
+TEST_F (Facade, MemesCouleursDuPanneauDansLesDeuxThemes)
+{
+    // the construction's animation step moves the needles by however long it took
+    const auto peindreDansLeTheme = [this] (bool sombre) {
+        editeur->appliquerTheme (sombre);
+        editeur->niveauxVu = { -3.0f, 1.0f };
+        return peindre (*editeur);
+    };
+    const auto sombre = peindreDansLeTheme (true);
+    TearDown();
+    ouvrir();
+    const auto clair = peindreDansLeTheme (false);
+
+    // the rounded corners and the anti-aliased edge let the window background through
+    const auto panneau = editeur->rectPanneau.reduced (1);
+    const int coin = juce::roundToInt (16.0f * editeur->echelle) + 1;
+    const auto dansUnCoin = [&] (int x, int y) {
+        return (x < panneau.getX() + coin || x >= panneau.getRight() - coin)
+               && (y < panneau.getY() + coin || y >= panneau.getBottom() - coin);
+    };
+    int differents = 0;
+    juce::Rectangle<int> ou;
+    for (int y = panneau.getY(); y < panneau.getBottom(); ++y)
+        for (int x = panneau.getX(); x < panneau.getRight(); ++x)
+            if (! dansUnCoin (x, y) && sombre.getPixelAt (x, y) != clair.getPixelAt (x, y))
+            {
+                ++differents;
+                ou = ou.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : ou.getUnion ({ x, y, 1, 1 });
+            }
+    EXPECT_EQ (differents, 0) << "within " << ou.toString();
+    // while the window around it did change
+    EXPECT_NE (sombre.getPixelAt (2, 2), clair.getPixelAt (2, 2));
+}
+
+TEST_F (Facade, VoyantsDuSon11SelonLaVitesseBrute)
+{
+    processeur.reglerMoteur (1);
+    auto& vitesse = parametre ("vitesse");
+    processeur.enLecture = true;
+    vitesse.setValueNotifyingHost (0.3f);
+    EXPECT_EQ (voyantsAllumes (processeur.vitesseBande(), true), (std::array<float, 4> { 0, 1, 0, 1 }));
+    vitesse.setValueNotifyingHost (0.7f);
+    EXPECT_EQ (voyantsAllumes (processeur.vitesseBande(), true), (std::array<float, 4> { 0, 0, 1, 1 }));
+    EXPECT_EQ (voyantsAllumes (processeur.vitesseBande(), false), (std::array<float, 4> { 0, 0, 1, 0 }));
+}
+} // namespace
 
 namespace
 {
-    struct FacadeGrande : Facade
+struct FacadeGrande : Facade
+{
+    void SetUp() override
     {
-        void SetUp() override
-        {
-            Facade::SetUp();
-            editeur->setSize (1500, 1700);   // needles more than a pixel wide
-        }
+        Facade::SetUp();
+        editeur->setSize (1500, 1700); // needles more than a pixel wide
+    }
 
-        /** The window's pixel at a design point. */
-        juce::Colour pixel (const juce::Image& image, juce::Point<float> design) const
-        {
-            const auto p = editeur->versEcran ({ design.x, design.y, 0.0f, 0.0f }).getPosition();
-            return image.getPixelAt ((int) p.x, (int) p.y);
-        }
+    /** The window's pixel at a design point. */
+    juce::Colour pixel (const juce::Image& image, juce::Point<float> design) const
+    {
+        const auto p = editeur->versEcran ({ design.x, design.y, 0.0f, 0.0f }).getPosition();
+        return image.getPixelAt ((int) p.x, (int) p.y);
+    }
+};
+
+TEST_F (FacadeGrande, LesVumetres1Et2NOntNiAiguilleNiVitreDansLaFacade)
+{
+    peindre (*editeur);
+    // 30 units up the resting needle of a small meter, from its pivot (x + 33, y + 58.9)
+    const auto surAiguille = [] (int i) {
+        const auto m = geometriePetitVu (i);
+        const float a = angleVu (-60.0f, m.demiAngle);
+        return m.pivot + juce::Point<float> (std::sin (a), -std::cos (a)) * 30.0f;
     };
-
-    TEST_F (FacadeGrande, LesVumetres1Et2NOntNiAiguilleNiVitreDansLaFacade)
-    {
-        peindre (*editeur);
-        // 30 units up the resting needle of a small meter, from its pivot (x + 33, y + 58.9)
-        const auto surAiguille = [] (int i)
-        {
-            const auto m = geometriePetitVu (i);
-            const float a = angleVu (-60.0f, m.demiAngle);
-            return m.pivot + juce::Point<float> (std::sin (a), -std::cos (a)) * 30.0f;
-        };
-        const auto luminosite = [this, &surAiguille] (int i) { return pixelFacade (*editeur, surAiguille (i)).getBrightness(); };
-        for (int i = 2; i < 24; ++i)
-            EXPECT_LT (luminosite (i), 0.35f) << "meter " << i + 1 << " shows its needle at rest";
-        EXPECT_GT (luminosite (0), 0.6f);
-        EXPECT_GT (luminosite (1), 0.6f);
-    }
-
-    TEST_F (FacadeGrande, LeGrandVuMontreLeCanalLePlusFort)
-    {
-        const auto avec = [this] (float gauche, float droite)
-        {
-            editeur->niveauxVu = { gauche, droite };
-            return peindre (*editeur);
-        };
-        const auto melange = avec (-6.0f, 2.0f);
-        const auto deuxFortes = avec (2.0f, 2.0f);
-        const auto deuxFaibles = avec (-6.0f, -6.0f);
-
-        const auto memeZone = [this] (const juce::Image& a, const juce::Image& b, juce::Rectangle<float> design)
-        {
-            const auto zone = editeur->versEcran (design).getSmallestIntegerContainer();
-            for (int y = zone.getY(); y < zone.getBottom(); ++y)
-                for (int x = zone.getX(); x < zone.getRight(); ++x)
-                    if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                        return false;
-            return true;
-        };
-        const juce::Rectangle<float> grandVu { 400.0f, 754.0f, 200.0f, 100.0f };
-        EXPECT_TRUE (memeZone (melange, deuxFortes, grandVu));
-        EXPECT_FALSE (memeZone (melange, deuxFaibles, grandVu));
-        // while the bridge shows each channel on its own meter
-        EXPECT_TRUE (memeZone (melange, deuxFaibles, rectPetitVu (0)));
-        EXPECT_FALSE (memeZone (melange, deuxFortes, rectPetitVu (0)));
-        EXPECT_TRUE (memeZone (melange, deuxFortes, rectPetitVu (1)));
-    }
+    const auto luminosite = [this, &surAiguille] (int i) {
+        return pixelFacade (*editeur, surAiguille (i)).getBrightness();
+    };
+    for (int i = 2; i < 24; ++i)
+        EXPECT_LT (luminosite (i), 0.35f) << "meter " << i + 1 << " shows its needle at rest";
+    EXPECT_GT (luminosite (0), 0.6f);
+    EXPECT_GT (luminosite (1), 0.6f);
 }
+
+TEST_F (FacadeGrande, LeGrandVuMontreLeCanalLePlusFort)
+{
+    const auto avec = [this] (float gauche, float droite) {
+        editeur->niveauxVu = { gauche, droite };
+        return peindre (*editeur);
+    };
+    const auto melange = avec (-6.0f, 2.0f);
+    const auto deuxFortes = avec (2.0f, 2.0f);
+    const auto deuxFaibles = avec (-6.0f, -6.0f);
+
+    const auto memeZone = [this] (const juce::Image& a, const juce::Image& b, juce::Rectangle<float> design) {
+        const auto zone = editeur->versEcran (design).getSmallestIntegerContainer();
+        for (int y = zone.getY(); y < zone.getBottom(); ++y)
+            for (int x = zone.getX(); x < zone.getRight(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+    const juce::Rectangle<float> grandVu { 400.0f, 754.0f, 200.0f, 100.0f };
+    EXPECT_TRUE (memeZone (melange, deuxFortes, grandVu));
+    EXPECT_FALSE (memeZone (melange, deuxFaibles, grandVu));
+    // while the bridge shows each channel on its own meter
+    EXPECT_TRUE (memeZone (melange, deuxFaibles, rectPetitVu (0)));
+    EXPECT_FALSE (memeZone (melange, deuxFortes, rectPetitVu (0)));
+    EXPECT_TRUE (memeZone (melange, deuxFortes, rectPetitVu (1)));
+}
+} // namespace

@@ -25,7 +25,9 @@ struct Taille
     const char* nom;
 };
 
-class ImagesEditeur : public EditeurEssai, public ::testing::WithParamInterface<Taille> {};
+class ImagesEditeur : public EditeurEssai, public ::testing::WithParamInterface<Taille>
+{
+};
 
 TEST_P (ImagesEditeur, FondPanneauOmbreEtStatut)
 {
@@ -62,8 +64,9 @@ TEST_P (ImagesEditeur, FondPanneauOmbreEtStatut)
     EXPECT_TRUE (contientAutreQue (image, editeur->rectEntete, fond));
 }
 
-INSTANTIATE_TEST_SUITE_P (Tailles, ImagesEditeur, ::testing::Values (Taille { 640, 780, "editeur-640x780" },
-                                                                        Taille { 460, 560, "editeur-460x560" }));
+INSTANTIATE_TEST_SUITE_P (Tailles, ImagesEditeur,
+                          ::testing::Values (Taille { 640, 780, "editeur-640x780" },
+                                             Taille { 460, 560, "editeur-460x560" }));
 
 TEST_F (EditeurEssai, FacadeRefaiteApresRedimensionnement)
 {
@@ -82,8 +85,7 @@ TEST_F (EditeurEssai, PeintureAEchellePhysique)
 {
     // A context with 1.25 device pixels per unit renders the facade at that density; a jitter
     // of 0.005 keeps it; a factor below 1 counts as 1.
-    const auto peindreA = [this] (float k)
-    {
+    const auto peindreA = [this] (float k) {
         juce::Image image (juce::Image::ARGB, 1000, 1000, true);
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (k));
@@ -108,8 +110,8 @@ TEST_F (EditeurEssai, SousTitreAbsentSIlNeTientPas)
 
     const auto fond = korvane::theme::paletteActive().fond;
     const auto entre = [this] (int depuis) {
-        return juce::Rectangle<int> (depuis, editeur->rectEntete.getY(),
-                                     editeur->piluleSon2->getX() - depuis, editeur->rectEntete.getHeight());
+        return juce::Rectangle<int> (depuis, editeur->rectEntete.getY(), editeur->piluleSon2->getX() - depuis,
+                                     editeur->rectEntete.getHeight());
     };
 
     // Wide: "ce projet garde le son de la 1.1" ends at least 10 pixels before the pill.

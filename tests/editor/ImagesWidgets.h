@@ -8,7 +8,8 @@ namespace korvane::essais
 inline juce::File dossierImagesWidgets()
 {
     auto dossier = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                       .getParentDirectory().getChildFile ("images-widgets");
+                       .getParentDirectory()
+                       .getChildFile ("images-widgets");
     dossier.createDirectory();
     return dossier;
 }
@@ -24,7 +25,8 @@ inline void ecrirePng (const juce::Image& image, const juce::String& nom)
 /** Paints a component (and its children) on an opaque backdrop, as a host window would. */
 inline juce::Image peindre (juce::Component& composant, juce::Colour fond)
 {
-    juce::Image image (juce::Image::ARGB, juce::jmax (1, composant.getWidth()), juce::jmax (1, composant.getHeight()), true);
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, composant.getWidth()), juce::jmax (1, composant.getHeight()),
+                       true);
     juce::Graphics g (image);
     g.fillAll (fond);
     composant.paintEntireComponent (g, true);

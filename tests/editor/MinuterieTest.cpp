@@ -68,7 +68,10 @@ struct Theme : EditeurEssai
     {
         EditeurEssai::SetUp();
         original = editeur->suivi.rappel;
-        editeur->suivi.rappel = [this] (bool sombre) { ++applications; original (sombre); };
+        editeur->suivi.rappel = [this] (bool sombre) {
+            ++applications;
+            original (sombre);
+        };
         // Pretend the system changed since the follower last looked.
         editeur->suivi.dernierSombre = ! korvane::theme::estSombre();
     }
@@ -200,7 +203,8 @@ TEST_F (EditeurEssai, LigneDeStatutParPriorite)
 {
     const auto& palette = korvane::theme::paletteActive();
     auto [indice, couleurIndice] = editeur->ligneStatut();
-    EXPECT_TRUE (indice.startsWith ("Pousse INPUT pour faire saturer la bande ; REPRO = toute la couleur de la bande. Retard de "));
+    EXPECT_TRUE (indice.startsWith (
+        "Pousse INPUT pour faire saturer la bande ; REPRO = toute la couleur de la bande. Retard de "));
     EXPECT_TRUE (indice.endsWith (texteUtf8 (u8" ms, compensé par ton logiciel.")));
     EXPECT_EQ (couleurIndice, palette.texteDiscret);
 
@@ -221,8 +225,10 @@ TEST_F (EditeurEssai, RetardAvantPreparation)
     EXPECT_TRUE (editeur->ligneStatut().first.contains ("Retard de 5 ms,"));
     processeur.reglerMoteur (1);
     tic();
-    EXPECT_EQ (editeur->ligneStatut().first,
-               texteUtf8 (u8"Son de la 1.1 (projet d'avant la 2.0) : INPUT = le Drive. Retard de 5 ms, compensé par ton logiciel."));
+    EXPECT_EQ (
+        editeur->ligneStatut().first,
+        texteUtf8 (
+            u8"Son de la 1.1 (projet d'avant la 2.0) : INPUT = le Drive. Retard de 5 ms, compensé par ton logiciel."));
 }
 
 TEST_F (EditeurEssai, MessageAutoCopieAuTic)

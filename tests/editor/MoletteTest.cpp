@@ -24,7 +24,8 @@ struct MoletteTest : ::testing::Test
     void SetUp() override
     {
         tape.attacher (bande, { "250", "456", "900", "GP9" }, {}, 0.0f);
-        entree.attacher (drive, { juce::String::fromUTF8 (u8"−12"), "0", "+12", "+24" }, { -12.0f, 0.0f, 12.0f, 24.0f }, 6.0f);
+        entree.attacher (drive, { juce::String::fromUTF8 (u8"−12"), "0", "+12", "+24" }, { -12.0f, 0.0f, 12.0f, 24.0f },
+                         6.0f);
         for (auto* m : { &tape, &entree })
         {
             m->setBounds (0, 0, 160, 150);
@@ -69,13 +70,16 @@ TEST_F (MoletteTest, AnglesDesCrans)
 
 TEST_F (MoletteTest, GlisserUnCranEstUnSeulGeste)
 {
-    struct Cas { float dx, dy, attendu; };
+    struct Cas
+    {
+        float dx, dy, attendu;
+    };
     const Cas cas[] = {
-        { 0.0f, -12.0f, 1.0f },   // 12/26 + 1 rounds to 1
-        { 0.0f, -13.0f, 2.0f },   // 1.5 rounds away from zero
-        { 0.0f, 200.0f, 0.0f },   // limited to the first choice
-        { 0.0f, -400.0f, 3.0f },  // and to the last
-        { 9.0f, 0.0f, 1.0f },     // d = 2.7: inside the dead zone
+        { 0.0f, -12.0f, 1.0f },  // 12/26 + 1 rounds to 1
+        { 0.0f, -13.0f, 2.0f },  // 1.5 rounds away from zero
+        { 0.0f, 200.0f, 0.0f },  // limited to the first choice
+        { 0.0f, -400.0f, 3.0f }, // and to the last
+        { 9.0f, 0.0f, 1.0f },    // d = 2.7: inside the dead zone
     };
     for (const auto& c : cas)
     {
@@ -262,18 +266,23 @@ TEST_F (MoletteTest, RelierPendantUnAppuiFermeLeGeste)
 
 TEST_F (MoletteTest, GraduationsLonguesAuxEtiquettes)
 {
-    const auto graduations = [] (const Molette& m)
-    {
+    const auto graduations = [] (const Molette& m) {
         std::vector<std::pair<float, bool>> liste;
         m.pourChaqueGraduation ([&] (float v, bool majeure) { liste.emplace_back (v, majeure); });
         return liste;
     };
     using Liste = std::vector<std::pair<float, bool>>;
-    EXPECT_EQ (graduations (entree), (Liste { { -12.0f, true }, { -6.0f, false }, { 0.0f, true }, { 6.0f, false },
-                                              { 12.0f, true }, { 18.0f, false }, { 24.0f, true } }));
+    EXPECT_EQ (graduations (entree), (Liste { { -12.0f, true },
+                                              { -6.0f, false },
+                                              { 0.0f, true },
+                                              { 6.0f, false },
+                                              { 12.0f, true },
+                                              { 18.0f, false },
+                                              { 24.0f, true } }));
 
     Molette grain { "BIAS", Molette::Mode::continu, true };
-    grain.attacher (*processeur.parametres.getParameter ("grain"), { "0", "50", "100" }, { 0.0f, 50.0f, 100.0f }, 10.0f);
+    grain.attacher (*processeur.parametres.getParameter ("grain"), { "0", "50", "100" }, { 0.0f, 50.0f, 100.0f },
+                    10.0f);
     const auto onze = graduations (grain);
     ASSERT_EQ (onze.size(), 11u);
     for (size_t i = 0; i < onze.size(); ++i)
@@ -287,7 +296,8 @@ TEST_F (MoletteTest, GraduationsLonguesAuxEtiquettes)
 TEST_F (MoletteTest, ImagesADeuxTailles)
 {
     Molette grain { "BIAS", Molette::Mode::continu, true };
-    grain.attacher (*processeur.parametres.getParameter ("grain"), { "0", "50", "100" }, { 0.0f, 50.0f, 100.0f }, 10.0f);
+    grain.attacher (*processeur.parametres.getParameter ("grain"), { "0", "50", "100" }, { 0.0f, 50.0f, 100.0f },
+                    10.0f);
     automatiser (bande, 2.0f);
     automatiser (drive, 6.0f);
     for (auto [largeur, hauteur] : { std::pair { 160, 150 }, { 99, 92 } })

@@ -46,8 +46,11 @@ TEST (PeintureWidgets, LeRepereDeLaMoletteSuitSaValeur)
             automatiser (bande, choix);
             const auto image = peindre (tape, fondClair);
             const auto a = tape.angleDeValeur (choix);
-            EXPECT_GT (pixelA (image, polaire (centre, a, 0.75f * 31.0f * b)).getBrightness(), 0.85f) << largeur << " " << choix;
-            EXPECT_LT (pixelA (image, polaire (centre, a + juce::MathConstants<float>::pi, 0.75f * 31.0f * b)).getBrightness(), 0.4f);
+            EXPECT_GT (pixelA (image, polaire (centre, a, 0.75f * 31.0f * b)).getBrightness(), 0.85f)
+                << largeur << " " << choix;
+            EXPECT_LT (
+                pixelA (image, polaire (centre, a + juce::MathConstants<float>::pi, 0.75f * 31.0f * b)).getBrightness(),
+                0.4f);
         }
 
         for (float db : { -12.0f, 18.0f })
@@ -55,8 +58,11 @@ TEST (PeintureWidgets, LeRepereDeLaMoletteSuitSaValeur)
             automatiser (drive, db);
             const auto image = peindre (entree, fondClair);
             const auto a = entree.angleDeValeur (db);
-            EXPECT_GT (pixelA (image, polaire (centre, a, 0.87f * 37.0f * b)).getBrightness(), 0.85f) << largeur << " " << db;
-            EXPECT_LT (pixelA (image, polaire (centre, a + juce::MathConstants<float>::pi, 0.87f * 37.0f * b)).getBrightness(), 0.5f);
+            EXPECT_GT (pixelA (image, polaire (centre, a, 0.87f * 37.0f * b)).getBrightness(), 0.85f)
+                << largeur << " " << db;
+            EXPECT_LT (
+                pixelA (image, polaire (centre, a + juce::MathConstants<float>::pi, 0.87f * 37.0f * b)).getBrightness(),
+                0.5f);
         }
     }
 }

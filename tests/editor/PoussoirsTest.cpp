@@ -35,9 +35,13 @@ TEST_F (PoussoirsTest, LaMiseAJourInitialeAllumeLeModeCourant)
 
 TEST_F (PoussoirsTest, CarresDeFrappe)
 {
-    struct Cas { float largeur, x, y; int attendu; };
+    struct Cas
+    {
+        float largeur, x, y;
+        int attendu;
+    };
     const Cas cas[] = {
-        { 300, 2, 30, 0 },     // the square's corner, grown by 4 pixels (inclusive)
+        { 300, 2, 30, 0 }, // the square's corner, grown by 4 pixels (inclusive)
         { 300, 1.9f, 30, -1 },
         { 300, 71.9f, 60, 0 }, // right edge exclusive at 6 + 62 + 4 = 72
         { 300, 72, 60, -1 },   // between two buttons
@@ -72,7 +76,7 @@ TEST_F (PoussoirsTest, UnAppuiEstUnGesteComplet)
     Souris souris { rangee, {}, {} };
     souris.presser ({ 266, 60 }); // the lit REPRO button
     EXPECT_EQ (gestes.debuts, 0);
-    souris.presser ({ 74, 60 });  // between THRU and INPUT
+    souris.presser ({ 74, 60 }); // between THRU and INPUT
     EXPECT_EQ (gestes.debuts, 0);
 
     souris.presser ({ 190, 60 }); // SYNC
@@ -99,7 +103,8 @@ TEST_F (PoussoirsTest, SurvolEtAutomatisation)
     souris.bouger ({ 74, 60 });
     EXPECT_EQ (textes.back(), "");
     souris.bouger ({ 190, 60 });
-    EXPECT_EQ (textes.back(), juce::String::fromUTF8 (u8"SYNC · relu par la tête d'enregistrement : un peu moins d'aigus"));
+    EXPECT_EQ (textes.back(),
+               juce::String::fromUTF8 (u8"SYNC · relu par la tête d'enregistrement : un peu moins d'aigus"));
     souris.sortir();
     EXPECT_EQ (textes.back(), "");
     EXPECT_EQ (rangee.survol, -1);

@@ -14,8 +14,7 @@ TEST (Primitives, TailleDesImagesRendues)
     EXPECT_EQ (tailleImage (-1.0f, 10.0f), 2);
 
     // User point (0, 0) is the image centre, one unit f pixels.
-    const auto image = rendreImage (2.0f, 10.0f, [] (juce::Graphics& g)
-    {
+    const auto image = rendreImage (2.0f, 10.0f, [] (juce::Graphics& g) {
         g.setColour (juce::Colours::red);
         g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, 2.0f, 1.0f));
     });

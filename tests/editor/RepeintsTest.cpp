@@ -116,7 +116,9 @@ TEST_F (Repeints, EnLectureSeulesLesPartiesMobilesDansLePanneau)
     }
 }
 
-struct Echelle : Repeints, ::testing::WithParamInterface<float> {};
+struct Echelle : Repeints, ::testing::WithParamInterface<float>
+{
+};
 
 TEST_P (Echelle, RepeintsPartielsEgauxAUnePeintureEntiere)
 {
@@ -148,7 +150,9 @@ struct CasRotation
     float echelle, k, angle;
 };
 
-class Rotation : public ::testing::TestWithParam<CasRotation> {};
+class Rotation : public ::testing::TestWithParam<CasRotation>
+{
+};
 
 /** The reel body drawn turned on an opaque ground, by JUCE's resampler or by the sampler. */
 juce::Image bobineTournee (const CasRotation& cas, bool parEchantillonneur)
@@ -167,7 +171,8 @@ juce::Image bobineTournee (const CasRotation& cas, bool parEchantillonneur)
 
     const juce::Point<float> origine { 3.0f, 5.0f };
     const int cote = juce::roundToInt (420.0f * cas.echelle * cas.k);
-    juce::Image cible (juce::Image::ARGB, cote + juce::roundToInt (8.0f * cas.k), cote + juce::roundToInt (10.0f * cas.k), false);
+    juce::Image cible (juce::Image::ARGB, cote + juce::roundToInt (8.0f * cas.k),
+                       cote + juce::roundToInt (10.0f * cas.k), false);
     juce::Graphics g (cible);
     g.fillAll (juce::Colour (0xff5a4636));
     g.addTransform (juce::AffineTransform::scale (cas.k));

@@ -8,14 +8,17 @@ namespace
 {
 using namespace korvane::textes;
 
-juce::String u (const char* s) { return texteUtf8 (s); }
+juce::String u (const char* s)
+{
+    return texteUtf8 (s);
+}
 
 TEST (Textes, Decibels)
 {
     const std::pair<double, const char*> cas[] = {
-        { 0.0, "0,0 dB" }, { 3.0, "+3,0 dB" }, { -12.0, u8"\u221212,0 dB" }, { 24.0, "+24,0 dB" },
-        { 0.04, "0,0 dB" }, { -0.04, "0,0 dB" }, { 0.05, "+0,1 dB" }, { -0.06, u8"\u22120,1 dB" },
-        { -0.0, "0,0 dB" },
+        { 0.0, "0,0 dB" },    { 3.0, "+3,0 dB" },          { -12.0, u8"\u221212,0 dB" },
+        { 24.0, "+24,0 dB" }, { 0.04, "0,0 dB" },          { -0.04, "0,0 dB" },
+        { 0.05, "+0,1 dB" },  { -0.06, u8"\u22120,1 dB" }, { -0.0, "0,0 dB" },
     };
     for (const auto& [x, attendu] : cas)
         EXPECT_EQ (ecrireDecibels (x), u (attendu)) << x;
@@ -49,9 +52,9 @@ TEST_F (Processeur, MargeParFormuleEtCalibrage)
         {
             regler ("bande", (float) b);
             regler ("cal", (float) c);
-            const auto attendu = attendues[b][c] == nullptr
-                                     ? u (u8"la bande sature dès le 0 VU")
-                                     : "la bande sature " + juce::String (attendues[b][c]) + u (u8" dB au-dessus du 0 VU");
+            const auto attendu = attendues[b][c] == nullptr ? u (u8"la bande sature dès le 0 VU")
+                                                            : "la bande sature " + juce::String (attendues[b][c])
+                                                                  + u (u8" dB au-dessus du 0 VU");
             EXPECT_EQ (texteMarge (processeur), attendu) << b << " " << c;
         }
 }

@@ -18,7 +18,10 @@ bool memesPixels (const juce::Image& a, const juce::Image& b)
     return true;
 }
 
-juce::uint32 argb (const juce::Image& image, int x, int y) { return image.getPixelAt (x, y).getARGB(); }
+juce::uint32 argb (const juce::Image& image, int x, int y)
+{
+    return image.getPixelAt (x, y).getARGB();
+}
 } // namespace
 
 TEST (Textures, GrainesEtPremiersTirages)
@@ -46,7 +49,8 @@ TEST (Textures, GrainesEtPremiersTirages)
 
 TEST (Textures, OctetCanal)
 {
-    const std::pair<float, int> cas[] = { { -3.0f, 0 }, { 0.49f, 0 }, { 0.5f, 1 }, { 254.6f, 255 }, { 300.0f, 255 }, { 127.5f, 128 } };
+    const std::pair<float, int> cas[] = { { -3.0f, 0 },    { 0.49f, 0 },    { 0.5f, 1 },
+                                          { 254.6f, 255 }, { 300.0f, 255 }, { 127.5f, 128 } };
     for (auto [x, attendu] : cas)
         EXPECT_EQ (octetCanal (x), attendu) << x;
 }
@@ -97,10 +101,12 @@ TEST (Textures, TailleEtTransparenceDeLaBandeEnroulee)
 TEST (Textures, MemesArgumentsMemesImages)
 {
     const juce::Rectangle<float> plaque (0, 0, 60, 40);
-    EXPECT_TRUE (memesPixels (textureBrossee (plaque, juce::Colour (0xff302e2b), juce::Colour (0xff161514), 41, 0.6f, 1.0f),
-                              textureBrossee (plaque, juce::Colour (0xff302e2b), juce::Colour (0xff161514), 41, 0.6f, 1.0f)));
-    EXPECT_FALSE (memesPixels (textureBrossee (plaque, juce::Colour (0xff302e2b), juce::Colour (0xff161514), 41, 0.6f, 1.0f),
-                               textureBrossee (plaque, juce::Colour (0xff302e2b), juce::Colour (0xff161514), 42, 0.6f, 1.0f)));
+    EXPECT_TRUE (
+        memesPixels (textureBrossee (plaque, juce::Colour (0xff302e2b), juce::Colour (0xff161514), 41, 0.6f, 1.0f),
+                     textureBrossee (plaque, juce::Colour (0xff302e2b), juce::Colour (0xff161514), 41, 0.6f, 1.0f)));
+    EXPECT_FALSE (
+        memesPixels (textureBrossee (plaque, juce::Colour (0xff302e2b), juce::Colour (0xff161514), 41, 0.6f, 1.0f),
+                     textureBrossee (plaque, juce::Colour (0xff302e2b), juce::Colour (0xff161514), 42, 0.6f, 1.0f)));
     EXPECT_TRUE (memesPixels (texturePlaque (plaque, 3), texturePlaque (plaque, 3)));
     EXPECT_TRUE (memesPixels (textureBobine (90, 0.5f, 80.0f, 70), textureBobine (90, 0.5f, 80.0f, 70)));
     EXPECT_FALSE (memesPixels (textureBobine (90, 0.5f, 80.0f, 70), textureBobine (90, 0.5f, 80.0f, 71)));
@@ -114,22 +120,21 @@ TEST (Textures, MemesArgumentsMemesImages)
 TEST (Textures, PremiersPixelsFiges)
 {
     // Pins the generators' arithmetic: a change of a stream, an offset or an operation order shows here.
-    const auto brossee = textureBrossee ({ 0, 0, 940, 240 }, juce::Colour (0xff302e2b), juce::Colour (0xff161514), 41, 0.6f, 1.0f);
+    const auto brossee =
+        textureBrossee ({ 0, 0, 940, 240 }, juce::Colour (0xff302e2b), juce::Colour (0xff161514), 41, 0.6f, 1.0f);
     const auto plaque = texturePlaque ({ 0, 0, 40, 300 }, 3);
     const auto bande = textureRadiale (164.64f, 81);
     const auto bobine = textureBobine (400, 1.0f, 196.0f, 70);
     const auto reflet = imageReflet (400, 1.0f, 196.0f);
 
     const juce::uint32 obtenus[] = {
-        argb (brossee, 0, 0), argb (brossee, 939, 239), argb (brossee, 1879, 479),
-        argb (plaque, 0, 0), argb (plaque, 79, 599),
-        argb (bande, 500, 500), argb (bande, 300, 700),
-        argb (bobine, 200, 200), argb (bobine, 100, 250),
-        argb (reflet, 100, 100), argb (reflet, 300, 100),
+        argb (brossee, 0, 0),    argb (brossee, 939, 239), argb (brossee, 1879, 479), argb (plaque, 0, 0),
+        argb (plaque, 79, 599),  argb (bande, 500, 500),   argb (bande, 300, 700),    argb (bobine, 200, 200),
+        argb (bobine, 100, 250), argb (reflet, 100, 100),  argb (reflet, 300, 100),
     };
     // The first seven (brushed plate, wood, tape pack) were also worked out by a separate single-precision model.
-    const juce::uint32 figes[] = { 0xff2d2b28, 0xff242220, 0xff151413, 0xff653e23, 0xff59361f,
-                                   0xff68584c, 0xff402b1c, 0x01ffffff, 0x02000000, 0x6dffffff, 0x19000000 };
+    const juce::uint32 figes[] = { 0xff2d2b28, 0xff242220, 0xff151413, 0xff653e23, 0xff59361f, 0xff68584c,
+                                   0xff402b1c, 0x01ffffff, 0x02000000, 0x6dffffff, 0x19000000 };
     for (size_t i = 0; i < std::size (figes); ++i)
         EXPECT_EQ (obtenus[i], figes[i]) << i;
 

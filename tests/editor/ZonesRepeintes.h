@@ -8,7 +8,10 @@ namespace korvane::essais
     JUCE hands every repaint of the children to the parent's cached image. */
 struct ZonesRepeintes final : juce::CachedComponentImage
 {
-    explicit ZonesRepeintes (juce::Component& c) : composant (c) {}
+    explicit ZonesRepeintes (juce::Component& c)
+        : composant (c)
+    {
+    }
     void paint (juce::Graphics&) override {}
     bool invalidateAll() override
     {

@@ -64,7 +64,8 @@ TEST (EchantillonsExtremes, ChaqueModeDuMoteurBandeSeRetablitEnUnTroncon)
                     r.bruit = true;
                     r.pleurage = 100.0f;
                 }
-                const int retour = echantillonsAvantRetour ([&] (float* const* p, int n) { m->traiter (p, 2, n, r, nullptr); }, e.extreme);
+                const int retour = echantillonsAvantRetour (
+                    [&] (float* const* p, int n) { m->traiter (p, 2, n, r, nullptr); }, e.extreme);
                 EXPECT_TRUE (retour >= 0 && retour <= tailleBloc)
                     << e.nom << " ecoute " << ecoute << (fort ? " +24 dB" : "") << ": " << retour;
             }
@@ -85,7 +86,8 @@ TEST (EchantillonsExtremes, LeSonDeLaVersion11SeRetablitEnUnTroncon)
                 r.pleurage = 100.0f;
                 r.vitesse30 = true;
             }
-            const int retour = echantillonsAvantRetour ([&] (float* const* p, int n) { m.traiter (p, 2, n, r, nullptr); }, e.extreme);
+            const int retour =
+                echantillonsAvantRetour ([&] (float* const* p, int n) { m.traiter (p, 2, n, r, nullptr); }, e.extreme);
             EXPECT_TRUE (retour >= 0 && retour <= tailleBloc) << e.nom << (fort ? " fort" : "") << ": " << retour;
         }
 }

@@ -20,10 +20,21 @@ inline Langevin langevin (double x) noexcept
     if (ax < 0.4)
     {
         const double x2 = x * x;
-        return { x * (1.0 / 3.0 + x2 * (-1.0 / 45.0 + x2 * (2.0 / 945.0 + x2 * (-1.0 / 4725.0
-                        + x2 * (2.0 / 93555.0 + x2 * (-1382.0 / 638512875.0)))))),
-                 1.0 / 3.0 + x2 * (-1.0 / 15.0 + x2 * (2.0 / 189.0 + x2 * (-7.0 / 4725.0
-                        + x2 * (2.0 / 10395.0 + x2 * (-15202.0 / 638512875.0))))) };
+        return {
+            x
+                * (1.0 / 3.0
+                   + x2
+                         * (-1.0 / 45.0
+                            + x2
+                                  * (2.0 / 945.0
+                                     + x2 * (-1.0 / 4725.0 + x2 * (2.0 / 93555.0 + x2 * (-1382.0 / 638512875.0)))))),
+            1.0 / 3.0
+                + x2
+                      * (-1.0 / 15.0
+                         + x2
+                               * (2.0 / 189.0
+                                  + x2 * (-7.0 / 4725.0 + x2 * (2.0 / 10395.0 + x2 * (-15202.0 / 638512875.0)))))
+        };
     }
     if (ax > 20.0)
         return { (x > 0.0 ? 1.0 : -1.0) - 1.0 / x, 1.0 / (x * x) };
@@ -54,9 +65,9 @@ struct AncrageReglable
 template <class Ancrage>
 struct ModeleHysteresis : Ancrage
 {
-    double c = 0.9;                   ///< reversible fraction
-    double kc = 0.08333333333333334;  ///< 0.005/((1 − c)·k)
-    double M = 0.0;                   ///< magnetisation
+    double c = 0.9;                      ///< reversible fraction
+    double kc = 0.08333333333333334;     ///< 0.005/((1 − c)·k)
+    double M = 0.0;                      ///< magnetisation
     double x3 = 0.0, x2 = 0.0, x1 = 0.0; ///< inputs three, two and one samples back
 
     /** Clears the magnetisation and the input history; keeps k, c, kc. */

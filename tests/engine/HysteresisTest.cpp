@@ -19,7 +19,10 @@
 
 namespace
 {
-double suivant (double x, double vers) { return std::nextafter (x, vers); }
+double suivant (double x, double vers)
+{
+    return std::nextafter (x, vers);
+}
 
 /** The midpoint rule over n equal steps, as the model must integrate a segment. */
 double integrerEnPas (const Hysteresis& h, double de, double vers, int n)
@@ -40,12 +43,14 @@ double integrerEnPas (const Hysteresis& h, double de, double vers, int n)
 TEST (Langevin, EgaleLaFormeExacteEtContinueAuxBornesDeSesBranches)
 {
     // Tolerances: the truncation of the series (largest at 0.4) and of the asymptote.
-    struct Cas { double x, toleranceL, toleranceDerivee; };
-    for (auto [x, tolL, tolD] : { Cas { -25.0, 1e-15, 1e-15 }, Cas { -20.0, 1e-15, 1e-15 },
-                                  Cas { -3.0, 1e-14, 1e-14 }, Cas { -0.4, 2e-12, 6e-11 },
-                                  Cas { 0.05, 1e-15, 1e-15 }, Cas { 0.3999, 2e-12, 6e-11 },
-                                  Cas { 1.7, 1e-14, 1e-14 }, Cas { 20.001, 1e-15, 1e-15 },
-                                  Cas { 300.0, 1e-15, 1e-15 } })
+    struct Cas
+    {
+        double x, toleranceL, toleranceDerivee;
+    };
+    for (auto [x, tolL, tolD] :
+         { Cas { -25.0, 1e-15, 1e-15 }, Cas { -20.0, 1e-15, 1e-15 }, Cas { -3.0, 1e-14, 1e-14 },
+           Cas { -0.4, 2e-12, 6e-11 }, Cas { 0.05, 1e-15, 1e-15 }, Cas { 0.3999, 2e-12, 6e-11 },
+           Cas { 1.7, 1e-14, 1e-14 }, Cas { 20.001, 1e-15, 1e-15 }, Cas { 300.0, 1e-15, 1e-15 } })
     {
         SCOPED_TRACE (x);
         const long double X = x, coth = std::cosh (X) / std::sinh (X);
@@ -92,9 +97,13 @@ TEST (Hysteresis, UneEntreeConstanteSeStabiliseEnUneSortieConstante)
 
 TEST (Hysteresis, PasDeSegmentAuPlusUnDixiemeEtAuPlus64)
 {
-    struct Cas { double vers; int pas; };
-    for (auto [vers, pas] : { Cas { 0.05, 1 }, Cas { 0.1, 1 }, Cas { 0.25, 3 }, Cas { -0.95, 10 },
-                              Cas { 6.4, 64 }, Cas { 10.0, 64 }, Cas { -40.0, 64 } })
+    struct Cas
+    {
+        double vers;
+        int pas;
+    };
+    for (auto [vers, pas] : { Cas { 0.05, 1 }, Cas { 0.1, 1 }, Cas { 0.25, 3 }, Cas { -0.95, 10 }, Cas { 6.4, 64 },
+                              Cas { 10.0, 64 }, Cas { -40.0, 64 } })
     {
         SCOPED_TRACE (vers);
         Hysteresis h;
@@ -220,7 +229,11 @@ TEST (Hysteresis, PasSimpleEtPasApparieSuiventLeModeleLitteralAuxArrondisPres)
     // |s·h| to M, and the loop forgets old errors (dM/dH falls as M nears saturation), so M
     // stays within some tens of ulps of a value of about 1: 1e-14 absolute on the calibrated
     // and small signals, 1e-14·(1 + |M|) whatever the drive, 64-step noise included.
-    struct Cas { const char* nom; std::vector<double> entree; };
+    struct Cas
+    {
+        const char* nom;
+        std::vector<double> entree;
+    };
     std::vector<Cas> cas;
     for (double amplitude : { 0.02, 0.39, 0.73, 3.0, 8.8, 40.0 })
     {
@@ -234,8 +247,9 @@ TEST (Hysteresis, PasSimpleEtPasApparieSuiventLeModeleLitteralAuxArrondisPres)
     std::mt19937 generateur (3);
     std::uniform_real_distribution<double> loi (-12.0, 12.0);
     for (int n = 0; n < 3000; ++n)
-        bruit.entree.push_back (n % 97 == 0 ? std::numeric_limits<double>::quiet_NaN()
-                                            : n % 50 < 5 ? 0.5 : loi (generateur));
+        bruit.entree.push_back (n % 97 == 0  ? std::numeric_limits<double>::quiet_NaN()
+                                : n % 50 < 5 ? 0.5
+                                             : loi (generateur));
     cas.push_back (bruit);
     Cas rose { "pink-like noise at 0 VU", {} };
     double b0 = 0.0, b1 = 0.0;
@@ -273,7 +287,8 @@ TEST (Hysteresis, PasSimpleEtPasApparieSuiventLeModeleLitteralAuxArrondisPres)
                 const double y = h.traiter (x);
                 double yGauche = 0.0, yDroite = 0.0;
                 Hysteresis::traiterDeux (gauche, x, yGauche, droite, xDroite, yDroite);
-                const double borne = 1e-14 * (1.0 + std::abs (attendu)), borneDroite = 1e-14 * (1.0 + std::abs (attenduDroite));
+                const double borne = 1e-14 * (1.0 + std::abs (attendu)),
+                             borneDroite = 1e-14 * (1.0 + std::abs (attenduDroite));
                 ASSERT_NEAR (y, attendu, borne) << "sample " << i;
                 ASSERT_EQ (yGauche, y) << "sample " << i;
                 ASSERT_NEAR (yDroite, attenduDroite, borneDroite) << "sample " << i;

@@ -25,7 +25,8 @@ essaiMagnetophone::Stereo musique (double fs, double niveau)
     {
         const double t = i / fs, deuxPiT = 6.283185307179586 * t;
         const double attaque = std::exp (-std::fmod (t, 0.375) * 9.0);
-        const double g = 0.5 * std::sin (deuxPiT * 55.0) + 0.3 * attaque * (std::sin (deuxPiT * 440.0) + std::sin (deuxPiT * 660.0));
+        const double g =
+            0.5 * std::sin (deuxPiT * 55.0) + 0.3 * attaque * (std::sin (deuxPiT * 440.0) + std::sin (deuxPiT * 660.0));
         const double d = 0.5 * std::sin (deuxPiT * 82.5) + 0.3 * attaque * std::sin (deuxPiT * 1320.0 + 0.3);
         s.g[(size_t) i] = (float) (niveau * (g + s.g[(size_t) i]));
         s.d[(size_t) i] = (float) (niveau * (d + s.d[(size_t) i]));

@@ -32,7 +32,8 @@ inline double rmsDb (const std::vector<float>& x, int debut, int fin)
 }
 
 /** Processes the whole buffer in calls of at most `pas` samples. */
-inline void traiter (Magnetophone& m, Stereo& s, const Magnetophone::Reglages& r, int pas = 512, int debut = 0, int fin = -1)
+inline void traiter (Magnetophone& m, Stereo& s, const Magnetophone::Reglages& r, int pas = 512, int debut = 0,
+                     int fin = -1)
 {
     if (fin < 0)
         fin = s.taille();

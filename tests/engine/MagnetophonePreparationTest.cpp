@@ -6,10 +6,15 @@ using namespace essaiMagnetophone;
 
 TEST (MagnetophonePreparation, FacteurDeSurechantillonnageSelonFrequenceEtDemande)
 {
-    struct Cas { double fs; int demande; int facteur; };
-    const Cas cas[] = { { 44100, 0, 8 }, { 48000, 0, 8 }, { 88200, 0, 4 }, { 96000, 0, 4 },
-                        { 176400, 0, 2 }, { 192000, -3, 2 }, { 48000, 3, 2 }, { 48000, 5, 4 },
-                        { 48000, 100, 8 }, { 48000, 1, 1 }, { 96000, 2, 2 } };
+    struct Cas
+    {
+        double fs;
+        int demande;
+        int facteur;
+    };
+    const Cas cas[] = { { 44100, 0, 8 },   { 48000, 0, 8 },   { 88200, 0, 4 }, { 96000, 0, 4 },
+                        { 176400, 0, 2 },  { 192000, -3, 2 }, { 48000, 3, 2 }, { 48000, 5, 4 },
+                        { 48000, 100, 8 }, { 48000, 1, 1 },   { 96000, 2, 2 } };
     for (const auto& c : cas)
     {
         SCOPED_TRACE (testing::Message() << c.fs << " Hz, request " << c.demande);
@@ -27,7 +32,12 @@ TEST (MagnetophonePreparation, FacteurDeSurechantillonnageSelonFrequenceEtDemand
 
 TEST (MagnetophonePreparation, RetardsEtLatenceSelonLaFrequence)
 {
-    struct Cas { double fs; double retard; int anneau; };
+    struct Cas
+    {
+        double fs;
+        double retard;
+        int anneau;
+    };
     for (const auto& c : { Cas { 44100, 221, 474 }, Cas { 48000, 240, 512 }, Cas { 96000, 480, 992 } })
     {
         SCOPED_TRACE (c.fs);

@@ -14,7 +14,7 @@ TEST (MagnetophoneTraitement, ThruSansSurechantillonnageEstLEntreeRetardeeDe241E
     auto m = prepare (48000, 512, 2, 1);
     ASSERT_EQ (m->latence, 241);
     auto r = mode (thru);
-    r.drive = 9.0f;     // none of these may touch Thru
+    r.drive = 9.0f; // none of these may touch Thru
     r.output = -6.0f;
     r.lien = false;
     r.pleurage = 100.0f;
@@ -251,7 +251,11 @@ TEST (MagnetophoneTraitement, UnPleurageExtremeResteDansLAnneau)
     // 100 % at 7.5 ips with the drift held at ±1 asks for 240 ± 336 samples of delay,
     // beyond both ends of the 512-sample ring. The read stops at 503 and at 8 samples
     // back: the output is then the wow-free output moved by exactly that much.
-    struct Cas { double derive; int decalage; };
+    struct Cas
+    {
+        double derive;
+        int decalage;
+    };
     for (auto cas : { Cas { 1.0, 503 - 240 }, Cas { -1.0, 8 - 240 } })
     {
         SCOPED_TRACE (cas.derive);
@@ -284,7 +288,8 @@ TEST (MagnetophoneTraitement, LaPolarisationGlisseEtLeModeleSuitALaFrequenceSure
     EXPECT_EQ (m->canaux[0].hysteresis.c, m->lisseC);
     EXPECT_EQ (m->canaux[1].hysteresis.c, m->lisseC);
     EXPECT_EQ (m->canaux[0].hysteresis.kc, 0.005 / ((1.0 - m->lisseC) * m->lisseK));
-    EXPECT_NEAR ((m->lissePair - (0.004 + 0.014 * 0.8)) / (0.004 + 0.014 * 0.3 - (0.004 + 0.014 * 0.8)), std::exp (-0.5), 1e-3);
+    EXPECT_NEAR ((m->lissePair - (0.004 + 0.014 * 0.8)) / (0.004 + 0.014 * 0.3 - (0.004 + 0.014 * 0.8)),
+                 std::exp (-0.5), 1e-3);
 }
 
 TEST (MagnetophoneTraitement, VumetresMonoEgauxEtSecondPointeurFacultatif)

@@ -29,8 +29,8 @@ std::vector<double> champs()
 }
 
 /** Magnetisations inside and beyond the saturation, and far beyond |0.01·m| = 0.02. */
-const double aimantations[] = { -250.0, -3.0, -2.0, -1.2, -1.0, -0.7, -0.3, -0.01, 0.0, 1e-6, 0.2,
-                                0.5, 0.93, 1.0, 1.5, 1.999, 2.001, 4.0, 250.0 };
+const double aimantations[] = { -250.0, -3.0, -2.0, -1.2, -1.0, -0.7,  -0.3,  -0.01, 0.0,  1e-6,
+                                0.2,    0.5,  0.93, 1.0,  1.5,  1.999, 2.001, 4.0,   250.0 };
 } // namespace
 
 TEST (PenteRapide, ExpDUnPetitArgumentADeuxUlpPres)

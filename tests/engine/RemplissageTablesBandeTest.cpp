@@ -21,7 +21,8 @@ TEST (RemplissageTablesBande, LesRemplissagesParallelesEgalentLeRemplissageSerie
             for (int cal = 0; cal < 4; ++cal)
                 for (int j = 0; j <= 20; ++j)
                     ASSERT_EQ (std::memcmp (&parallele.gains[f][cal][j], &serie.gains[f][cal][j], sizeof (double)), 0)
-                        << f << " " << cal << " " << j << ": " << parallele.gains[f][cal][j] << " against " << serie.gains[f][cal][j];
+                        << f << " " << cal << " " << j << ": " << parallele.gains[f][cal][j] << " against "
+                        << serie.gains[f][cal][j];
         }
     }
 

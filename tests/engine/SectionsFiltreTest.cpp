@@ -26,7 +26,10 @@ Complexe reponse (const PremierOrdre& s, double angle)
     return (s.b0 + s.b1 * z1) / (1.0 + s.a1 * z1);
 }
 
-double enDb (Complexe h) { return 20.0 * std::log10 (std::abs (h)); }
+double enDb (Complexe h)
+{
+    return 20.0 * std::log10 (std::abs (h));
+}
 
 std::vector<double> bruit (int n)
 {
@@ -62,10 +65,13 @@ TEST (SectionsFiltre, SansReglageUneSectionLaissePasserLeSignal)
 
 TEST (SectionsFiltre, LePasseBasDevientNeutreDes042DeLaFrequence)
 {
-    struct Cas { double f, fs; bool identite; };
-    for (auto [f, fs, identite] : { Cas { 24000, 48000, true }, Cas { 20000, 48000, false },
-                                    Cas { 20000, 44100, true }, Cas { 18600, 44100, true },
-                                    Cas { 18400, 44100, false } })
+    struct Cas
+    {
+        double f, fs;
+        bool identite;
+    };
+    for (auto [f, fs, identite] : { Cas { 24000, 48000, true }, Cas { 20000, 48000, false }, Cas { 20000, 44100, true },
+                                    Cas { 18600, 44100, true }, Cas { 18400, 44100, false } })
     {
         SCOPED_TRACE (testing::Message() << f << " Hz at " << fs);
         Biquad s;
@@ -124,7 +130,12 @@ TEST (SectionsFiltre, FrequencesLimiteesA045DeLaFrequence)
 TEST (SectionsFiltre, ReponsesClassiquesASesFrequencesDeDefinition)
 {
     constexpr double fs = 48000.0;
-    struct Cas { const char* nom; std::function<void (Biquad&)> concevoir; double f, attenduDb; };
+    struct Cas
+    {
+        const char* nom;
+        std::function<void (Biquad&)> concevoir;
+        double f, attenduDb;
+    };
     const Cas cas[] = {
         { "band-pass peak", [] (Biquad& s) { s.passeBande (55.0, 1.0, fs); }, 55.0, 0.0 },
         { "low-pass DC", [] (Biquad& s) { s.passeBas (14000.0, 0.7071, fs); }, 0.0, 0.0 },
@@ -180,7 +191,9 @@ TEST (SectionsFiltre, LeBiquadGardeSesEtatsLePremierOrdreLesEfface)
         [] (PremierOrdre& s) { s.passeBas (9000.0, fs); },
         [] (PremierOrdre& s) { s.passeHaut (3000.0, fs); },
         [] (PremierOrdre& s) { s.emphase (50e-6, 50e-6 / std::sqrt (10.0), fs, 1.0); },
-        [] (PremierOrdre& s) { s.inverser (PremierOrdre { 2.0, 0.5, -0.25, 0.0 }); },
+        [] (PremierOrdre& s) {
+        s.inverser (PremierOrdre { 2.0, 0.5, -0.25, 0.0 });
+        },
     };
     for (const auto& concevoir : premiers)
     {

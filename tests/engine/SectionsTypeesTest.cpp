@@ -91,7 +91,8 @@ TYPED_TEST (SectionsTypees, LesBiquadsOntLeurGainAuxFrequencesDeDefinition)
         { "high-pass Q 0.7071 at its corner", 120.0, 20.0 * std::log10 (0.7071),
           [] (Biquad& b, double f, double r) { b.passeHaut (f, 0.7071, r); } },
         { "peak +6 dB at its centre", 1000.0, 6.0, [] (Biquad& b, double f, double r) { b.cloche (f, 1.2, 6.0, r); } },
-        { "peak -4.5 dB at its centre", 55.0, -4.5, [] (Biquad& b, double f, double r) { b.cloche (f, 0.8, -4.5, r); } },
+        { "peak -4.5 dB at its centre", 55.0, -4.5,
+          [] (Biquad& b, double f, double r) { b.cloche (f, 0.8, -4.5, r); } },
         { "band-pass at its centre", 2500.0, 0.0, [] (Biquad& b, double f, double r) { b.passeBande (f, 2.0, r); } },
     };
     for (const auto& c : cas)
@@ -167,7 +168,10 @@ TYPED_TEST (SectionsTypees, LeLimiteurDouxEstTransparentAFaibleNiveauEtBorneAFor
     // Quiet: the even term and the knee are below 1e-6 of the signal. Loud and steady: the
     // low-frequency state follows, and the output settles on 12 plus the even term's
     // 0.0008·144, above or below zero.
-    struct Cas { double x, attendu, tolerance; };
+    struct Cas
+    {
+        double x, attendu, tolerance;
+    };
     for (auto [x, attendu, tolerance] : { Cas { 1e-3, 1e-3, 1e-9 }, Cas { -1e-3, -1e-3, 1e-9 },
                                           Cas { 1e4, 12.1152, 1e-4 }, Cas { -1e4, -11.8848, 1e-4 } })
     {
@@ -185,9 +189,12 @@ TYPED_TEST (SectionsTypees, PreShaperAddsItsEvenTermExactly)
 {
     using T = TypeParam;
     // v + w·v²/(v²/4 + 1): 0 stays 0, ±2 gain 2w, and far out the term tends to 4w.
-    struct Cas { double v, w, attendu; };
-    for (auto [v, w, attendu] : { Cas { 0.0, 0.25, 0.0 }, Cas { 2.0, 0.25, 2.5 }, Cas { -2.0, 0.25, -1.5 },
-                                  Cas { 1e8, 0.01, 1e8 + 0.04 } })
+    struct Cas
+    {
+        double v, w, attendu;
+    };
+    for (auto [v, w, attendu] :
+         { Cas { 0.0, 0.25, 0.0 }, Cas { 2.0, 0.25, 2.5 }, Cas { -2.0, 0.25, -1.5 }, Cas { 1e8, 0.01, 1e8 + 0.04 } })
     {
         SCOPED_TRACE (v);
         const double x[2] = { v, v };

@@ -29,8 +29,7 @@ namespace
     double vus[nombre][2] = {};
     std::vector<std::thread> fils;
     for (int i = 0; i < nombre; ++i)
-        fils.emplace_back ([&, i]
-        {
+        fils.emplace_back ([&, i] {
             prets.fetch_add (1);
             while (! depart.load())
                 std::this_thread::yield();
@@ -46,8 +45,8 @@ namespace
 
     bool bon = remplissagesTablesFormules() == 1;
     for (const auto& v : vus)
-        bon = bon && v[0] == tableNiveauxTroisPourcent[3] && v[1] == tableGainsFormules[3][3][20]
-              && v[0] > 1.0 && v[1] > 0.0;
+        bon = bon && v[0] == tableNiveauxTroisPourcent[3] && v[1] == tableGainsFormules[3][3][20] && v[0] > 1.0
+              && v[1] > 0.0;
     std::fprintf (stderr, "fills: %d\n", remplissagesTablesFormules());
     std::_Exit (bon ? 0 : 1);
 }
@@ -103,7 +102,9 @@ TEST (TablesBande, ChaqueEntreeEstSaPropreAnalyse)
             {
                 const double b = j / 20.0;
                 ASSERT_EQ (tableGainsFormules[f][cal][j],
-                           analyserHarmoniques (amplitudeCal (f, cal), formulesBande[f].k, 0.95 - 0.23 * b, coefficientPair (b)).gain)
+                           analyserHarmoniques (amplitudeCal (f, cal), formulesBande[f].k, 0.95 - 0.23 * b,
+                                                coefficientPair (b))
+                               .gain)
                     << f << " " << cal << " " << j;
             }
     }
@@ -119,10 +120,13 @@ TEST (TablesBande, LesLecturesBornentLeursIndicesEtInterpolentLaPolarisation)
     EXPECT_NEAR (amplitudeCal (1, 1), std::pow (10.0, (6.0 - 11.5) / 20.0) * tableNiveauxTroisPourcent[1], 1e-15);
 
     const double* g = tableGainsFormules[2][1];
-    struct Cas { double biais, attendu; };
-    for (auto [biais, attendu] : { Cas { 1.0, g[20] }, Cas { 1.7, g[20] }, Cas { 0.0, g[0] },
-                                   Cas { -0.5, g[0] }, Cas { std::nan (""), g[0] },
-                                   Cas { 0.5, g[10] }, Cas { 0.125, (g[2] + g[3]) / 2.0 } })
+    struct Cas
+    {
+        double biais, attendu;
+    };
+    for (auto [biais, attendu] :
+         { Cas { 1.0, g[20] }, Cas { 1.7, g[20] }, Cas { 0.0, g[0] }, Cas { -0.5, g[0] }, Cas { std::nan (""), g[0] },
+           Cas { 0.5, g[10] }, Cas { 0.125, (g[2] + g[3]) / 2.0 } })
     {
         SCOPED_TRACE (biais);
         EXPECT_DOUBLE_EQ (gainFormule (2, 1, biais), attendu);

@@ -15,10 +15,12 @@ using korvane::nombreOuvriers;
 TEST (TravauxParalleles, LeNombreDeFilsSuitLaDemandeLesTravauxEtLaMachine)
 {
     const int materiel = std::max (1, (int) std::thread::hardware_concurrency());
-    struct Cas { int nombre, demande, attendu; };
-    for (auto [nombre, demande, attendu] : { Cas { 114, 3, 3 }, Cas { 2, 8, 2 }, Cas { 0, 4, 1 },
-                                             Cas { -5, 0, 1 }, Cas { 1, 0, 1 },
-                                             Cas { 1000, 0, materiel }, Cas { 1000, -2, materiel } })
+    struct Cas
+    {
+        int nombre, demande, attendu;
+    };
+    for (auto [nombre, demande, attendu] : { Cas { 114, 3, 3 }, Cas { 2, 8, 2 }, Cas { 0, 4, 1 }, Cas { -5, 0, 1 },
+                                             Cas { 1, 0, 1 }, Cas { 1000, 0, materiel }, Cas { 1000, -2, materiel } })
     {
         SCOPED_TRACE (testing::Message() << nombre << " jobs, " << demande << " asked");
         EXPECT_EQ (nombreOuvriers (nombre, demande), attendu);
@@ -27,8 +29,12 @@ TEST (TravauxParalleles, LeNombreDeFilsSuitLaDemandeLesTravauxEtLaMachine)
 
 TEST (TravauxParalleles, ChaqueTravailTourneUneFoisSurUnFilDeSonPropreIndice)
 {
-    struct Cas { int nombre, demande; };
-    for (auto [nombre, demande] : { Cas { 0, 4 }, Cas { 1, 8 }, Cas { 7, 1 }, Cas { 114, 8 }, Cas { 500, 3 }, Cas { 64, 0 } })
+    struct Cas
+    {
+        int nombre, demande;
+    };
+    for (auto [nombre, demande] :
+         { Cas { 0, 4 }, Cas { 1, 8 }, Cas { 7, 1 }, Cas { 114, 8 }, Cas { 500, 3 }, Cas { 64, 0 } })
     {
         SCOPED_TRACE (testing::Message() << nombre << " jobs on " << demande);
         const int ouvriers = nombreOuvriers (nombre, demande);
@@ -37,8 +43,7 @@ TEST (TravauxParalleles, ChaqueTravailTourneUneFoisSurUnFilDeSonPropreIndice)
         std::atomic<int> horsBornes { 0 }, partages { 0 };
         const auto appelant = std::this_thread::get_id();
 
-        executerEnParallele (nombre, demande, [&] (int tache, int ouvrier)
-        {
+        executerEnParallele (nombre, demande, [&] (int tache, int ouvrier) {
             if (tache < 0 || tache >= nombre || ouvrier < 0 || ouvrier >= ouvriers)
             {
                 horsBornes.fetch_add (1);
@@ -68,8 +73,7 @@ TEST (TravauxParalleles, LesOuvriersCalculentDansLEnvironnementFlottantDeLAppela
     std::atomic<int> autres { 0 };
     volatile double un = 1.0, trois = 3.0;
     std::vector<double> tiers (64);
-    executerEnParallele (64, 4, [&] (int tache, int)
-    {
+    executerEnParallele (64, 4, [&] (int tache, int) {
         if (std::fegetround() != FE_UPWARD)
             autres.fetch_add (1);
         tiers[(size_t) tache] = un / trois;
@@ -86,19 +90,22 @@ TEST (TravauxParalleles, LesOuvriersCalculentDansLEnvironnementFlottantDeLAppela
 TEST (TravauxParalleles, LExceptionDUnTravailArreteLeResteEtArriveALAppelant)
 {
     std::atomic<int> faits { 0 };
-    EXPECT_THROW (executerEnParallele (10000, 4, [&] (int tache, int)
-    {
+    EXPECT_THROW (executerEnParallele (
+                      10000, 4,
+                      [&] (int tache, int) {
         if (tache == 3)
             throw std::runtime_error ("job 3");
         faits.fetch_add (1);
         std::this_thread::yield();
-    }), std::runtime_error);
+                      }),
+                  std::runtime_error);
     EXPECT_LT (faits.load(), 9999);
 
     // From a worker thread too: the caller's own job waits until a worker has thrown.
     std::atomic<bool> lance { false };
-    EXPECT_THROW (executerEnParallele (64, 4, [&] (int, int ouvrier)
-    {
+    EXPECT_THROW (executerEnParallele (
+                      64, 4,
+                      [&] (int, int ouvrier) {
         if (ouvrier != 0)
         {
             lance.store (true);
@@ -106,5 +113,6 @@ TEST (TravauxParalleles, LExceptionDUnTravailArreteLeResteEtArriveALAppelant)
         }
         while (! lance.load())
             std::this_thread::yield();
-    }), std::bad_alloc);
+                      }),
+                  std::bad_alloc);
 }

@@ -92,18 +92,26 @@ TEST (TableGainPolarisation11, TientLeGainDuFondamentalDuPreformageEtDuModele)
 
 TEST (CoeurBande, FacteurDeSurechantillonnageEtRetardDirectSuiventLaDemandeEtLaFrequence)
 {
-    struct Cas { double frequence; int demande, facteur; };
-    for (auto [fs, demande, facteur] : { Cas { 44100, 0, 8 }, Cas { 48000, 0, 8 }, Cas { 96000, 0, 4 },
-                                         Cas { 192000, 0, 2 }, Cas { 48000, 3, 2 }, Cas { 48000, 5, 4 },
-                                         Cas { 48000, 12, 8 }, Cas { 48000, 1, 1 }, Cas { 0, 0, 8 },
-                                         Cas { 1000, -4, 8 } })
+    struct Cas
+    {
+        double frequence;
+        int demande, facteur;
+    };
+    for (auto [fs, demande, facteur] :
+         { Cas { 44100, 0, 8 }, Cas { 48000, 0, 8 }, Cas { 96000, 0, 4 }, Cas { 192000, 0, 2 }, Cas { 48000, 3, 2 },
+           Cas { 48000, 5, 4 }, Cas { 48000, 12, 8 }, Cas { 48000, 1, 1 }, Cas { 0, 0, 8 }, Cas { 1000, -4, 8 } })
     {
         SCOPED_TRACE (testing::Message() << fs << " Hz, request " << demande);
         CoeurBande coeur;
         coeur.preparer (fs, 256, 2, demande);
         EXPECT_EQ (coeur.facteurSurech(), facteur);
-        juce::dsp::Oversampling<float> reference (2, facteur == 8 ? 3 : facteur == 4 ? 2 : facteur == 2 ? 1 : 0,
-                                                  juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
+        juce::dsp::Oversampling<float> reference (2,
+                                                  facteur == 8   ? 3
+                                                  : facteur == 4 ? 2
+                                                  : facteur == 2 ? 1
+                                                                 : 0,
+                                                  juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true,
+                                                  true);
         reference.initProcessing (256);
         const int latence = facteur > 1 ? juce::roundToInt (reference.getLatencyInSamples()) : 0;
         EXPECT_EQ (coeur.retardSec(), latence + 1);
@@ -162,8 +170,9 @@ TEST (CoeurBande, LaCopieDirecteEstLEntreeNettoyeeRetardeeDuRetardDirect)
         }
         for (int i = 0; i < n; ++i)
         {
-            const float attendu = i < retard ? 0.0f
-                                             : (std::isfinite (entree[(size_t) (i - retard)]) ? entree[(size_t) (i - retard)] : 0.0f);
+            const float attendu =
+                i < retard ? 0.0f
+                           : (std::isfinite (entree[(size_t) (i - retard)]) ? entree[(size_t) (i - retard)] : 0.0f);
             ASSERT_EQ (sec[(size_t) i], attendu) << i;
         }
         for (float y : x)

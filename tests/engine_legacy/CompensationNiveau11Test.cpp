@@ -6,7 +6,10 @@
 
 namespace
 {
-double entree (int plan, int pas, int point) { return tablesCompensation11()[(size_t) (57 * plan + 3 * pas + point)]; }
+double entree (int plan, int pas, int point)
+{
+    return tablesCompensation11()[(size_t) (57 * plan + 3 * pas + point)];
+}
 } // namespace
 
 TEST (CompensationNiveau11, LeSignalDEssaiEstAZeroVu)
@@ -36,7 +39,10 @@ TEST (CompensationNiveau11, LaTableRameneLaSonieAPeuPresALUniteAFaibleDrive)
 
 TEST (CompensationNiveau11, InterpoleSelonLaPolarisationPuisLeDrivePuisLaVitesse)
 {
-    struct Cas { double drive, biais, vitesse, attendu; };
+    struct Cas
+    {
+        double drive, biais, vitesse, attendu;
+    };
     const Cas cas[] = {
         { 24.0, 0.0, 0.0, entree (0, 18, 0) },
         { 40.0, 1.0, 1.0, entree (1, 18, 2) },

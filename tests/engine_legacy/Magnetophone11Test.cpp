@@ -8,8 +8,7 @@
 /** Reaches the wow and "sortie" stage of the engine on its own. */
 struct AccesEssaisMagnetophone11
 {
-    static void pleurage (Magnetophone11& m, float* const* canaux, int nch, int n,
-                          const Magnetophone11::Reglages& r)
+    static void pleurage (Magnetophone11& m, float* const* canaux, int nch, int n, const Magnetophone11::Reglages& r)
     {
         m.pleurageEtSortie (canaux, nch, n, r);
     }
@@ -26,7 +25,8 @@ struct Stereo
     std::vector<float> g, d;
 
     explicit Stereo (int n, double amplitude = 0.4)
-        : g ((size_t) n), d ((size_t) n)
+        : g ((size_t) n),
+          d ((size_t) n)
     {
         for (int i = 0; i < n; ++i)
         {
@@ -57,8 +57,8 @@ struct Meters
 {
     float valeurs[5];
     explicit Meters (const Mesures& m)
-        : valeurs { m.niveauMoyen.load(), m.niveauGauche.load(), m.niveauDroite.load(),
-                    m.tassement.load(), m.vitesse.load() }
+        : valeurs { m.niveauMoyen.load(), m.niveauGauche.load(), m.niveauDroite.load(), m.tassement.load(),
+                    m.vitesse.load() }
     {
     }
 };
@@ -81,7 +81,12 @@ TEST (Magnetophone11, AvantPreparationAudioEtVumetresIntacts)
 
 TEST (Magnetophone11, RetardDeBaseLongueurDeLAnneauEtLatence)
 {
-    struct Cas { double fs; double retard; int anneau; };
+    struct Cas
+    {
+        double fs;
+        double retard;
+        int anneau;
+    };
     for (auto [fs, retard, anneau] : { Cas { 48000, 240, 512 }, Cas { 44100, 221, 474 }, Cas { 96000, 480, 992 } })
     {
         SCOPED_TRACE (fs);
@@ -160,9 +165,11 @@ TEST (Magnetophone11, LaPreparationRevientALEtatInitial)
 
 TEST (Magnetophone11, LesReglagesHorsPlageAgissentCommeLeursBornes)
 {
-    struct Cas { Magnetophone11::Reglages hors, borne; };
-    auto avec = [] (float drive, float grain, float pleurage, float sortie)
+    struct Cas
     {
+        Magnetophone11::Reglages hors, borne;
+    };
+    auto avec = [] (float drive, float grain, float pleurage, float sortie) {
         Magnetophone11::Reglages r;
         r.drive = drive;
         r.grain = grain;
@@ -257,8 +264,7 @@ TEST (Magnetophone11, LeTableauDeTassementNeChangePasLeSon)
 TEST (Magnetophone11, TrenteIpsDeplaceLaBosseDeTete)
 {
     // The 15 ips chain lifts 55 Hz; switching to 30 ips half-way changes that tone's level.
-    auto niveau = [] (bool vers30)
-    {
+    auto niveau = [] (bool vers30) {
         Magnetophone11 m;
         m.preparer (48000, 480, 1, 0);
         Magnetophone11::Reglages r;

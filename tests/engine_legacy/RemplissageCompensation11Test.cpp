@@ -32,7 +32,8 @@ std::array<double, 114> tableSerie()
                     float* canal = sortie.data() + debut;
                     coeur.traiter (&canal, 1, 2048, gains.data(), vitesses.data(), 0.5f * (float) point, nullptr);
                 }
-                table[(size_t) (57 * plan + 3 * pas + point)] = std::sqrt (reference / std::max (energiePonderee (sortie), 1e-20));
+                table[(size_t) (57 * plan + 3 * pas + point)] =
+                    std::sqrt (reference / std::max (energiePonderee (sortie), 1e-20));
             }
     return table;
 }

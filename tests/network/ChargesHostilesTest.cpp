@@ -10,7 +10,10 @@ using korvane::reseau::lireMessage;
 
 namespace
 {
-std::string hexa (const std::string& texte) { return essaiHexa::de (texte); }
+std::string hexa (const std::string& texte)
+{
+    return essaiHexa::de (texte);
+}
 
 struct CasCharge
 {
@@ -30,12 +33,15 @@ std::vector<CasCharge> casHostiles()
         { "surrogate in a string", hexa ("{\"type\": \"") + "eda080" + hexa ("\"}"), false },
         { "continuation bytes past the end", hexa ("[\"") + essaiHexa::repete ("c3", 31), false },
         // Integers JUCE accumulates in 64 bits without a check.
-        { "twenty digits", hexa ("{\"type\": \"regler\", \"parametre\": \"drive\", \"brut\": 99999999999999999999}"), false },
+        { "twenty digits", hexa ("{\"type\": \"regler\", \"parametre\": \"drive\", \"brut\": 99999999999999999999}"),
+          false },
         { "twenty digits negative", hexa ("[-99999999999999999999]"), false },
         { "minus before a letter", hexa ("[-x]"), false },
         { "minus before a non-ASCII digit", hexa ("[- ") + "efbc99" + hexa ("]"), false },
         // Found by fuzzing: an exponent JUCE's number reader accumulates in an int.
-        { "exponent of thirteen digits", "7b2274797065223a20227069737465222c20227069737465223a2022426173736520c3a96c222c202278223a205b312c202d322e356534313437393734313435383230747221560000f060000075652c203131313131313531363131202265223a20225c752d332c20747275652c2066612d", false },
+        { "exponent of thirteen digits",
+          "7b2274797065223a20227069737465222c20227069737465223a2022426173736520c3a96c222c202278223a205b312c202d322e356534313437393734313435383230747221560000f060000075652c203131313131313531363131202265223a20225c752d332c20747275652c2066612d",
+          false },
         { "ten-digit exponent after a sign", hexa ("[1e-2147483649]"), false },
         { "exponent-like text in a string", hexa ("{\"id\": \"9e5894439012ef8b752c4bc290db4d11\"}"), true },
         { "nine-digit exponent", hexa ("[1e999999999, 1E-000000001]"), true },
@@ -47,7 +53,8 @@ std::vector<CasCharge> casHostiles()
         { "nesting at the bound", hexa (std::string (32, '[') + std::string (32, ']')), true },
         { "beyond the size cap", hexa ("[\"" + std::string (korvane::reseau::tailleMaxCharge, 'a') + "\"]"), false },
         { "zero byte ends the text", hexa ("[1]") + "00" + essaiHexa::repete ("c19b", 100), true },
-        { "non-ASCII text", hexa ("{\"type\": \"piste\", \"piste\": \"Basse \xc3\xa9lectrique \xf0\x9f\x8e\xb8\"}"), true },
+        { "non-ASCII text", hexa ("{\"type\": \"piste\", \"piste\": \"Basse \xc3\xa9lectrique \xf0\x9f\x8e\xb8\"}"),
+          true },
     };
 }
 
@@ -71,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P (LireMessage, ChargeHostile, ::testing::ValuesIn (casHo
 
 TEST (LireMessage, LesMessagesOrdinairesSeLisentCommeAvant)
 {
-    const auto regler = lireMessage (essaiHexa::octets (hexa (R"({"type": "regler", "parametre": "output", "brut": -12.5})")));
+    const auto regler =
+        lireMessage (essaiHexa::octets (hexa (R"({"type": "regler", "parametre": "output", "brut": -12.5})")));
     EXPECT_EQ (regler["parametre"].toString(), "output");
     EXPECT_EQ ((double) regler["brut"], -12.5);
 

@@ -141,7 +141,8 @@ TEST_F (ChefEnEcoute, PiloteUnProcesseurParSonMembre)
     EXPECT_EQ (fiche->parametres.size(), 13);
 
     auto* client = chef->fiches.begin()->first;
-    ASSERT_TRUE (client->sendMessage (ecrireMessage (creerObjet ({ { "type", "regler" }, { "parametre", "drive" }, { "brut", 30 } }))));
+    ASSERT_TRUE (client->sendMessage (
+        ecrireMessage (creerObjet ({ { "type", "regler" }, { "parametre", "drive" }, { "brut", 30 } }))));
     auto* drive = processeur.parametres.getRawParameterValue ("drive");
     EXPECT_TRUE (attendre ([&] { return drive->load() == 24.0f; }));
 

@@ -18,7 +18,10 @@ using korvane::reseau::portReseau;
 namespace
 {
 // The peer listens on the third port of the range: the member has to get past two refusals.
-int portDuPair() { return portReseau() + 2; }
+int portDuPair()
+{
+    return portReseau() + 2;
+}
 
 juce::StringArray nomsDesMembres (const juce::var& objet)
 {
@@ -40,14 +43,30 @@ const juce::var* parametreDe (const juce::var& instantane, const char* id)
 
 struct JournalGestes final : juce::AudioProcessorListener
 {
-    explicit JournalGestes (juce::AudioProcessor& p) : processeur (p) { processeur.addListener (this); }
+    explicit JournalGestes (juce::AudioProcessor& p)
+        : processeur (p)
+    {
+        processeur.addListener (this);
+    }
     ~JournalGestes() override { processeur.removeListener (this); }
 
-    juce::String id (int index) { return dynamic_cast<juce::AudioProcessorParameterWithID*> (processeur.getParameters()[index])->getParameterID(); }
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { lignes.add ("valeur " + id (index)); }
+    juce::String id (int index)
+    {
+        return dynamic_cast<juce::AudioProcessorParameterWithID*> (processeur.getParameters()[index])->getParameterID();
+    }
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+    {
+        lignes.add ("valeur " + id (index));
+    }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { lignes.add ("debut " + id (index)); }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { lignes.add ("fin " + id (index)); }
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+    {
+        lignes.add ("debut " + id (index));
+    }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+    {
+        lignes.add ("fin " + id (index));
+    }
 
     juce::AudioProcessor& processeur;
     juce::StringArray lignes;
@@ -69,7 +88,10 @@ protected:
     void TearDown() override { processeur.reset(); }
 
     float brut (const char* id) { return processeur->parametres.getRawParameterValue (id)->load(); }
-    void regler (const char* id, float normalise) { processeur->parametres.getParameter (id)->setValueNotifyingHost (normalise); }
+    void regler (const char* id, float normalise)
+    {
+        processeur->parametres.getParameter (id)->setValueNotifyingHost (normalise);
+    }
     void nommer (const juce::String& nom)
     {
         juce::AudioProcessor::TrackProperties proprietes;
@@ -110,7 +132,8 @@ TEST_F (MembreConnecte, LaPremiereTrameEstBonjourEnTramageJuceSurUneLigne)
     const auto message = bonjour.message();
     ASSERT_TRUE (message.isObject());
     // JUCE's own writer gives the same text, apart from its escaping of non-ASCII characters.
-    EXPECT_EQ (bonjour.texte(), juce::JSON::toString (message, true).replace ("\\u00e9", juce::String::fromUTF8 ("\xc3\xa9")));
+    EXPECT_EQ (bonjour.texte(),
+               juce::JSON::toString (message, true).replace ("\\u00e9", juce::String::fromUTF8 ("\xc3\xa9")));
 
     EXPECT_EQ (nomsDesMembres (message),
                juce::StringArray ({ "type", "id", "plugin", "role", "version", "piste", "logiciel", "parametres" }));
@@ -216,8 +239,7 @@ TEST_F (MembreConnecte, UnRenommageHorsConnexionPartDansLeBonjourSuivant)
 
 TEST_F (MembreConnecte, LesTramesMalformeesCoupentLaConnexionEtLeMembreRevient)
 {
-    const auto echo = [] (const Trame& t)
-    {
+    const auto echo = [] (const Trame& t) {
         juce::MemoryBlock b (t.entete, 8);
         b.append (t.charge.getData(), t.charge.getSize());
         return b;
@@ -226,7 +248,11 @@ TEST_F (MembreConnecte, LesTramesMalformeesCoupentLaConnexionEtLeMembreRevient)
     const juce::uint8 tailleEnorme[] = { 0x56, 0x52, 0x4F, 0x4B, 0xF0, 0xFF, 0xFF, 0x7F };
     const juce::uint8 tailleNegative[] = { 0x56, 0x52, 0x4F, 0x4B, 0xFF, 0xFF, 0xFF, 0xFF, '{', '}' };
 
-    const struct { const char* nom; juce::MemoryBlock octets; } cas[] = {
+    const struct
+    {
+        const char* nom;
+        juce::MemoryBlock octets;
+    } cas[] = {
         { "magic in the wrong byte order", { mauvaiseMagie, sizeof (mauvaiseMagie) } },
         { "2 GiB announced", { tailleEnorme, sizeof (tailleEnorme) } },
         { "size with the top bit set", { tailleNegative, sizeof (tailleNegative) } },
@@ -250,7 +276,12 @@ TEST_F (MembreConnecte, ReglerFixeUnParametreEnUnGesteComplet)
     ASSERT_TRUE (attendre ([this] { return brut ("drive") == 24.0f; }));
     EXPECT_EQ (journal.lignes, juce::StringArray ({ "debut drive", "valeur drive", "fin drive" }));
 
-    const struct { const char* json; const char* id; float attendu; } cas[] = {
+    const struct
+    {
+        const char* json;
+        const char* id;
+        float attendu;
+    } cas[] = {
         { R"({"type": "regler", "parametre": "drive", "valeur": -1})", "drive", -12.0f },
         { R"({"type": "regler", "parametre": "drive", "valeur": 0.5})", "drive", 6.0f },
         { R"({"valeur": 0.9, "brut": 3, "parametre": "drive", "type": "regler"})", "drive", 3.0f },
@@ -266,20 +297,20 @@ TEST_F (MembreConnecte, ReglerFixeUnParametreEnUnGesteComplet)
         { R"({"type": "regler", "parametre": "lien", "valeur": 0})", "lien", 0.0f },
     };
     for (const auto& c : cas)
-        EXPECT_TRUE (pair.envoyerJson (c.json) && attendre ([&] { return std::abs (brut (c.id) - c.attendu) < 1.0e-5f; }))
+        EXPECT_TRUE (pair.envoyerJson (c.json)
+                     && attendre ([&] { return std::abs (brut (c.id) - c.attendu) < 1.0e-5f; }))
             << c.json << " gives " << brut (c.id);
 }
 
 TEST_F (MembreConnecte, LesTramesQuiNeSontPasUnReglerUtilisableNeChangentRien)
 {
-    for (const char* json : { R"({"type": "regler", "parametre": "inconnu", "brut": 1})",
-                              R"({"type": "Regler", "parametre": "drive", "brut": 5})",
-                              R"({"parametre": "drive", "brut": 5})",
-                              R"([{"type": "regler", "parametre": "drive", "brut": 5}])",
-                              R"({type: "regler", "parametre": "drive", "brut": 5})",
-                              R"({"type": "regler", "parametre": "drive", "brut": 5)",
-                              "null", "", "\xff\xfe\xfd",
-                              R"({"type": "bienvenue", "parametre": "drive", "brut": 5})" })
+    for (const char* json :
+         { R"({"type": "regler", "parametre": "inconnu", "brut": 1})",
+           R"({"type": "Regler", "parametre": "drive", "brut": 5})", R"({"parametre": "drive", "brut": 5})",
+           R"([{"type": "regler", "parametre": "drive", "brut": 5}])",
+           R"({type: "regler", "parametre": "drive", "brut": 5})",
+           R"({"type": "regler", "parametre": "drive", "brut": 5)", "null", "", "\xff\xfe\xfd",
+           R"({"type": "bienvenue", "parametre": "drive", "brut": 5})" })
         ASSERT_TRUE (pair.envoyerJson (json)) << json;
 
     // Frames are handled in order: once this one has been applied, all the others have been seen.
@@ -362,7 +393,8 @@ public:
             const int ecoute = socket (AF_INET, SOCK_STREAM, 0);
             const int oui = 1;
             setsockopt (ecoute, SOL_SOCKET, SO_REUSEADDR, &oui, sizeof (oui));
-            ok = ok && bind (ecoute, reinterpret_cast<sockaddr*> (&adresse), sizeof (adresse)) == 0 && listen (ecoute, 0) == 0;
+            ok = ok && bind (ecoute, reinterpret_cast<sockaddr*> (&adresse), sizeof (adresse)) == 0
+                 && listen (ecoute, 0) == 0;
             descripteurs.push_back (ecoute);
 
             for (int i = 0; i < 2; ++i)

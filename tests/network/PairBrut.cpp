@@ -17,16 +17,28 @@ juce::uint32 petitBoutiste (const juce::uint8* o)
 }
 } // namespace
 
-juce::uint32 Trame::magie() const { return petitBoutiste (entete); }
-juce::uint32 Trame::taille() const { return petitBoutiste (entete + 4); }
+juce::uint32 Trame::magie() const
+{
+    return petitBoutiste (entete);
+}
+juce::uint32 Trame::taille() const
+{
+    return petitBoutiste (entete + 4);
+}
 
 juce::String Trame::texte() const
 {
     return juce::String::fromUTF8 (static_cast<const char*> (charge.getData()), (int) charge.getSize());
 }
 
-juce::var Trame::message() const { return juce::JSON::parse (texte()); }
-juce::String Trame::type() const { return message()["type"].toString(); }
+juce::var Trame::message() const
+{
+    return juce::JSON::parse (texte());
+}
+juce::String Trame::type() const
+{
+    return message()["type"].toString();
+}
 
 //==============================================================================
 PairBrut::~PairBrut()
@@ -40,7 +52,10 @@ bool PairBrut::ecouter (int port)
     return ecoute.createListener (port, "127.0.0.1");
 }
 
-void PairBrut::fermerEcoute() { ecoute.close(); }
+void PairBrut::fermerEcoute()
+{
+    ecoute.close();
+}
 
 bool PairBrut::accepter (int delaiMs)
 {
@@ -57,7 +72,10 @@ bool PairBrut::connecter (int port)
     return client->connect ("127.0.0.1", port, 1000);
 }
 
-void PairBrut::fermerClient() { client.reset(); }
+void PairBrut::fermerClient()
+{
+    client.reset();
+}
 
 bool PairBrut::attendreLisible (int delaiMs)
 {

@@ -34,10 +34,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout disposition()
 
 struct ProcesseurEssai final : juce::AudioProcessor
 {
-    ProcesseurEssai()
-    {
-        addParameter (new ParametreNu());
-    }
+    ProcesseurEssai() { addParameter (new ParametreNu()); }
 
     const juce::String getName() const override { return "essai"; }
     void prepareToPlay (double, int) override {}

@@ -55,13 +55,15 @@ int reserver()
     return 0;
 }
 
-const int base = []
-{
+const int base = [] {
     const int b = reserver();
     setenv ("KORVANE_PORT_ESSAI", std::to_string (b).c_str(), 1);
     return b;
 }();
 } // namespace
 
-int basePorts() { return base; }
+int basePorts()
+{
+    return base;
+}
 } // namespace essaisReseau

@@ -24,8 +24,12 @@ juce::MemoryBlock blocDe (const std::string& texte)
 
 TEST (PortReseau, TextesDeRemplacementLusCommeLesLitAtoi)
 {
-    const struct { const char* texte; int port; } cas[] = {
-        { nullptr, 47860 }, { "", 47860 }, { "abc", 47860 }, { "1024", 47860 }, { "-5", 47860 },
+    const struct
+    {
+        const char* texte;
+        int port;
+    } cas[] = {
+        { nullptr, 47860 }, { "", 47860 },    { "abc", 47860 },   { "1024", 47860 },   { "-5", 47860 },
         { "-2000", 47860 }, { "1025", 1025 }, { " 5000x", 5000 }, { "\t+3000", 3000 }, { "70000", 70000 },
     };
     for (const auto& c : cas)
@@ -45,13 +49,20 @@ TEST (PortReseau, LuUneFoisParProcessus)
 TEST (EcrireMessage, MiseEnPageSurUneLigneDeJuceAvecLesMembresDansLOrdre)
 {
     juce::Array<juce::var> tableau { 1, 2.5, "x" };
-    const auto message = creerObjet ({ { "type", "essai" }, { "entier", 361 }, { "reel", 0.5 }, { "entier64", (juce::int64) 1 << 40 },
-                                       { "vrai", true }, { "rien", juce::var() }, { "tableau", tableau },
-                                       { "objet", creerObjet ({ { "a", 1 } }) }, { "vide", juce::Array<juce::var>() } });
+    const auto message = creerObjet ({ { "type", "essai" },
+                                       { "entier", 361 },
+                                       { "reel", 0.5 },
+                                       { "entier64", (juce::int64) 1 << 40 },
+                                       { "vrai", true },
+                                       { "rien", juce::var() },
+                                       { "tableau", tableau },
+                                       { "objet", creerObjet ({ { "a", 1 } }) },
+                                       { "vide", juce::Array<juce::var>() } });
 
     const auto octets = ecrireMessage (message);
-    EXPECT_EQ (texteDe (octets), R"({"type": "essai", "entier": 361, "reel": 0.5, "entier64": 1099511627776, )"
-                                 R"("vrai": true, "rien": null, "tableau": [1, 2.5, "x"], "objet": {"a": 1}, "vide": []})");
+    EXPECT_EQ (texteDe (octets),
+               R"({"type": "essai", "entier": 361, "reel": 0.5, "entier64": 1099511627776, )"
+               R"("vrai": true, "rien": null, "tableau": [1, 2.5, "x"], "objet": {"a": 1}, "vide": []})");
     // Plain ASCII content: byte for byte what JUCE's own writer gives on one line.
     EXPECT_EQ (texteDe (octets), juce::JSON::toString (message, true));
     EXPECT_NE (static_cast<const char*> (octets.getData())[octets.getSize() - 1], 0) << "no terminator";
@@ -59,26 +70,35 @@ TEST (EcrireMessage, MiseEnPageSurUneLigneDeJuceAvecLesMembresDansLOrdre)
 
 TEST (EcrireMessage, LesChainesGardentLUtf8EtNEchappentQueCeQueJsonExige)
 {
-    const struct { const char* entree; const char* sortie; } cas[] = {
+    const struct
+    {
+        const char* entree;
+        const char* sortie;
+    } cas[] = {
         { "a\"b\\c", R"("a\"b\\c")" },
         { "\b\t\n\f\r", R"("\b\t\n\f\r")" },
         { "\x01\x07\x1f", R"("\u0001\u0007\u001f")" },
         { "\x7f/", "\"\x7f/\"" },
-        { "retir\xc3\xa9 \xe2\x88\x92" "3 dB \xe2\x80\xa6 \xc2\xb7", "\"retir\xc3\xa9 \xe2\x88\x92" "3 dB \xe2\x80\xa6 \xc2\xb7\"" },
+        { "retir\xc3\xa9 \xe2\x88\x92"
+          "3 dB \xe2\x80\xa6 \xc2\xb7",
+          "\"retir\xc3\xa9 \xe2\x88\x92"
+          "3 dB \xe2\x80\xa6 \xc2\xb7\"" },
         { "\xf0\x9f\x8e\xb8", "\"\xf0\x9f\x8e\xb8\"" },
     };
     for (const auto& c : cas)
     {
         const auto octets = ecrireMessage (juce::String::fromUTF8 (c.entree));
         EXPECT_EQ (std::string (static_cast<const char*> (octets.getData()), octets.getSize()), std::string (c.sortie));
-        EXPECT_EQ (lireMessage (ecrireMessage (juce::Array<juce::var> { juce::String::fromUTF8 (c.entree) }))[0].toString(),
-                   juce::String::fromUTF8 (c.entree));
+        EXPECT_EQ (
+            lireMessage (ecrireMessage (juce::Array<juce::var> { juce::String::fromUTF8 (c.entree) }))[0].toString(),
+            juce::String::fromUTF8 (c.entree));
     }
 }
 
 TEST (EcrireMessage, ValeursNonFiniesEtAbsentesDeviennentNull)
 {
-    const auto message = creerObjet ({ { "nan", std::nan ("") }, { "inf", HUGE_VAL }, { "absent", juce::var::undefined() } });
+    const auto message =
+        creerObjet ({ { "nan", std::nan ("") }, { "inf", HUGE_VAL }, { "absent", juce::var::undefined() } });
     EXPECT_EQ (texteDe (ecrireMessage (message)), R"({"nan": null, "inf": null, "absent": null})");
     EXPECT_EQ (ecrireMessage (juce::var()).getSize(), 4u);
 }
@@ -90,7 +110,8 @@ TEST (LireMessage, ObjetsEtTableauxLusToutLeResteEstVide)
     EXPECT_EQ ((double) objet["brut"], 30.0);
     EXPECT_TRUE (lireMessage (blocDe ("[1, 2]")).isArray());
 
-    for (const std::string texte : { "", "null", "5", "\"regler\"", "{type: regler}", "{\"type\": \"regler\"", "\xff\xfe" })
+    for (const std::string texte :
+         { "", "null", "5", "\"regler\"", "{type: regler}", "{\"type\": \"regler\"", "\xff\xfe" })
         EXPECT_TRUE (lireMessage (blocDe (texte)).isVoid()) << texte;
 }
 
@@ -102,7 +123,8 @@ TEST (LireMessage, UneImbricationProfondeEstRefuseeAvantQueLAnalyseurNyDescende)
     EXPECT_TRUE (lireMessage (blocDe ("['\"', " + profond)).isVoid());
     EXPECT_TRUE (lireMessage (blocDe ("[\"'\", " + profond)).isVoid());
 
-    const auto raisonnable = lireMessage (blocDe ("{\"a\": [[[[{\"b\": \"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\"}]]]]}"));
+    const auto raisonnable =
+        lireMessage (blocDe ("{\"a\": [[[[{\"b\": \"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\"}]]]]}"));
     EXPECT_TRUE (raisonnable.isObject());
 }
 

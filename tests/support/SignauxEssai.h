@@ -22,9 +22,18 @@ inline void regler (SorvettaProcessor& p, const char* id, float valeur)
 struct Stereo
 {
     std::vector<float> g, d;
-    explicit Stereo (int n) : g ((size_t) n), d ((size_t) n) {}
+    explicit Stereo (int n)
+        : g ((size_t) n),
+          d ((size_t) n)
+    {
+    }
     float* pointeurs[2];
-    float* const* p() { pointeurs[0] = g.data(); pointeurs[1] = d.data(); return pointeurs; }
+    float* const* p()
+    {
+        pointeurs[0] = g.data();
+        pointeurs[1] = d.data();
+        return pointeurs;
+    }
     int taille() const { return (int) g.size(); }
 };
 

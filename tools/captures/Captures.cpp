@@ -14,12 +14,12 @@ struct Reglage
 {
     const char* nom;
     int largeur, hauteur;
-    float pixels;          // physical pixel scale of the device
+    float pixels; // physical pixel scale of the device
     bool sombre;
     int son;
     bool tiroir;
     bool enMarche;
-    bool details = false;  // also write close-ups of the panel
+    bool details = false; // also write close-ups of the panel
 };
 
 /** The host's transport, playing. */
@@ -52,7 +52,8 @@ void faireTourner (SorvettaProcessor& processeur, SorvettaEditor& editeur, TeteQ
             for (int i = 0; i < bloc; ++i)
             {
                 // a chord around 0 VU, the right channel a little louder
-                const double v = 0.12 * std::sin (phase) + 0.06 * std::sin (2.5 * phase) + 0.04 * std::sin (3.7 * phase);
+                const double v =
+                    0.12 * std::sin (phase) + 0.06 * std::sin (2.5 * phase) + 0.04 * std::sin (3.7 * phase);
                 tampon.setSample (0, i, (float) v);
                 tampon.setSample (1, i, (float) (1.6 * v));
                 phase += 2.0 * juce::MathConstants<double>::pi * 220.0 / frequence;
@@ -104,15 +105,14 @@ void capturer (const Reglage& r, const juce::File& dossier)
     {
         // close-ups of the panel, design rectangles
         const std::pair<const char*, juce::Rectangle<float>> details[] = {
-            { "pont", { 24.0f, 0.0f, 500.0f, 130.0f } },
-            { "bobine-gauche", { 40.0f, 120.0f, 440.0f, 440.0f } },
-            { "tetes", { 300.0f, 520.0f, 500.0f, 200.0f } },
-            { "face-basse", { 24.0f, 715.0f, 640.0f, 345.0f } },
+            { "pont", { 24.0f, 0.0f, 500.0f, 130.0f } },        { "bobine-gauche", { 40.0f, 120.0f, 440.0f, 440.0f } },
+            { "tetes", { 300.0f, 520.0f, 500.0f, 200.0f } },    { "face-basse", { 24.0f, 715.0f, 640.0f, 345.0f } },
             { "compteur", { 400.0f, 120.0f, 200.0f, 120.0f } },
         };
         for (const auto& [nom, zone] : details)
         {
-            const auto pixels = (editeur->versEcran (zone) * r.pixels).getSmallestIntegerContainer()
+            const auto pixels = (editeur->versEcran (zone) * r.pixels)
+                                    .getSmallestIntegerContainer()
                                     .getIntersection (image.getBounds());
             ecrire (image.getClippedImage (pixels), dossier, juce::String (r.nom) + "-" + nom);
         }
@@ -120,7 +120,7 @@ void capturer (const Reglage& r, const juce::File& dossier)
     processeur.editorBeingDeleted (editeur.get());
     processeur.setPlayHead (nullptr);
 }
-}
+} // namespace
 
 int main (int argc, char** argv)
 {

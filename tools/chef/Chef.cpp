@@ -37,7 +37,10 @@ struct Affiche
 class Observateur
 {
 public:
-    explicit Observateur (Chef& c) : chef (c) {}
+    explicit Observateur (Chef& c)
+        : chef (c)
+    {
+    }
 
     void actualiser()
     {
@@ -59,8 +62,8 @@ public:
             auto trouve = affiches.find (client);
             if (trouve == affiches.end())
             {
-                ecrire ("+ " + prefixe + fiche.id + " piste \"" + fiche.piste + "\" logiciel \""
-                        + fiche.logiciel + "\" " + fiche.plugin + " " + fiche.version);
+                ecrire ("+ " + prefixe + fiche.id + " piste \"" + fiche.piste + "\" logiciel \"" + fiche.logiciel
+                        + "\" " + fiche.plugin + " " + fiche.version);
                 ecrire ("  " + prefixe + parametres);
                 affiches[client] = { fiche.index, fiche.id, fiche.piste, parametres };
                 continue;
@@ -101,9 +104,10 @@ public:
             for (const auto& [client, fiche] : chef.fiches)
                 if (fiche.index == mots[1].getIntValue())
                 {
-                    client->sendMessage (ecrireMessage (creerObjet ({ { "type", "regler" },
-                                                                      { "parametre", mots[2] },
-                                                                      { mots[3].toRawUTF8(), mots[4].getDoubleValue() } })));
+                    client->sendMessage (
+                        ecrireMessage (creerObjet ({ { "type", "regler" },
+                                                     { "parametre", mots[2] },
+                                                     { mots[3].toRawUTF8(), mots[4].getDoubleValue() } })));
                     return;
                 }
             ecrire ("? aucun membre " + mots[1]);
@@ -135,11 +139,11 @@ int main()
         ecrire ("chef sur 127.0.0.1:" + juce::String (port));
 
         // Standard input is read on its own thread; commands run on the message thread.
-        std::thread ([&observateur]
-        {
+        std::thread ([&observateur] {
             std::string ligne;
             while (std::getline (std::cin, ligne))
-                juce::MessageManager::callAsync ([&observateur, texte = juce::String (ligne)] { observateur.commande (texte); });
+                juce::MessageManager::callAsync (
+                    [&observateur, texte = juce::String (ligne)] { observateur.commande (texte); });
             juce::MessageManager::callAsync ([] { juce::MessageManager::getInstance()->stopDispatchLoop(); });
         }).detach();
 

@@ -48,12 +48,27 @@ void* preparerAffichageX()
     if (connexion == nullptr)
         return nullptr;
 
-    for (const char* nom : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE",
-                             "_NET_WM_PING", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
-                             "_NET_WM_WINDOW_TYPE_COMBO", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
-                             "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_ABOVE",
-                             "_NET_FRAME_EXTENTS", "_NET_WORKAREA", "_MOTIF_WM_HINTS", "_NET_WM_ALLOWED_ACTIONS",
-                             "_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_FULLSCREEN", "_NET_WM_ACTION_MINIMIZE",
+    for (const char* nom : { "WM_PROTOCOLS",
+                             "WM_TAKE_FOCUS",
+                             "WM_DELETE_WINDOW",
+                             "WM_CHANGE_STATE",
+                             "WM_STATE",
+                             "_NET_WM_PING",
+                             "_NET_WM_WINDOW_TYPE",
+                             "_NET_WM_WINDOW_TYPE_NORMAL",
+                             "_NET_WM_WINDOW_TYPE_COMBO",
+                             "_NET_WM_STATE",
+                             "_NET_WM_STATE_HIDDEN",
+                             "_NET_WM_STATE_FULLSCREEN",
+                             "_NET_WM_STATE_SKIP_TASKBAR",
+                             "_NET_WM_STATE_ABOVE",
+                             "_NET_FRAME_EXTENTS",
+                             "_NET_WORKAREA",
+                             "_MOTIF_WM_HINTS",
+                             "_NET_WM_ALLOWED_ACTIONS",
+                             "_NET_WM_ACTION_RESIZE",
+                             "_NET_WM_ACTION_FULLSCREEN",
+                             "_NET_WM_ACTION_MINIMIZE",
                              "_NET_WM_ACTION_CLOSE" })
         xlib().interner (connexion, nom, False);
     xlib().synchroniser (connexion, False);
@@ -68,7 +83,8 @@ std::vector<std::uint32_t> capturerFenetreX (void* connexion, unsigned long fene
 
     auto* d = static_cast<Display*> (connexion);
     xlib().synchroniser (d, False);
-    XImage* image = xlib().lireImage (d, (Drawable) fenetre, 0, 0, (unsigned) largeur, (unsigned) hauteur, AllPlanes, ZPixmap);
+    XImage* image =
+        xlib().lireImage (d, (Drawable) fenetre, 0, 0, (unsigned) largeur, (unsigned) hauteur, AllPlanes, ZPixmap);
     if (image == nullptr)
         return pixels;
 

@@ -11,8 +11,7 @@ ResultatAudio traiterSurFilAudio (juce::AudioPluginInstance& instance, const juc
     juce::MidiBuffer midi;
     midi.ensureSize (1024);
 
-    std::thread fil ([&]
-    {
+    std::thread fil ([&] {
         for (int debut = 0; debut < r.sortie.getNumSamples(); debut += bloc)
         {
             const int n = juce::jmin (bloc, r.sortie.getNumSamples() - debut);

@@ -11,7 +11,8 @@ struct ResultatAudio
     long verrous = 0;
 };
 
-ResultatAudio traiterSurFilAudio (juce::AudioPluginInstance& instance, const juce::AudioBuffer<float>& entree, int bloc);
+ResultatAudio traiterSurFilAudio (juce::AudioPluginInstance& instance, const juce::AudioBuffer<float>& entree,
+                                  int bloc);
 
 /** Finds a parameter by its display name, as a host would list it. */
 juce::AudioProcessorParameter* parametreNomme (juce::AudioPluginInstance& instance, const juce::String& nom);

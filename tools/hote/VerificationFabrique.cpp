@@ -19,7 +19,7 @@ ResultatFabrique lireFabrique (const std::string& module, const std::string& nom
         return r;
 
     using Entree = bool (*) (void*);
-    using Fabrique = IPluginFactory* (*)();
+    using Fabrique = IPluginFactory* (*) ();
     auto entree = reinterpret_cast<Entree> (dlsym (bibliotheque, "ModuleEntry"));
     auto sortie = reinterpret_cast<Entree> (dlsym (bibliotheque, "ModuleExit"));
     auto obtenir = reinterpret_cast<Fabrique> (dlsym (bibliotheque, "GetPluginFactory"));
@@ -46,7 +46,8 @@ ResultatFabrique lireFabrique (const std::string& module, const std::string& nom
             IPluginFactory* fabrique3 = nullptr;
             fabrique->queryInterface (iid2, reinterpret_cast<void**> (&fabrique2));
             fabrique->queryInterface (iid3, reinterpret_cast<void**> (&fabrique3));
-            r.verifier (fabrique2 != nullptr && fabrique3 != nullptr, "factory offers IPluginFactory2 and IPluginFactory3");
+            r.verifier (fabrique2 != nullptr && fabrique3 != nullptr,
+                        "factory offers IPluginFactory2 and IPluginFactory3");
 
             const char* categories[] = { "Audio Module Class", "Component Controller Class" };
             for (int i = 0; i < nombre && fabrique2 != nullptr; ++i)
@@ -57,15 +58,18 @@ ResultatFabrique lireFabrique (const std::string& module, const std::string& nom
                 r.verifier (i < 2 && std::string (classe.category) == categories[i], quoi);
                 r.verifier (classe.cardinality == PClassInfo::kManyInstances, quoi + ": any number of instances");
                 r.verifier (std::string (classe.name) == nom, quoi + ": name \"" + classe.name + "\"");
-                r.verifier (std::string (classe.sdkVersion) == "VST 3.8.0", quoi + ": SDK \"" + classe.sdkVersion + "\"");
+                r.verifier (std::string (classe.sdkVersion) == "VST 3.8.0",
+                            quoi + ": SDK \"" + classe.sdkVersion + "\"");
                 r.verifier (std::string (classe.version) == version, quoi + ": version \"" + classe.version + "\"");
                 r.verifier (std::string (classe.vendor) == vendeur, quoi + ": vendor \"" + classe.vendor + "\"");
                 if (i == 0)
                     r.verifier (std::string (classe.subCategories) == "Fx|Distortion",
                                 quoi + ": sub-categories \"" + classe.subCategories + "\"");
             }
-            if (fabrique3 != nullptr) fabrique3->release();
-            if (fabrique2 != nullptr) fabrique2->release();
+            if (fabrique3 != nullptr)
+                fabrique3->release();
+            if (fabrique2 != nullptr)
+                fabrique2->release();
             fabrique->release();
         }
         sortie (bibliotheque);

@@ -14,13 +14,11 @@ namespace
 // Made at static initialisation, before JUCE opens its own display connection.
 void* const affichage = preparerAffichageX();
 
-
 /** A host's audio thread: blocks of quiet noise until told to stop. */
 struct AudioEnCours
 {
     explicit AudioEnCours (juce::AudioPluginInstance& instance)
-        : fil ([this, &instance]
-          {
+        : fil ([this, &instance] {
               juce::AudioBuffer<float> bloc (2, 512);
               juce::MidiBuffer midi;
               juce::Random alea (7);
@@ -53,8 +51,10 @@ juce::Image capturer (juce::Component& fenetre, const juce::String& nom)
 {
     const int w = fenetre.getWidth(), h = fenetre.getHeight();
     auto* pair = fenetre.getPeer();
-    const auto pixels = pair == nullptr ? std::vector<std::uint32_t>()
-                                        : capturerFenetreX (affichage, (unsigned long) (juce::pointer_sized_int) pair->getNativeHandle(), w, h);
+    const auto pixels =
+        pair == nullptr
+            ? std::vector<std::uint32_t>()
+            : capturerFenetreX (affichage, (unsigned long) (juce::pointer_sized_int) pair->getNativeHandle(), w, h);
     if (pixels.size() != (size_t) w * (size_t) h)
         return {};
 
@@ -88,7 +88,8 @@ void verifierPeinture (Contexte& c, juce::Component& fenetre, const juce::String
         fond = image.getPixelAt (2, 2);
         const bool fondDuTheme = fond == juce::Colour (0xfff4f3f8) || fond == juce::Colour (0xff0a0a0a);
         centre = image.getPixelAt (image.getWidth() / 2, image.getHeight() / 2);
-        peinte = fondDuTheme && image.getPixelAt (image.getWidth() - 3, image.getHeight() / 2) == fond && centre != fond;
+        peinte =
+            fondDuTheme && image.getPixelAt (image.getWidth() - 3, image.getHeight() / 2) == fond && centre != fond;
     }
     if (! image.isValid())
     {
@@ -101,15 +102,16 @@ void verifierPeinture (Contexte& c, juce::Component& fenetre, const juce::String
 
 /** The message thread's busy share with the editor open and audio playing, within a bound,
     next to the share the editor is aimed at. */
-void verifierOccupation (Contexte& c, const juce::AudioProcessorEditor& vue, double plafond, double vise, double sansEditeur)
+void verifierOccupation (Contexte& c, const juce::AudioProcessorEditor& vue, double plafond, double vise,
+                         double sansEditeur)
 {
     pomperMessages (300); // the repaint of the new size is not part of the steady cost
     const double part = occupationFilMessages (3000);
     const auto pourCent = [] (double x) { return juce::String (100.0 * x, 1) + " %"; };
-    c.verifier (part <= plafond, "message thread busy " + pourCent (part) + " of the time at " + juce::String (vue.getWidth())
-                                     + " x " + juce::String (vue.getHeight()) + " while audio plays, "
-                                     + pourCent (part - sansEditeur) + " for the editor (at most " + pourCent (plafond)
-                                     + "; aimed at " + pourCent (vise) + ")");
+    c.verifier (part <= plafond,
+                "message thread busy " + pourCent (part) + " of the time at " + juce::String (vue.getWidth()) + " x "
+                    + juce::String (vue.getHeight()) + " while audio plays, " + pourCent (part - sansEditeur)
+                    + " for the editor (at most " + pourCent (plafond) + "; aimed at " + pourCent (vise) + ")");
 }
 
 /** Resizes the hosted view as a host's window frame would, and reports the size it ends at. */
@@ -121,8 +123,7 @@ juce::Rectangle<int> redimensionner (juce::Component& fenetre, juce::AudioProces
     return vue.getLocalBounds();
 }
 
-const Verification verificationFenetre (90, "editor window", [] (Contexte& c)
-{
+const Verification verificationFenetre (90, "editor window", [] (Contexte& c) {
     if (affichage == nullptr)
     {
         c.note ("no X display: window check skipped (run it with DISPLAY set, e.g. under Xvfb)");
@@ -138,7 +139,8 @@ const Verification verificationFenetre (90, "editor window", [] (Contexte& c)
 
     // the tool's own message pump wakes every millisecond: its share is measured alone first
     const double sansEditeur = occupationFilMessages (3000);
-    c.note ("message thread busy " + juce::String (100.0 * sansEditeur, 1) + " % of the time with audio playing and no editor");
+    c.note ("message thread busy " + juce::String (100.0 * sansEditeur, 1)
+            + " % of the time with audio playing and no editor");
     std::unique_ptr<juce::AudioProcessorEditor> vue (instance->createEditorIfNeeded());
     c.verifier (vue != nullptr, "the plug-in gives an editor");
     if (vue == nullptr)
@@ -153,12 +155,17 @@ const Verification verificationFenetre (90, "editor window", [] (Contexte& c)
     pomperMessages (1500);
 
     c.verifier (fenetre.getPeer() != nullptr && fenetre.isShowing(), "a real window is on the display");
-    c.verifier (vue->getWidth() == 640 && vue->getHeight() == 780,
-                "opens at 640 x 780 (" + juce::String (vue->getWidth()) + " x " + juce::String (vue->getHeight()) + ")");
+    c.verifier (vue->getWidth() == 640 && vue->getHeight() == 780, "opens at 640 x 780 ("
+                                                                       + juce::String (vue->getWidth()) + " x "
+                                                                       + juce::String (vue->getHeight()) + ")");
     verifierPeinture (c, fenetre, "fenetre-640x780");
     verifierOccupation (c, *vue, 0.15, 0.08, sansEditeur);
 
-    const struct { int w, h, attenduW, attenduH; const char* quoi; } tailles[] = {
+    const struct
+    {
+        int w, h, attenduW, attenduH;
+        const char* quoi;
+    } tailles[] = {
         { 1000, 900, 1000, 900, "a free aspect within the limits" },
         { 300, 300, 460, 560, "held at the minimum" },
         { 2400, 2400, 1500, 1700, "held at the maximum" },

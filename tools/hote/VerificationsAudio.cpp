@@ -14,8 +14,7 @@ juce::AudioBuffer<float> bruit (int canaux, int longueur)
     return b;
 }
 
-const Verification audio (60, "audio", [] (Contexte& c)
-{
+const Verification audio (60, "audio", [] (Contexte& c) {
     for (const int bloc : { 512, 64 })
     {
         auto instance = c.creerInstance (48000.0, bloc);
@@ -40,8 +39,8 @@ const Verification audio (60, "audio", [] (Contexte& c)
                 identique = identique && r.sortie.getSample (ch, i) == attendu;
             }
         c.verifier (identique, "Thru returns the input, " + juce::String (latence) + " samples late, bit for bit");
-        c.verifier (r.allocations == 0, "no heap allocation on the audio thread ("
-                                            + juce::String (r.allocations) + " seen)");
+        c.verifier (r.allocations == 0,
+                    "no heap allocation on the audio thread (" + juce::String (r.allocations) + " seen)");
         c.note (juce::String (r.verrous) + " mutex lock(s) on the audio thread (the host's and the wrapper's own)");
         instance->releaseResources();
     }

@@ -4,9 +4,7 @@
 
 namespace
 {
-const Verification bascules (85, "toggles keep 0 or 1 through a saved state",
-                             [] (Contexte& c)
-                             {
+const Verification bascules (85, "toggles keep 0 or 1 through a saved state", [] (Contexte& c) {
     auto instance = c.creerInstance();
     if (instance == nullptr)
         return;

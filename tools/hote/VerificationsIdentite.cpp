@@ -7,19 +7,20 @@ namespace
 {
 juce::String texte (const std::u16string& s)
 {
-    return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (s.c_str())));
+    return juce::String (
+        juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (s.c_str())));
 }
 
-const Verification fabrique (10, "factory", [] (Contexte& c)
-{
-    const auto module = c.bundle.getChildFile ("Contents/x86_64-linux").getChildFile (juce::String (KORVANE_NOM) + ".so");
+const Verification fabrique (10, "factory", [] (Contexte& c) {
+    const auto module =
+        c.bundle.getChildFile ("Contents/x86_64-linux").getChildFile (juce::String (KORVANE_NOM) + ".so");
     for (auto& [ok, quoi] : lireFabrique (module.getFullPathName().toStdString(), KORVANE_NOM, KORVANE_VENDEUR,
-                                          KORVANE_SITE, KORVANE_VERSION).lignes)
+                                          KORVANE_SITE, KORVANE_VERSION)
+                                .lignes)
         c.verifier (ok, juce::String::fromUTF8 (quoi.c_str()));
 });
 
-const Verification description (20, "description", [] (Contexte& c)
-{
+const Verification description (20, "description", [] (Contexte& c) {
     const auto& d = c.description;
     c.verifier (d.name == KORVANE_NOM, "name \"" + d.name + "\"");
     c.verifier (d.manufacturerName == KORVANE_VENDEUR, "vendor \"" + d.manufacturerName + "\"");
@@ -29,13 +30,17 @@ const Verification description (20, "description", [] (Contexte& c)
     c.verifier (d.numInputChannels == 2 && d.numOutputChannels == 2, "stereo in and out by default");
 });
 
-const Verification bus (30, "bus layouts", [] (Contexte& c)
-{
+const Verification bus (30, "bus layouts", [] (Contexte& c) {
     auto instance = c.creerInstance();
     if (instance == nullptr)
         return;
     using Set = juce::AudioChannelSet;
-    const struct { Set entree, sortie; bool accepte; const char* nom; } cas[] = {
+    const struct
+    {
+        Set entree, sortie;
+        bool accepte;
+        const char* nom;
+    } cas[] = {
         { Set::mono(), Set::mono(), true, "mono -> mono" },
         { Set::stereo(), Set::stereo(), true, "stereo -> stereo" },
         { Set::mono(), Set::stereo(), false, "mono -> stereo" },
@@ -53,17 +58,24 @@ const Verification bus (30, "bus layouts", [] (Contexte& c)
     }
 });
 
-const Verification parametres (40, "parameters", [] (Contexte& c)
-{
+const Verification parametres (40, "parameters", [] (Contexte& c) {
     auto instance = c.creerInstance();
     if (instance == nullptr)
         return;
 
-    const struct { const char* nom; const char* texte; bool automatisable; } attendus[] = {
-        { "Bias", "30", true }, { "Speed (1.1)", "15 ips", true }, { "Wow & Flutter", "0", true },
-        { "Souffle (retir\xc3\xa9)", "0", false }, { "Output (1.1)", "0.0", true }, { "Input", "0.0", true },
-        { "Output", "0.0", true }, { "Tape", "456", true }, { "Cal Level", "+6 dB", true },
-        { "IPS", "15 ips", true }, { "Mode", "Repro", true }, { "Link", "On", true }, { "Noise", "Off", true },
+    const struct
+    {
+        const char* nom;
+        const char* texte;
+        bool automatisable;
+    } attendus[] = {
+        { "Bias", "30", true },          { "Speed (1.1)", "15 ips", true },
+        { "Wow & Flutter", "0", true },  { "Souffle (retir\xc3\xa9)", "0", false },
+        { "Output (1.1)", "0.0", true }, { "Input", "0.0", true },
+        { "Output", "0.0", true },       { "Tape", "456", true },
+        { "Cal Level", "+6 dB", true },  { "IPS", "15 ips", true },
+        { "Mode", "Repro", true },       { "Link", "On", true },
+        { "Noise", "Off", true },
     };
     const auto& liste = instance->getParameters();
     c.verifier (liste.size() == (int) std::size (attendus) + 1,
@@ -75,18 +87,20 @@ const Verification parametres (40, "parameters", [] (Contexte& c)
         const auto& a = attendus[i];
         const auto nom = p->getName (100);
         const auto texte = p->getCurrentValueAsText();
-        c.note (juce::String (i + 1) + ". " + nom + " = " + texte + " " + p->getLabel()
-                + " (default " + juce::String (p->getDefaultValue(), 4)
+        c.note (juce::String (i + 1) + ". " + nom + " = " + texte + " " + p->getLabel() + " (default "
+                + juce::String (p->getDefaultValue(), 4)
                 + (p->isAutomatable() ? ", automatable)" : ", not automatable)"));
         c.verifier (nom == juce::String::fromUTF8 (a.nom) && texte == juce::String::fromUTF8 (a.texte)
                         && p->isAutomatable() == a.automatisable,
                     juce::String::fromUTF8 (a.nom) + " = " + juce::String::fromUTF8 (a.texte));
-        c.verifier (std::abs (p->getValue() - p->getDefaultValue()) < 1.0e-6f, juce::String::fromUTF8 (a.nom) + " at its default");
+        c.verifier (std::abs (p->getValue() - p->getDefaultValue()) < 1.0e-6f,
+                    juce::String::fromUTF8 (a.nom) + " at its default");
     }
 
     auto* bypass = instance->getBypassParameter();
-    c.verifier (bypass != nullptr && liste.getLast() == bypass, "last parameter is the wrapper's bypass: "
-                + (bypass != nullptr ? bypass->getName (100) : juce::String ("none")));
+    c.verifier (bypass != nullptr && liste.getLast() == bypass,
+                "last parameter is the wrapper's bypass: "
+                    + (bypass != nullptr ? bypass->getName (100) : juce::String ("none")));
 
     // dB texts come from the plug-in's own formatting, through the host interface.
     auto* drive = liste[5];
@@ -96,8 +110,7 @@ const Verification parametres (40, "parameters", [] (Contexte& c)
 
 // The wrapper publishes a program list as soon as there is one program; hosts list it,
 // and Steinberg's validator refuses a program without a name.
-const Verification programmes (45, "programs", [] (Contexte& c)
-{
+const Verification programmes (45, "programs", [] (Contexte& c) {
     auto instance = c.creerInstance();
     if (instance == nullptr)
         return;

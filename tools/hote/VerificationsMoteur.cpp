@@ -13,8 +13,7 @@ int latenceMoteur (double frequence, int bloc)
     return moteur.latence;
 }
 
-const Verification latence (70, "tape engine latency and timing", [] (Contexte& c)
-{
+const Verification latence (70, "tape engine latency and timing", [] (Contexte& c) {
     for (const double frequence : { 44100.0, 48000.0, 96000.0 })
     {
         auto instance = c.creerInstance (frequence, 512);
@@ -23,8 +22,8 @@ const Verification latence (70, "tape engine latency and timing", [] (Contexte& 
         const int attendue = latenceMoteur (frequence, 512);
         const int annoncee = instance->getLatencySamples();
         const juce::String taux = juce::String (frequence / 1000.0, 1) + " kHz";
-        c.verifier (annoncee == attendue, taux + ": reported latency " + juce::String (annoncee)
-                                              + " = the engine's " + juce::String (attendue));
+        c.verifier (annoncee == attendue, taux + ": reported latency " + juce::String (annoncee) + " = the engine's "
+                                              + juce::String (attendue));
 
         if (auto* mode = parametreNomme (*instance, "Mode"))
             reglerNormalise (*mode, 0.0f); // Thru
@@ -49,15 +48,18 @@ const Verification latence (70, "tape engine latency and timing", [] (Contexte& 
     }
 });
 
-const Verification etat (80, "saved state", [] (Contexte& c)
-{
+const Verification etat (80, "saved state", [] (Contexte& c) {
     auto source = c.creerInstance();
     auto cible = c.creerInstance();
     if (source == nullptr || cible == nullptr)
         return;
 
-    for (auto [nom, valeur] : { std::pair { "Input", 0.7f }, { "Tape", 1.0f }, { "Mode", 1.0f / 3.0f },
-                                { "Bias", 0.62f }, { "Link", 0.0f }, { "Noise", 1.0f } })
+    for (auto [nom, valeur] : { std::pair { "Input", 0.7f },
+                                { "Tape", 1.0f },
+                                { "Mode", 1.0f / 3.0f },
+                                { "Bias", 0.62f },
+                                { "Link", 0.0f },
+                                { "Noise", 1.0f } })
         if (auto* p = parametreNomme (*source, nom))
             reglerNormalise (*p, valeur);
 
@@ -77,9 +79,12 @@ const Verification etat (80, "saved state", [] (Contexte& c)
         auto* a = source->getParameters()[i];
         auto* b = cible->getParameters()[i];
         // The source still holds the host's unsnapped value; the texts are the plug-in's own.
-        if (std::abs (a->getValue() - b->getValue()) > 1e-6f || a->getCurrentValueAsText() != b->getCurrentValueAsText())
+        if (std::abs (a->getValue() - b->getValue()) > 1e-6f
+            || a->getCurrentValueAsText() != b->getCurrentValueAsText())
             differents.add (a->getName (100) + " " + a->getCurrentValueAsText() + " vs " + b->getCurrentValueAsText());
     }
-    c.verifier (differents.isEmpty(), "every parameter of the second instance equals the first's" + (differents.isEmpty() ? juce::String() : ": " + differents.joinIntoString (", ")));
+    c.verifier (differents.isEmpty(),
+                "every parameter of the second instance equals the first's"
+                    + (differents.isEmpty() ? juce::String() : ": " + differents.joinIntoString (", ")));
 });
 } // namespace

@@ -13,7 +13,8 @@ namespace
 {
 /** The host-side state with a same-length substitution inside the plug-in's own chunk
     (the component state), so no length field has to change. */
-juce::MemoryBlock remplacer (const juce::MemoryBlock& etat, std::initializer_list<std::pair<const char*, const char*>> paires)
+juce::MemoryBlock remplacer (const juce::MemoryBlock& etat,
+                             std::initializer_list<std::pair<const char*, const char*>> paires)
 {
     auto xml = juce::AudioProcessor::getXmlFromBinary (etat.getData(), (int) etat.getSize());
     if (xml == nullptr)
@@ -58,8 +59,10 @@ juce::AudioBuffer<float> musique (int longueur)
     for (int i = 0; i < longueur; ++i)
     {
         const double t = i / 48000.0;
-        b.setSample (0, i, (float) (0.4 * std::sin (2 * 3.141592653589793 * 110 * t)) + (alea.nextFloat() - 0.5f) * 0.05f);
-        b.setSample (1, i, (float) (0.3 * std::sin (2 * 3.141592653589793 * 1650 * t)) + (alea.nextFloat() - 0.5f) * 0.05f);
+        b.setSample (0, i,
+                     (float) (0.4 * std::sin (2 * 3.141592653589793 * 110 * t)) + (alea.nextFloat() - 0.5f) * 0.05f);
+        b.setSample (1, i,
+                     (float) (0.3 * std::sin (2 * 3.141592653589793 * 1650 * t)) + (alea.nextFloat() - 0.5f) * 0.05f);
     }
     return b;
 }
@@ -82,8 +85,7 @@ bool finie (const juce::AudioBuffer<float>& a)
     return true;
 }
 
-const Verification son11 (90, "sound of version 1.1", [] (Contexte& c)
-{
+const Verification son11 (90, "sound of version 1.1", [] (Contexte& c) {
     auto courant = c.creerInstance();
     if (courant == nullptr)
         return;
@@ -108,8 +110,8 @@ const Verification son11 (90, "sound of version 1.1", [] (Contexte& c)
     legacy->getStateInformation (relu);
     c.verifier (contient (relu, "moteur=\"1\""), "the old project opens in version 1 and saves \"moteur\" = 1");
     if (auto* entree = parametreNomme (*legacy, "Input"))
-        c.verifier (std::abs (entree->getValue() - 0.25f) < 1e-6f, "input drive derived from the bias: "
-                                                                     + entree->getCurrentValueAsText() + " dB (bias 30 gives -3)");
+        c.verifier (std::abs (entree->getValue() - 0.25f) < 1e-6f,
+                    "input drive derived from the bias: " + entree->getCurrentValueAsText() + " dB (bias 30 gives -3)");
     c.verifier (legacy->getLatencySamples() == latence,
                 "same latency as version 2: " + juce::String (legacy->getLatencySamples()) + " samples");
 
@@ -123,12 +125,11 @@ const Verification son11 (90, "sound of version 1.1", [] (Contexte& c)
     c.verifier (finie (r1.sortie) && r1.sortie.getMagnitude (0, 48000) > 0.05f, "version 1 produces sound");
     c.verifier (egaux (r1.sortie, r1Thru.sortie), "version 1 does not follow the 2.0 monitor mode (legacy engine)");
     c.verifier (! egaux (r1.sortie, r2.sortie), "version 1 sounds different from version 2");
-    c.verifier (r1.allocations == 0, "no heap allocation on the audio thread in version 1 ("
-                                         + juce::String (r1.allocations) + " seen)");
+    c.verifier (r1.allocations == 0,
+                "no heap allocation on the audio thread in version 1 (" + juce::String (r1.allocations) + " seen)");
 });
 
-const Verification bascule (91, "sound-version switch while audio runs", [] (Contexte& c)
-{
+const Verification bascule (91, "sound-version switch while audio runs", [] (Contexte& c) {
     auto instance = c.creerInstance (48000.0, 256);
     if (instance == nullptr)
         return;
@@ -177,6 +178,7 @@ const Verification bascule (91, "sound-version switch while audio runs", [] (Con
     instance->getStateInformation (fin2);
     c.verifier (contient (fin2, "moteur=\"2\""), "the last restored version is in effect");
     c.verifier (nonFinis.load() == 0, juce::String (blocs.load()) + " blocks around 20 switches, all finite");
-    c.verifier (instance->getLatencySamples() == latence, "the latency stays at " + juce::String (latence) + " samples");
+    c.verifier (instance->getLatencySamples() == latence,
+                "the latency stays at " + juce::String (latence) + " samples");
 });
 } // namespace
