@@ -72,10 +72,10 @@ private:
         Biquad passeHaut8, chaine15[4], chaine30[4];
 
         /** x is the core's output times the loudness compensation; f1 the bias factor
-            less 1, s the speed weight. */
-        double traiter (double x, double f1, double s, double coefPolarisation) noexcept
+            less 1, s the speed weight, coefficient the bias smoothing step. */
+        double traiter (double x, double f1, double s, double coefficient) noexcept
         {
-            polarisation += (x - polarisation) * coefPolarisation;
+            polarisation += (x - polarisation) * coefficient;
             double m = x + (x - polarisation) * f1;
             m = passeHaut8.traiter (m);
             double y15 = m, y30 = m;
