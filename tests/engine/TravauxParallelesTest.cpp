@@ -33,9 +33,10 @@ TEST (TravauxParalleles, ChaqueTravailTourneUneFoisSurUnFilDeSonPropreIndice)
     {
         int nombre, demande;
     };
-    for (auto [nombre, demande] :
-         { Cas { 0, 4 }, Cas { 1, 8 }, Cas { 7, 1 }, Cas { 114, 8 }, Cas { 500, 3 }, Cas { 64, 0 } })
+    for (const Cas cas : { Cas { 0, 4 }, Cas { 1, 8 }, Cas { 7, 1 }, Cas { 114, 8 }, Cas { 500, 3 }, Cas { 64, 0 } })
     {
+        // Plain locals: a lambda may not capture a structured binding before C++20.
+        const int nombre = cas.nombre, demande = cas.demande;
         SCOPED_TRACE (testing::Message() << nombre << " jobs on " << demande);
         const int ouvriers = nombreOuvriers (nombre, demande);
         std::vector<std::atomic<int>> executions ((size_t) std::max (nombre, 1));
