@@ -66,7 +66,8 @@ public:
     void dessinerFacade (juce::Graphics&);
     void dessinerAnimation (juce::Graphics&);
     juce::Image& imageEnCache (int cle, const std::function<juce::Image()>& generateur);
-    /** Bytes of pixels the editor's image caches hold, each shared image counted once. */
+    /** Bytes of pixels the editor's image caches hold, each shared image counted once, with
+        the whole blocks large-page images take. */
     size_t octetsEnCache() const;
 
     //==============================================================================
