@@ -1,7 +1,7 @@
 // Time to generate each procedural texture once, with the arguments the editor uses
 // (reel images at pixel factor 1 and 2), to paint each widget once at design size, and the
-// editor's first paint part by part (panel textures, facade, reel images) with the cost of a
-// resize once the first paint is done.
+// editor's first paint part by part (facade with its panel textures, reel images) with the
+// cost of a resize once the first paint is done (textures, facade and reel images made again).
 //   bench_textures               the measurements (pin it: taskset -c 5)
 //   bench_textures --profil N    N first paints at 1500 x 1700, for perf record
 
@@ -64,7 +64,7 @@ struct Editeur
     std::unique_ptr<SorvettaEditor> editeur;
 };
 
-/** The facade alone, rendered as the paint renders it, from whatever the texture cache holds. */
+/** The facade, rendered as the paint renders it, its textures with it. */
 void rendreFacade (SorvettaEditor& e, float k)
 {
     juce::Image image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) e.rectPanneau.getWidth() * k)),
@@ -73,6 +73,25 @@ void rendreFacade (SorvettaEditor& e, float k)
     juce::Graphics gi (image);
     gi.addTransform (juce::AffineTransform::scale (k * e.echelle));
     e.dessinerFacade (gi);
+}
+
+/** The nine panel textures with the facade's arguments. */
+void genererTexturesPanneau()
+{
+    using namespace korvane::dessin;
+    const auto brossee =
+        [] (juce::Rectangle<float> zone, juce::uint32 a, juce::uint32 b, int graine, float grain, float reflet) {
+        textureBrossee (zone, juce::Colour (a), juce::Colour (b), graine, grain, reflet);
+    };
+    brossee ({ 24, 0, 952, 116 }, 0xff383633, 0xff151413, 5, 1.5f, 0.45f);
+    brossee ({ 24, 119, 952, 597 }, 0xffdddbd7, 0xffaeaba6, 11, 1.0f, 1.0f);
+    brossee ({ 378, 552, 244, 32 }, 0xffeae8e4, 0xff98948e, 31, 1.3f, 1.2f);
+    brossee ({ 24, 719, 952, 331 }, 0xffd4d1cb, 0xffa6a29c, 23, 1.0f, 0.8f);
+    brossee ({ 36, 744, 300, 104 }, 0xff2e2c2a, 0xff0d0c0b, 53, 1.6f, 0.7f);
+    texturePlaque ({ 0, 0, 24, 1060 }, 3);
+    texturePlaque ({ 976, 0, 24, 1060 }, 7);
+    textureRadiale (164.64f, 81);
+    textureRadiale (109.76f, 83);
 }
 
 /** The first paint split into its parts, then what a resize costs once it is done. */
@@ -86,15 +105,8 @@ void premierePeinture (int largeur, int hauteur, float k)
     Editeur e (largeur, hauteur);
     peindre (*e.editeur, k);
     const auto f = korvane::dessin::facteurPixels (k, e.editeur->echelle);
-    mesurer ("    facade, its nine textures generated", [&] {
-        e.editeur->cacheImages.clear();
-        rendreFacade (*e.editeur, k);
-    });
-    mesurer ("    facade, textures held", [&] {
-        if (e.editeur->cacheImages.empty())
-            rendreFacade (*e.editeur, k);
-        rendreFacade (*e.editeur, k);
-    });
+    mesurer ("    facade, its textures included", [&] { rendreFacade (*e.editeur, k); });
+    mesurer ("    of which the nine panel textures", genererTexturesPanneau);
     mesurer ("    reel images", [&] {
         std::array<juce::Image, 6> images;
         float echelle = 0.0f;

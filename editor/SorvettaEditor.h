@@ -89,6 +89,7 @@ public:
     korvane::theme::Suivi suivi;
 
     juce::Image imageFacade;
+    /** The panel textures, by key, while the facade is being rendered; emptied once it is. */
     std::map<int, juce::Image> cacheImages;
     std::array<juce::Image, 6> imagesBobines;
     float echelleBobines = 0.0f;
