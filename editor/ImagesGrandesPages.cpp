@@ -31,7 +31,8 @@ public:
         if (octetsVoulus >= seuilGrandesPages)
         {
             const size_t arrondis = (octetsVoulus + grandePage - 1) & ~(grandePage - 1);
-            void* brut = mmap (nullptr, arrondis + grandePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            void* brut =
+                mmap (nullptr, arrondis + grandePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             if (brut != MAP_FAILED)
             {
                 const auto debut = reinterpret_cast<std::uintptr_t> (brut);

@@ -14,8 +14,7 @@ namespace korvane::dessin
 class TypeGrandesPages final : public juce::ImageType
 {
 public:
-    juce::ImagePixelData::Ptr create (juce::Image::PixelFormat, int largeur, int hauteur,
-                                      bool effacer) const override;
+    juce::ImagePixelData::Ptr create (juce::Image::PixelFormat, int largeur, int hauteur, bool effacer) const override;
     int getTypeID() const override;
 };
 

@@ -23,7 +23,8 @@ bool memesOctets (const juce::Image& a, const juce::Image& b)
 /** Gradients, an anti-aliased path and a resampled image: what the panel and reels draw. */
 void dessiner (juce::Graphics& g, int w, int h)
 {
-    g.setGradientFill ({ juce::Colour (0xffdddbd7), 0.0f, 0.0f, juce::Colour (0x80102030), (float) w, (float) h, true });
+    g.setGradientFill (
+        { juce::Colour (0xffdddbd7), 0.0f, 0.0f, juce::Colour (0x80102030), (float) w, (float) h, true });
     g.fillRoundedRectangle (3.3f, 2.7f, (float) w * 0.8f, (float) h * 0.7f, 9.0f);
     juce::Path p;
     p.addStar ({ (float) w * 0.5f, (float) h * 0.5f }, 7, 5.0f, (float) h * 0.4f, 0.3f);
