@@ -1,4 +1,4 @@
-// Today's texture generators as they stood before their rewrite for speed, kept to check
+// The texture generators as they stood before their rewrite for speed, kept to check
 // that the rewrite gives the same bytes. Pixel by pixel, through JUCE's bitmap accessors.
 #include "TexturesReference.h"
 
