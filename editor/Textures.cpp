@@ -38,11 +38,6 @@ inline float absolu (float x) noexcept
     return std::abs (x);
 }
 
-inline float racine (float x) noexcept
-{
-    return std::sqrt (x);
-}
-
 /** A table entry at the truncated position. */
 inline float lire (const float* table, float position) noexcept
 {
@@ -130,10 +125,6 @@ inline Lot choisir (Masque m, Lot oui, Lot non) noexcept
 inline Lot absolu (Lot x) noexcept
 {
     return Lot (_mm_andnot_ps (_mm_set1_ps (-0.0f), x.v));
-}
-inline Lot racine (Lot x) noexcept
-{
-    return Lot (_mm_sqrt_ps (x.v));
 }
 inline Lot lire (const float* table, Lot position) noexcept
 {
