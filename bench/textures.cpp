@@ -117,6 +117,11 @@ void premierePeinture (int largeur, int hauteur, float k)
         e.editeur->setSize (e.editeur->getWidth() == largeur ? autre : largeur, hauteur);
         peindre (*e.editeur, k);
     });
+    if (e.editeur->getWidth() != largeur)
+    {
+        e.editeur->setSize (largeur, hauteur);
+        peindre (*e.editeur, k);
+    }
     std::printf ("  %-42s %8.1f MB\n", "image caches", (double) e.editeur->octetsEnCache() / (1024.0 * 1024.0));
 }
 } // namespace
