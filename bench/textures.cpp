@@ -1,8 +1,12 @@
 // Time to generate each procedural texture once, with the arguments the editor uses
-// (reel images at pixel factor 1 and 2), and to paint each widget once at design size.
-// Run: build/bench/bench_textures
+// (reel images at pixel factor 1 and 2), to paint each widget once at design size, and the
+// editor's first paint part by part (facade with its panel textures, reel images) with the
+// cost of a resize once the first paint is done (textures, facade and reel images made again).
+//   bench_textures               the measurements (pin it: taskset -c 5)
+//   bench_textures --profil N    N first paints at 1500 x 1700, for perf record
 
 #include "core/SorvettaProcessor.h"
+#include "editor/CacheImages.h"
 #include "editor/Textures.h"
 #include "editor/widgets/Molette.h"
 #include "editor/widgets/Poussoirs.h"
@@ -13,6 +17,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <tuple>
 
 namespace
 {
@@ -34,18 +40,109 @@ void mesurer (const char* nom, const std::function<void()>& travail)
     std::printf ("%-44s %8.2f ms\n", nom, meilleurTemps (travail));
 }
 
-void peindre (juce::Component& c)
+void peindre (juce::Component& c, float k = 1.0f)
 {
-    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) c.getWidth() * k),
+                       juce::roundToInt ((float) c.getHeight() * k), true);
     juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (k));
     c.paintEntireComponent (g, true);
+}
+
+/** An editor as the host's wrapper makes it, timer stopped. */
+struct Editeur
+{
+    Editeur (int largeur, int hauteur)
+    {
+        editeur.reset (dynamic_cast<SorvettaEditor*> (processeur.createEditorIfNeeded()));
+        editeur->stopTimer();
+        editeur->setSize (largeur, hauteur);
+    }
+    ~Editeur() { processeur.editorBeingDeleted (editeur.get()); }
+
+    SorvettaProcessor processeur;
+    std::unique_ptr<SorvettaEditor> editeur;
+};
+
+/** The facade, rendered as the paint renders it, its textures with it. */
+void rendreFacade (SorvettaEditor& e, float k)
+{
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) e.rectPanneau.getWidth() * k)),
+                       juce::jmax (1, juce::roundToInt ((float) e.rectPanneau.getHeight() * k)), true,
+                       juce::NativeImageType());
+    juce::Graphics gi (image);
+    gi.addTransform (juce::AffineTransform::scale (k * e.echelle));
+    e.dessinerFacade (gi);
+}
+
+/** The nine panel textures with the facade's arguments. */
+void genererTexturesPanneau()
+{
+    using namespace korvane::dessin;
+    const auto brossee =
+        [] (juce::Rectangle<float> zone, juce::uint32 a, juce::uint32 b, int graine, float grain, float reflet) {
+        textureBrossee (zone, juce::Colour (a), juce::Colour (b), graine, grain, reflet);
+    };
+    brossee ({ 24, 0, 952, 116 }, 0xff383633, 0xff151413, 5, 1.5f, 0.45f);
+    brossee ({ 24, 119, 952, 597 }, 0xffdddbd7, 0xffaeaba6, 11, 1.0f, 1.0f);
+    brossee ({ 378, 552, 244, 32 }, 0xffeae8e4, 0xff98948e, 31, 1.3f, 1.2f);
+    brossee ({ 24, 719, 952, 331 }, 0xffd4d1cb, 0xffa6a29c, 23, 1.0f, 0.8f);
+    brossee ({ 36, 744, 300, 104 }, 0xff2e2c2a, 0xff0d0c0b, 53, 1.6f, 0.7f);
+    texturePlaque ({ 0, 0, 24, 1060 }, 3);
+    texturePlaque ({ 976, 0, 24, 1060 }, 7);
+    textureRadiale (164.64f, 81);
+    textureRadiale (109.76f, 83);
+}
+
+/** The first paint split into its parts, then what a resize costs once it is done. */
+void premierePeinture (int largeur, int hauteur, float k)
+{
+    std::printf ("editor %d x %d, pixel scale %g:\n", largeur, hauteur, (double) k);
+    mesurer ("  first paint", [&] {
+        Editeur e (largeur, hauteur);
+        peindre (*e.editeur, k);
+    });
+    Editeur e (largeur, hauteur);
+    peindre (*e.editeur, k);
+    const auto f = korvane::dessin::facteurPixels (k, e.editeur->echelle);
+    mesurer ("    facade, its textures included", [&] { rendreFacade (*e.editeur, k); });
+    mesurer ("    of which the nine panel textures", genererTexturesPanneau);
+    mesurer ("    reel images", [&] {
+        std::array<juce::Image, 6> images;
+        float echelle = 0.0f;
+        korvane::dessin::rafraichirImagesBobines (images, echelle, f);
+    });
+    const int autre = largeur > 1000 ? 1400 : 700;
+    mesurer ("  resize, then paint", [&] {
+        e.editeur->setSize (e.editeur->getWidth() == largeur ? autre : largeur, hauteur);
+        peindre (*e.editeur, k);
+    });
+    if (e.editeur->getWidth() != largeur)
+    {
+        e.editeur->setSize (largeur, hauteur);
+        peindre (*e.editeur, k);
+    }
+    std::printf ("  %-42s %8.1f MB\n", "image caches", (double) e.editeur->octetsEnCache() / (1024.0 * 1024.0));
 }
 } // namespace
 
-int main()
+int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     using namespace korvane::dessin;
+
+    const juce::StringArray arguments (argv + 1, argc - 1);
+    if (arguments[0] == "--profil")
+    {
+        for (int i = 0; i < juce::jmax (1, arguments[1].getIntValue()); ++i)
+        {
+            Editeur e (1500, 1700);
+            const auto t0 = juce::Time::getMillisecondCounterHiRes();
+            peindre (*e.editeur);
+            std::printf ("first paint %d: %.1f ms\n", i + 1, juce::Time::getMillisecondCounterHiRes() - t0);
+        }
+        return 0;
+    }
 
     mesurer ("textureBrossee 940 x 240 (drawer plate)", [] {
         textureBrossee ({ 0, 0, 940, 240 }, juce::Colour (0xff302e2b), juce::Colour (0xff161514), 41, 0.6f, 1.0f);
@@ -77,5 +174,9 @@ int main()
     mesurer ("paint Molette 160 x 150", [&] { peindre (molette); });
     mesurer ("paint Poussoirs 300 x 110", [&] { peindre (poussoirs); });
     mesurer ("paint Tiroir 940 x 240 with its children", [&] { peindre (tiroir); });
+
+    for (const auto& [largeur, hauteur, k] : { std::tuple { 640, 780, 1.0f }, std::tuple { 640, 780, 2.0f },
+                                               std::tuple { 1500, 1700, 1.0f }, std::tuple { 1500, 1700, 2.0f } })
+        premierePeinture (largeur, hauteur, k);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "editor/Bobines.h"
 #include "editor/ConstantesPanneau.h"
+#include "editor/ImagesGrandesPages.h"
 #include "editor/Primitives.h"
 #include "editor/SorvettaEditor.h"
 #include "editor/Textures.h"
@@ -68,8 +69,7 @@ size_t SorvettaEditor::octetsEnCache() const
         if (donnees == nullptr || std::find (vues.begin(), vues.end(), donnees) != vues.end())
             return;
         vues.push_back (donnees);
-        octets += (size_t) image.getWidth() * (size_t) image.getHeight()
-                  * (image.getFormat() == juce::Image::SingleChannel ? 1u : 4u);
+        octets += korvane::dessin::octetsImage (image);
     };
     compter (imageFacade);
     for (const auto& [cle, image] : cacheImages)

@@ -6,9 +6,9 @@
 #include <functional>
 #include <map>
 
-/** The editor's two stores of generated images: the panel textures, made once per editor
-    at their own resolution, and the six reel images, made at the device resolution and
-    remade when it moves. */
+/** The editor's two stores of generated images: the panel textures, made at their own
+    resolution for each rendering of the facade and released after it, and the six reel
+    images, made at the device resolution and remade when it moves. */
 namespace korvane::dessin
 {
 /** Pixels per design unit on the device: a physical pixel scale below 1 counts as 1. */

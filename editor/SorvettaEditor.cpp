@@ -1,5 +1,6 @@
 #include "editor/SorvettaEditor.h"
 
+#include "editor/ImagesGrandesPages.h"
 #include "editor/Marque.h"
 #include "editor/Polices.h"
 #include "editor/TextesValeurs.h"
@@ -472,9 +473,10 @@ void SorvettaEditor::paint (juce::Graphics& g)
     if (! imageFacade.isValid() || std::abs (echellePixels - k) > 0.01f)
     {
         echellePixels = k;
-        imageFacade = juce::Image (
-            juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) rectPanneau.getWidth() * k)),
-            juce::jmax (1, juce::roundToInt ((float) rectPanneau.getHeight() * k)), true, juce::NativeImageType());
+        imageFacade =
+            juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) rectPanneau.getWidth() * k)),
+                         juce::jmax (1, juce::roundToInt ((float) rectPanneau.getHeight() * k)), true,
+                         korvane::dessin::TypeGrandesPages());
         juce::Graphics gi (imageFacade);
         gi.addTransform (juce::AffineTransform::scale (k * echelle));
         dessinerFacade (gi);

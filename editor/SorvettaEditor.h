@@ -66,7 +66,8 @@ public:
     void dessinerFacade (juce::Graphics&);
     void dessinerAnimation (juce::Graphics&);
     juce::Image& imageEnCache (int cle, const std::function<juce::Image()>& generateur);
-    /** Bytes of pixels the editor's image caches hold, each shared image counted once. */
+    /** Bytes of pixels the editor's image caches hold, each shared image counted once, with
+        the whole blocks large-page images take. */
     size_t octetsEnCache() const;
 
     //==============================================================================
@@ -88,6 +89,7 @@ public:
     korvane::theme::Suivi suivi;
 
     juce::Image imageFacade;
+    /** The panel textures, by key, while the facade is being rendered; emptied once it is. */
     std::map<int, juce::Image> cacheImages;
     std::array<juce::Image, 6> imagesBobines;
     float echelleBobines = 0.0f;

@@ -2,12 +2,16 @@
 
 #include "editor/CacheImages.h"
 #include "editor/CoucheAnimee.h"
+#include "editor/ImagesGrandesPages.h"
 #include "editor/Vumetres.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <memory>
+#include <tuple>
 
 using namespace korvane::dessin;
 
@@ -106,34 +110,49 @@ TEST (CacheImages, UnGenerateurParCleTantQueLImageManque)
     EXPECT_EQ (appels, 3);
 }
 
-TEST_F (Facade, TexturesGenereesUneSeuleFoisMalgreLesRedimensionnements)
+TEST_F (Facade, TexturesLibereesPuisRefaitesALIdentique)
 {
+    // Once in the facade the textures are released: the caches hold the facade, the reel
+    // images and the sampler's band, nothing else.
     peindre (*editeur);
-    std::map<int, const juce::ImagePixelData*> premieres;
-    for (const auto& [cle, image] : editeur->cacheImages)
-        premieres[cle] = image.getPixelData();
-    const std::map<int, const juce::ImagePixelData*> attendues { { 1, nullptr },  { 2, nullptr },  { 3, nullptr },
-                                                                 { 4, nullptr },  { 5, nullptr },  { 10, nullptr },
-                                                                 { 11, nullptr }, { 20, nullptr }, { 21, nullptr } };
-    ASSERT_EQ (premieres.size(), attendues.size());
-    for (const auto& [cle, rien] : attendues)
-        EXPECT_EQ (premieres.count (cle), 1u) << cle;
+    EXPECT_TRUE (editeur->cacheImages.empty());
+    size_t attendus = octetsImage (editeur->imageFacade) + editeur->tourneur.octets();
+    for (int i : { 0, 1, 2, 4, 5 }) // 3 is 2's pixels
+        attendus += octetsImage (editeur->imagesBobines[(size_t) i]);
+    EXPECT_EQ (editeur->octetsEnCache(), attendus);
 
-    for (const auto& [w, h] : { std::pair { 900, 1000 }, { 460, 560 }, { 1500, 1700 }, { 640, 780 } })
+    // A resize makes them again, and the facade comes out as a fresh editor's at that size,
+    // at both pixel scales; so does a change of sound version, which rebuilds the facade.
+    const auto memesOctets = [] (const juce::Image& a, const juce::Image& b) {
+        if (a.getBounds() != b.getBounds())
+            return false;
+        const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < a.getHeight(); ++y)
+            if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t) a.getWidth() * 4) != 0)
+                return false;
+        return true;
+    };
+    for (const auto& [w, h, k] : { std::tuple { 900, 1000, 1.0f }, { 1500, 1700, 2.0f }, { 460, 560, 1.0f } })
     {
         editeur->setSize (w, h);
         EXPECT_FALSE (editeur->imageFacade.isValid());
-        peindre (*editeur);
-        EXPECT_TRUE (editeur->imageFacade.isValid());
+        peindre (*editeur, k);
+        EXPECT_TRUE (editeur->cacheImages.empty());
+
+        SorvettaProcessor autre;
+        std::unique_ptr<SorvettaEditor> neuf (dynamic_cast<SorvettaEditor*> (autre.createEditorIfNeeded()));
+        neuf->setSize (w, h);
+        peindre (*neuf, k);
+        EXPECT_TRUE (memesOctets (editeur->imageFacade, neuf->imageFacade)) << w << " x " << h << " x" << k;
+        autre.editorBeingDeleted (neuf.get());
     }
-    // nor does a change of sound version, which rebuilds the facade for its badge
     processeur.reglerMoteur (1);
     editeur->appliquerSon();
     EXPECT_FALSE (editeur->imageFacade.isValid());
     peindre (*editeur);
-    ASSERT_EQ (editeur->cacheImages.size(), premieres.size());
-    for (const auto& [cle, image] : editeur->cacheImages)
-        EXPECT_EQ (image.getPixelData(), premieres[cle]) << "key " << cle << " was generated again";
+    EXPECT_TRUE (editeur->imageFacade.isValid());
+    EXPECT_TRUE (editeur->cacheImages.empty());
 }
 
 TEST_F (Facade, PastilleSon11SuitLaVersionDuSon)

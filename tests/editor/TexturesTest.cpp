@@ -1,7 +1,11 @@
 #include "editor/Textures.h"
 #include "ImagesWidgets.h"
+#include "TexturesReference.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
 
 using namespace korvane::dessin;
 
@@ -22,7 +26,97 @@ juce::uint32 argb (const juce::Image& image, int x, int y)
 {
     return image.getPixelAt (x, y).getARGB();
 }
+
+/** The first row where two images' bytes differ, -1 when they are the same. */
+int premiereLigneDifferente (const juce::Image& a, const juce::Image& b)
+{
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < a.getHeight(); ++y)
+        if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t) a.getWidth() * 4) != 0)
+            return y;
+    return -1;
+}
 } // namespace
+
+TEST (Textures, MemesOctetsQueLesGenerateursDOrigine)
+{
+    // The row-wise, four-lane generators against the pixel-by-pixel ones they replace: the
+    // editor's own arguments (panel keys, drawer plate, reel overlays at the pixel factors of
+    // 640 x 780 and 1500 x 1700 at scales 1 and 2), odd widths for the lanes' tails, the
+    // smallest images, other seeds.
+    using Generateur = std::function<juce::Image()>;
+    namespace ref = korvane::essais::reference;
+    const auto brossee =
+        [] (juce::Rectangle<float> zone, juce::uint32 a, juce::uint32 b, int graine, float grain, float reflet) {
+        return std::pair<Generateur, Generateur> {
+            [=] { return textureBrossee (zone, juce::Colour (a), juce::Colour (b), graine, grain, reflet); },
+            [=] { return ref::textureBrossee (zone, juce::Colour (a), juce::Colour (b), graine, grain, reflet); }
+        };
+    };
+    std::vector<std::pair<std::string, std::pair<Generateur, Generateur>>> cas {
+        { "brossee 1", brossee ({ 24, 0, 952, 116 }, 0xff383633, 0xff151413, 5, 1.5f, 0.45f) },
+        { "brossee 2", brossee ({ 24, 119, 952, 597 }, 0xffdddbd7, 0xffaeaba6, 11, 1.0f, 1.0f) },
+        { "brossee 3", brossee ({ 378, 552, 244, 32 }, 0xffeae8e4, 0xff98948e, 31, 1.3f, 1.2f) },
+        { "brossee 4", brossee ({ 24, 719, 952, 331 }, 0xffd4d1cb, 0xffa6a29c, 23, 1.0f, 0.8f) },
+        { "brossee 5", brossee ({ 36, 744, 300, 104 }, 0xff2e2c2a, 0xff0d0c0b, 53, 1.6f, 0.7f) },
+        { "brossee tiroir", brossee ({ 0, 0, 940, 240 }, 0xff302e2b, 0xff161514, 41, 0.6f, 1.0f) },
+        { "brossee impaire", brossee ({ 0, 0, 7.3f, 2.1f }, 0xffffffff, 0xff000000, 9, 3.0f, 2.0f) },
+        { "brossee minuscule", brossee ({ 0, 0, 1, 1 }, 0xff808080, 0xff102030, 1, 1.0f, 1.0f) },
+        { "plaque 10",
+          { [] {
+               return texturePlaque ({ 0, 0, 24, 1060 }, 3);
+           },
+            [] {
+        return ref::texturePlaque ({ 0, 0, 24, 1060 }, 3);
+           } } },
+        { "plaque 11",
+          { [] {
+               return texturePlaque ({ 976, 0, 24, 1060 }, 7);
+           },
+            [] {
+        return ref::texturePlaque ({ 976, 0, 24, 1060 }, 7);
+           } } },
+        { "plaque impaire",
+          { [] {
+               return texturePlaque ({ 0, 0, 40.6f, 3.2f }, 12);
+           },
+            [] {
+        return ref::texturePlaque ({ 0, 0, 40.6f, 3.2f }, 12);
+           } } },
+        { "radiale 20",
+          { [] { return textureRadiale (164.64f, 81); }, [] { return ref::textureRadiale (164.64f, 81); } } },
+        { "radiale 21",
+          { [] { return textureRadiale (109.76f, 83); }, [] { return ref::textureRadiale (109.76f, 83); } } },
+        { "radiale petite", { [] { return textureRadiale (0.4f, 2); }, [] { return ref::textureRadiale (0.4f, 2); } } },
+        };
+    for (const float f : { 0.616f, 1.0f, 1.232f, 1.476f, 2.952f, 0.3f })
+    {
+        const int n = std::max (2, (int) std::ceil (400.0f * f));
+        for (const int graine : { 70, 71 })
+            cas.push_back ({ "bobine " + std::to_string (graine) + " f " + std::to_string (f),
+                             { [=] { return textureBobine (n, f, 196.0f, graine); },
+                               [=] { return ref::textureBobine (n, f, 196.0f, graine); } } });
+        cas.push_back (
+            { "reflet f " + std::to_string (f),
+              { [=] { return imageReflet (n, f, 196.0f); }, [=] { return ref::imageReflet (n, f, 196.0f); } } });
+    }
+    cas.push_back ({ "bobine impaire",
+                     { [] { return textureBobine (37, 0.5f, 30.0f, 5); },
+                       [] { return ref::textureBobine (37, 0.5f, 30.0f, 5); } } });
+    cas.push_back (
+        { "reflet minuscule",
+          { [] { return imageReflet (1, 0.01f, 196.0f); }, [] { return ref::imageReflet (1, 0.01f, 196.0f); } } });
+
+    for (const auto& [nom, generateurs] : cas)
+    {
+        const auto nouvelle = generateurs.first();
+        const auto reference = generateurs.second();
+        ASSERT_EQ (nouvelle.getBounds(), reference.getBounds()) << nom;
+        ASSERT_EQ (nouvelle.getFormat(), reference.getFormat()) << nom;
+        EXPECT_EQ (premiereLigneDifferente (nouvelle, reference), -1) << nom;
+    }
+}
 
 TEST (Textures, GrainesEtPremiersTirages)
 {

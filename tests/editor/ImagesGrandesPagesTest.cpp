@@ -1,0 +1,81 @@
+#include "editor/ImagesGrandesPages.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace korvane::dessin;
+
+namespace
+{
+bool memesOctets (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds() || a.getFormat() != b.getFormat())
+        return false;
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < a.getHeight(); ++y)
+        if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t) (a.getWidth() * da.pixelStride)) != 0)
+            return false;
+    return true;
+}
+
+/** Gradients, an anti-aliased path and a resampled image: what the panel and reels draw. */
+void dessiner (juce::Graphics& g, int w, int h)
+{
+    g.setGradientFill (
+        { juce::Colour (0xffdddbd7), 0.0f, 0.0f, juce::Colour (0x80102030), (float) w, (float) h, true });
+    g.fillRoundedRectangle (3.3f, 2.7f, (float) w * 0.8f, (float) h * 0.7f, 9.0f);
+    juce::Path p;
+    p.addStar ({ (float) w * 0.5f, (float) h * 0.5f }, 7, 5.0f, (float) h * 0.4f, 0.3f);
+    g.setColour (juce::Colour (0xc0f59e0b));
+    g.strokePath (p, juce::PathStrokeType (2.3f));
+    juce::Image petite (juce::Image::ARGB, 17, 9, true);
+    petite.setPixelAt (3, 4, juce::Colour (0xff80ff20));
+    petite.setPixelAt (11, 2, juce::Colour (0x7f203040));
+    g.drawImageTransformed (petite, juce::AffineTransform::scale (7.3f).rotated (0.4f).translated (20.0f, 10.0f));
+}
+} // namespace
+
+TEST (ImagesGrandesPages, MemesPixelsQuUneImageLogicielle)
+{
+    // below and above the size from which the pixels get their own mapping, odd widths
+    for (const auto& [w, h] : { std::pair { 37, 23 }, { 601, 457 }, { 1181, 1181 } })
+    {
+        auto grandes = imageGrandesPages (juce::Image::ARGB, w, h, true);
+        juce::Image logicielle (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+        ASSERT_TRUE (memesOctets (grandes, logicielle)) << w << " x " << h << ": cleared";
+        {
+            juce::Graphics g1 (grandes), g2 (logicielle);
+            dessiner (g1, w, h);
+            dessiner (g2, w, h);
+        }
+        EXPECT_TRUE (memesOctets (grandes, logicielle)) << w << " x " << h << ": drawn into";
+
+        // drawn from, scaled as the facade draws its textures
+        juce::Image cible1 (juce::Image::ARGB, 300, 200, true), cible2 (juce::Image::ARGB, 300, 200, true);
+        const auto t = juce::AffineTransform::scale (250.0f / (float) w, 170.0f / (float) h).translated (7.5f, 3.25f);
+        juce::Graphics (cible1).drawImageTransformed (grandes, t);
+        juce::Graphics (cible2).drawImageTransformed (logicielle, t);
+        EXPECT_TRUE (memesOctets (cible1, cible2)) << w << " x " << h << ": drawn from";
+
+        // copies keep the pixels and the kind of memory
+        const auto copie = grandes.createCopy();
+        EXPECT_TRUE (memesOctets (copie, grandes));
+        EXPECT_EQ (copie.getPixelData()->createType()->getTypeID(), TypeGrandesPages().getTypeID());
+    }
+}
+
+TEST (ImagesGrandesPages, OctetsOccupes)
+{
+    // below 1 MB the rows from the heap; above, whole 2 MB blocks
+    EXPECT_EQ (octetsImage (imageGrandesPages (juce::Image::ARGB, 37, 23, false)), 37u * 23u * 4u);
+    const auto grande = imageGrandesPages (juce::Image::ARGB, 1181, 1181, false);
+    const size_t lignes = 1181u * 1181u * 4u;
+    EXPECT_GE (octetsImage (grande), lignes);
+    EXPECT_LT (octetsImage (grande), lignes + (2u << 20));
+    EXPECT_EQ (octetsImage (grande) % (2u << 20), 0u);
+    EXPECT_EQ (octetsImage (juce::Image (juce::Image::ARGB, 10, 10, false)), 400u);
+    EXPECT_EQ (octetsImage (juce::Image (juce::Image::SingleChannel, 10, 10, false)), 100u);
+    EXPECT_EQ (octetsImage (juce::Image()), 0u);
+}
