@@ -24,15 +24,15 @@ double suivant (double x, double vers)
     return std::nextafter (x, vers);
 }
 
-/** The midpoint rule over n equal steps, as the model must integrate a segment. */
-double integrerEnPas (const Hysteresis& h, double de, double vers, int n)
+/** The midpoint rule over n equal steps, term by term. */
+double integrerEnPas (const litteral::Hysteresis& h, double de, double vers, int n)
 {
     const double pas = (vers - de) / n, sens = vers > de ? 1.0 : -1.0;
     double M = h.M, H = de;
     for (int i = 0; i < n; ++i)
     {
-        const double s1 = h.penteRapide (M, H, eChampUtile (H), sens);
-        const double s2 = h.penteRapide (M + s1 * pas / 2.0, H + pas / 2.0, eChampUtile (H + pas / 2.0), sens);
+        const double s1 = h.pente (M, H, sens);
+        const double s2 = h.pente (M + s1 * pas / 2.0, H + pas / 2.0, sens);
         M += s2 * pas;
         H += pas;
     }
@@ -97,6 +97,8 @@ TEST (Hysteresis, UneEntreeConstanteSeStabiliseEnUneSortieConstante)
 
 TEST (Hysteresis, PasDeSegmentAuPlusUnDixiemeEtAuPlus64)
 {
+    // The model's steps follow n literal midpoint steps to rounding (the bound of the test
+    // below); one step more or less moves M by far more than that.
     struct Cas
     {
         double vers;
@@ -109,9 +111,21 @@ TEST (Hysteresis, PasDeSegmentAuPlusUnDixiemeEtAuPlus64)
         Hysteresis h;
         h.regler (0.8, 0.881);
         h.M = 0.01;
-        const double attendu = integrerEnPas (h, 0.0, vers, pas);
+        litteral::Hysteresis reference;
+        reference.k = 0.8;
+        reference.c = 0.881;
+        reference.kc = h.kc;
+        reference.M = h.M;
+        const double attendu = integrerEnPas (reference, 0.0, vers, pas);
         h.integrer (0.0, vers);
-        EXPECT_EQ (h.M, attendu);
+        const double borne = 1e-14 * (1.0 + std::abs (attendu));
+        EXPECT_NEAR (h.M, attendu, borne);
+        for (int autre : { pas - 1, pas + 1 })
+        {
+            if (autre < 1)
+                continue;
+            EXPECT_GT (std::abs (integrerEnPas (reference, 0.0, vers, autre) - attendu), 100.0 * borne) << autre;
+        }
     }
     Hysteresis h;
     h.integrer (10.0, 10.0);
@@ -224,7 +238,7 @@ TEST (EtageSaturation, LeLimiteurDouxTendVers12EtAjouteUnTermePair)
 
 TEST (Hysteresis, PasSimpleEtPasApparieSuiventLeModeleLitteralAuxArrondisPres)
 {
-    // The steps use penteRapide, which differs from the literal slope by a few ulps of its
+    // The steps use penteSignee, which differs from the literal slope by a few ulps of its
     // terms (about 2e-16 relative, measured below). Each step adds that relative error times
     // |s·h| to M, and the loop forgets old errors (dM/dH falls as M nears saturation), so M
     // stays within some tens of ulps of a value of about 1: 1e-14 absolute on the calibrated
