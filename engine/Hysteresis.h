@@ -272,6 +272,39 @@ struct ModeleHysteresis : Ancrage
         yb = b.M;
     }
 
+    /** traiterDeux over n samples in a row: y[i] is what the i-th call would give (y may
+        be x, overwritten in place). Each model goes through its own samples at its own
+        pace, so one that needs more steps on a sample does not leave the other idle. */
+    static void traiterDeuxBloc (ModeleHysteresis& a, const double* xa, double* ya, ModeleHysteresis& b,
+                                 const double* xb, double* yb, int n) noexcept
+    {
+        Marche ma, mb;
+        int ia = 0, ib = 0;
+        ma.suivre (a, xa, ya, ia, n);
+        mb.suivre (b, xb, yb, ib, n);
+        while (ma.actif && mb.actif)
+        {
+            ma.avancer();
+            mb.avancer();
+            if (! ma.actif)
+                ma.suivant (xa, ya, ia, n);
+            if (! mb.actif)
+                mb.suivant (xb, yb, ib, n);
+        }
+        while (ma.actif)
+        {
+            ma.avancer();
+            if (! ma.actif)
+                ma.suivant (xa, ya, ia, n);
+        }
+        while (mb.actif)
+        {
+            mb.avancer();
+            if (! mb.actif)
+                mb.suivant (xb, yb, ib, n);
+        }
+    }
+
     /** traiter on each of N distinct models, steps interleaved as in traiterDeux. */
     template <std::size_t N>
     static void traiterEnsemble (ModeleHysteresis* const (&modeles)[N], const double (&entrees)[N],
@@ -351,6 +384,27 @@ private:
             actif = ouvrir (t.points[0], coude);
             if (! actif)
                 ouvrirSuite();
+        }
+
+        /** Starts the sample i of x, after writing the outputs of those that do not move
+            the field; inactive once all n are done. */
+        void suivre (ModeleHysteresis& m, const double* x, double* y, int& i, int n) noexcept
+        {
+            modele = &m;
+            for (; i < n; ++i)
+            {
+                commencer (m, m.avancerEntrees (x[i]));
+                if (actif)
+                    return;
+                y[i] = m.M;
+            }
+        }
+
+        /** The current sample is done: its output, then the next sample. */
+        void suivant (const double* x, double* y, int& i, int n) noexcept
+        {
+            y[i++] = modele->M;
+            suivre (*modele, x, y, i, n);
         }
 
         void ouvrirSuite() noexcept
