@@ -96,33 +96,31 @@ struct TermesLangevin
     double derivee;
 };
 
-/** (langevin (z).valeur − μ, langevin (z).derivee) with the same three branches, to
-    rounding, arranged for a short dependent chain from μ and z:
-    - the series in Estrin's order, μ taken in by its last step;
-    - in the exp branch, z = η + 0.005·μ and e2η = exp(2η) computed beside the chain, so
-      exp(2z) − 1 = e2η·exp(0.01·μ) − 1 is a polynomial in μ of degree 7 (truncation
-      below 1e-18 for |μ| ≤ 2) whose coefficients carry e2η and the −1; beyond, plain exp;
-      then coth z = 1 + d with d = 2/(exp(2z) − 1), L′ = 1/z² − d·(2 + d). */
-inline TermesLangevin langevinMoins (double z, double mu, double e2eta) noexcept
+/** The series of langevinMoins. */
+inline TermesLangevin langevinMoinsSerie (double z, double mu) noexcept
 {
-    const double az = std::abs (z);
-    if (az < 0.4)
-    {
-        const double y = z * z, y2 = y * y;
-        const double l0 = 1.0 / 3.0 + y * (-1.0 / 45.0), l1 = 2.0 / 945.0 + y * (-1.0 / 4725.0),
-                     l2 = 2.0 / 93555.0 + y * (-1382.0 / 638512875.0);
-        const double d0 = 1.0 / 3.0 + y * (-1.0 / 15.0), d1 = 2.0 / 189.0 + y * (-7.0 / 4725.0),
-                     d2 = 2.0 / 10395.0 + y * (-15202.0 / 638512875.0);
-        return { (z * y2) * (l1 + y2 * l2) + (z * l0 - mu), d0 + y2 * (d1 + y2 * d2) };
-    }
-    const double inverse = 1.0 / z;
-    if (az > 20.0)
-        return { ((z > 0.0 ? 1.0 : -1.0) - inverse) - mu, inverse * inverse };
+    const double y = z * z, y2 = y * y;
+    const double l0 = 1.0 / 3.0 + y * (-1.0 / 45.0), l1 = 2.0 / 945.0 + y * (-1.0 / 4725.0),
+                 l2 = 2.0 / 93555.0 + y * (-1382.0 / 638512875.0);
+    const double d0 = 1.0 / 3.0 + y * (-1.0 / 15.0), d1 = 2.0 / 189.0 + y * (-7.0 / 4725.0),
+                 d2 = 2.0 / 10395.0 + y * (-15202.0 / 638512875.0);
+    return { (z * y2) * (l1 + y2 * l2) + (z * l0 - mu), d0 + y2 * (d1 + y2 * d2) };
+}
 
+/** The asymptote of langevinMoins. */
+inline TermesLangevin langevinMoinsAsymptote (double z, double mu) noexcept
+{
+    const double inverse = 1.0 / z;
+    return { ((z > 0.0 ? 1.0 : -1.0) - inverse) - mu, inverse * inverse };
+}
+
+/** The exp branch of langevinMoins. */
+inline TermesLangevin langevinMoinsExp (double z, double mu, double eta) noexcept
+{
     double em1; // exp(2z) − 1
     if (std::abs (mu) <= 2.0)
     {
-        const double e = e2eta;
+        const double e = expChamp (eta);
         const double c0 = e - 1.0, c1 = e * 0.01, c2 = e * (0.0001 / 2.0), c3 = e * (1e-6 / 6.0),
                      c4 = e * (1e-8 / 24.0), c5 = e * (1e-10 / 120.0), c6 = e * (1e-12 / 720.0),
                      c7 = e * (1e-14 / 5040.0);
@@ -131,8 +129,40 @@ inline TermesLangevin langevinMoins (double z, double mu, double e2eta) noexcept
     }
     else
         em1 = expRapide (2.0 * z) - 1.0;
+    const double inverse = 1.0 / z;
     const double d = 2.0 / em1;
     return { d + ((1.0 - inverse) - mu), inverse * inverse - d * (2.0 + d) };
+}
+
+/** (langevin (z).valeur − μ, langevin (z).derivee) with the same three branches, to
+    rounding, arranged for a short dependent chain from μ and z, where z = η + 0.005·μ:
+    - the series in Estrin's order, μ taken in by its last step;
+    - in the exp branch, e2η = exp(2η) is computed beside the chain, so exp(2z) − 1 =
+      e2η·exp(0.01·μ) − 1 is a polynomial in μ of degree 7 (truncation below 1e-18 for
+      |μ| ≤ 2) whose coefficients carry e2η and the −1; beyond, plain exp; then
+      coth z = 1 + d with d = 2/(exp(2z) − 1), L′ = 1/z² − d·(2 + d).
+    The branch is the one |z| chooses; with |μ| ≤ 2, |z − η| ≤ 0.01, so away from the
+    borders η alone gives it. η is known before the chain reaches z: a mispredicted
+    branch is found out at once instead of after the chain, and does not throw away
+    the other channel's work in flight. */
+inline TermesLangevin langevinMoins (double z, double mu, double eta) noexcept
+{
+    if (std::abs (mu) <= 2.0)
+    {
+        const double ae = std::abs (eta);
+        if (ae < 0.39)
+            return langevinMoinsSerie (z, mu);
+        if (ae > 0.41 && ae < 19.99)
+            return langevinMoinsExp (z, mu, eta);
+        if (ae > 20.01)
+            return langevinMoinsAsymptote (z, mu);
+    }
+    const double az = std::abs (z);
+    if (az < 0.4)
+        return langevinMoinsSerie (z, mu);
+    if (az > 20.0)
+        return langevinMoinsAsymptote (z, mu);
+    return langevinMoinsExp (z, mu, eta);
 }
 
 /** A slope s = u·facteur + terme, kept in parts so that the step can fold its own
@@ -212,14 +242,14 @@ struct ModeleHysteresis : Ancrage
     }
 
     /** pente (m, H, sens) in the frame of the field's direction: μ = sens·m, z = sens·x
-        with x = H + 0.005·m, and e2η = expChamp (sens·H). L is odd and L′ even, so
+        with x = H + 0.005·m, η = sens·H and e2η = expChamp (η). L is odd and L′ even, so
         q = sens·(L(x) − m) = L(z) − μ and no sign is multiplied on the chain. With
         u = q + √(q² + ε) (ε = 0.0001) the smooth positive part is p = u/2, and since
         u² = 2q·u + ε, p·(1/k + p·kc/k) = u·(1/(2k) + q·kc/(2k)) + ε·kc/(4k): after the
         square root, one multiply-add is left. */
-    PenteEnParties penteSignee (double mu, double z, double e2eta) const noexcept
+    PenteEnParties penteSignee (double mu, double z, double eta) const noexcept
     {
-        const TermesLangevin l = langevinMoins (z, mu, e2eta);
+        const TermesLangevin l = langevinMoins (z, mu, eta);
         const double cl = c * l.derivee, g = 1.0 + 0.005 * cl;
         const double demiSurK = this->foisInverseK (0.5), kcSurDeuxK = this->foisInverseK (0.5 * kc);
         const double u = l.q + std::sqrt (l.q * l.q + 0.0001);
@@ -437,11 +467,10 @@ private:
     void pas (double& mu, double& z, Segment& s) const noexcept
     {
         const double etaMilieu = s.eta + s.demi;
-        const double e1 = expChamp (s.eta), e2 = expChamp (etaMilieu);
-        const PenteEnParties p1 = penteSignee (mu, z, e1);
+        const PenteEnParties p1 = penteSignee (mu, z, s.eta);
         const double muMilieu = (mu + s.demi * p1.terme) + p1.u * (s.demi * p1.facteur);
         const double zMilieu = ((etaMilieu + 0.005 * mu) + s.demi005 * p1.terme) + p1.u * (s.demi005 * p1.facteur);
-        const PenteEnParties p2 = penteSignee (muMilieu, zMilieu, e2);
+        const PenteEnParties p2 = penteSignee (muMilieu, zMilieu, etaMilieu);
         s.eta = s.eta + s.a;
         z = ((s.eta + 0.005 * mu) + s.a005 * p2.terme) + p2.u * (s.a005 * p2.facteur);
         mu = (mu + s.a * p2.terme) + p2.u * (s.a * p2.facteur);

@@ -314,6 +314,41 @@ TEST (Hysteresis, PasSimpleEtPasApparieSuiventLeModeleLitteralAuxArrondisPres)
     std::printf ("worst |M - M_literal|/(1 + |M|): %.3g\n", pire);
 }
 
+TEST (Hysteresis, LeBlocDeDeuxModelesDonneLesMemesSortiesQueLesPasParEchantillon)
+{
+    // Two channels whose step counts differ from sample to sample (jumps, plateaus, a
+    // turning field, a bad sample), in place and into separate outputs.
+    std::mt19937 generateur (5);
+    std::uniform_real_distribution<double> loi (-9.0, 9.0);
+    std::vector<double> gauche, droite;
+    for (int n = 0; n < 4000; ++n)
+    {
+        gauche.push_back (n % 300 < 40 ? 0.25 : 2.0 * std::sin (n * 0.02) + (n % 13 == 0 ? loi (generateur) : 0.0));
+        droite.push_back (n == 1234       ? std::numeric_limits<double>::quiet_NaN()
+                          : n % 500 < 250 ? loi (generateur)
+                                          : 0.1);
+    }
+    for (bool surPlace : { false, true })
+    {
+        Hysteresis a, b, refA, refB;
+        for (auto* h : { &a, &refA })
+            h->regler (0.45, 0.72);
+        std::vector<double> xa = gauche, xb = droite, ya (xa.size()), yb (xb.size());
+        double* sortieA = surPlace ? xa.data() : ya.data();
+        double* sortieB = surPlace ? xb.data() : yb.data();
+        Hysteresis::traiterDeuxBloc (a, xa.data(), sortieA, b, xb.data(), sortieB, (int) xa.size());
+        for (size_t i = 0; i < gauche.size(); ++i)
+        {
+            double attenduA = 0.0, attenduB = 0.0;
+            Hysteresis::traiterDeux (refA, gauche[i], attenduA, refB, droite[i], attenduB);
+            ASSERT_EQ (sortieA[i], attenduA) << i;
+            ASSERT_EQ (sortieB[i], attenduB) << i;
+        }
+        EXPECT_EQ (a.M, refA.M);
+        EXPECT_EQ (b.x1, refB.x1);
+    }
+}
+
 TEST (Hysteresis, LesPasParEchantillonNAllouentNiNeVerrouillent)
 {
     Hysteresis g, d, seul;

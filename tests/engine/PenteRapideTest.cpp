@@ -22,7 +22,7 @@ std::vector<double> champs()
     std::vector<double> h;
     for (int i = -3000; i <= 3000; ++i)
         h.push_back (i * 0.01 + 0.003);
-    for (double borne : { 0.4, 20.0, 0.35, 20.05, 0.39, 20.01 })
+    for (double borne : { 0.4, 20.0, 0.35, 20.05, 0.39, 20.01, 0.41, 19.99 })
         for (double signe : { 1.0, -1.0 })
             for (double decalage : { -0.02, -0.005, -1e-9, 0.0, 1e-9, 0.005, 0.02 })
             {
@@ -89,7 +89,7 @@ TEST (PenteRapide, LangevinMoinsEgaleLaFormeTermeATermeSurChaqueBranche)
         {
             const double x = H + 0.005 * m;
             const Langevin a = langevin (x);
-            const TermesLangevin b = langevinMoins (x, m, expChamp (H));
+            const TermesLangevin b = langevinMoins (x, m, H);
             const double echelle = 1.0 + std::abs (1.0 / x);
             ASSERT_NEAR (b.q, a.valeur - m, 8.0 * DBL_EPSILON * (echelle + std::abs (m))) << H << " " << m;
             ASSERT_NEAR (b.derivee, a.derivee, 8.0 * DBL_EPSILON * echelle * echelle) << H << " " << m;
@@ -117,7 +117,7 @@ TEST (PenteRapide, LaPenteEgaleLaPenteLitteraleAuxArrondisPres)
                 {
                     const double attendu = h.pente (m, H, sens);
                     const double x = H + 0.005 * m;
-                    const double obtenu = h.penteSignee (sens * m, sens * x, expChamp (sens * H)).valeur();
+                    const double obtenu = h.penteSignee (sens * m, sens * x, sens * H).valeur();
                     const double r = 1.0 + 1.0 / std::abs (x);
                     const double echelle = std::abs (attendu) + 1.0 / h.ancrage() + h.c * r * r;
                     const double q = sens * (langevin (x).valeur - m);
