@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <random>
@@ -88,6 +89,26 @@ void mesurerPaire (benchmark::State& etat, const std::vector<double>& entree)
     etat.SetItemsProcessed (etat.iterations() * 2 * (int64_t) entree.size());
 }
 
+/** Two channels through Hysteresis::traiterDeuxBloc, a block of 512 samples at a time. */
+void mesurerBloc (benchmark::State& etat, const std::vector<double>& entree)
+{
+    Hysteresis g, d;
+    for (Hysteresis* h : { &g, &d })
+        h->regler (0.6, 0.881);
+    std::vector<double> droite (entree.size()), yg (entree.size()), yd (entree.size());
+    for (size_t i = 0; i < entree.size(); ++i)
+        droite[i] = -0.9 * entree[i];
+    for (auto _ : etat)
+    {
+        for (size_t i = 0; i < entree.size(); i += 512)
+            Hysteresis::traiterDeuxBloc (g, entree.data() + i, yg.data() + i, d, droite.data() + i, yd.data() + i,
+                                         (int) std::min<size_t> (512, entree.size() - i));
+        benchmark::DoNotOptimize (yg.data());
+        benchmark::DoNotOptimize (yd.data());
+    }
+    etat.SetItemsProcessed (etat.iterations() * 2 * (int64_t) entree.size());
+}
+
 // A 0 VU 1 kHz sine on "456" at +6 dB: the calibrated amplitude, one step per sample.
 void BM_HysteresisTraiterTypique (benchmark::State& etat)
 {
@@ -129,6 +150,21 @@ void BM_HysteresisPaireFort (benchmark::State& etat)
 void BM_HysteresisPaireBruitPlein (benchmark::State& etat)
 {
     mesurerPaire (etat, bruitBlanc (8.8));
+}
+
+void BM_HysteresisBlocTypique (benchmark::State& etat)
+{
+    mesurerBloc (etat, sinus (0.73, 1000.0, 0.0082));
+}
+
+void BM_HysteresisBlocFort (benchmark::State& etat)
+{
+    mesurerBloc (etat, sinus (8.8, 5000.0, 0.0082));
+}
+
+void BM_HysteresisBlocBruitPlein (benchmark::State& etat)
+{
+    mesurerBloc (etat, bruitBlanc (8.8));
 }
 
 // The same steps through the model as first written, for comparison.
@@ -213,6 +249,9 @@ BENCHMARK (BM_HysteresisDeuxCanauxFort);
 BENCHMARK (BM_HysteresisPaireTypique);
 BENCHMARK (BM_HysteresisPaireFort);
 BENCHMARK (BM_HysteresisPaireBruitPlein);
+BENCHMARK (BM_HysteresisBlocTypique);
+BENCHMARK (BM_HysteresisBlocFort);
+BENCHMARK (BM_HysteresisBlocBruitPlein);
 BENCHMARK (BM_LitteralTraiterTypique);
 BENCHMARK (BM_LitteralTraiterFort);
 BENCHMARK (BM_LitteralDeuxCanauxTypique);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 /** The Langevin function L(x) = coth x − 1/x and its derivative. */
 struct Langevin
@@ -41,51 +43,138 @@ inline Langevin langevin (double x) noexcept
     return { coth - 1.0 / x, 1.0 / (x * x) - coth * coth + 1.0 };
 }
 
-/** exp(t) for |t| ≤ limiteExpPetit, to about one ulp: the Taylor polynomial of degree 7
-    (truncation below 1e-18), summed in Estrin's order so its chain is three steps deep. */
-inline constexpr double limiteExpPetit = 0.02;
+/** 2^(j/32) for j = 0 … 31, each the double nearest to it. */
+inline constexpr double puissancesDeux32[32] = {
+    0x1.0000000000000p+0, 0x1.059b0d3158574p+0, 0x1.0b5586cf9890fp+0, 0x1.11301d0125b51p+0, 0x1.172b83c7d517bp+0,
+    0x1.1d4873168b9aap+0, 0x1.2387a6e756238p+0, 0x1.29e9df51fdee1p+0, 0x1.306fe0a31b715p+0, 0x1.371a7373aa9cbp+0,
+    0x1.3dea64c123422p+0, 0x1.44e086061892dp+0, 0x1.4bfdad5362a27p+0, 0x1.5342b569d4f82p+0, 0x1.5ab07dd485429p+0,
+    0x1.6247eb03a5585p+0, 0x1.6a09e667f3bcdp+0, 0x1.71f75e8ec5f74p+0, 0x1.7a11473eb0187p+0, 0x1.82589994cce13p+0,
+    0x1.8ace5422aa0dbp+0, 0x1.93737b0cdc5e5p+0, 0x1.9c49182a3f090p+0, 0x1.a5503b23e255dp+0, 0x1.ae89f995ad3adp+0,
+    0x1.b7f76f2fb5e47p+0, 0x1.c199bdd85529cp+0, 0x1.cb720dcef9069p+0, 0x1.d5818dcfba487p+0, 0x1.dfc97337b9b5fp+0,
+    0x1.ea4afa2a490dap+0, 0x1.f50765b6e4540p+0,
+};
 
-inline double expPetit (double t) noexcept
+/** exp(x) for |x| ≤ 700, within about one ulp, inline: a library call in the step saves
+    and restores every vector register. x = (32·n + j)·ln 2/32 + r with |r| ≤ ln 2/64, and
+    exp(x) = 2^n · 2^(j/32) · exp(r), the last by its Taylor polynomial of degree 6
+    (truncation below 4e-18). Nothing guards the range: outside it the result is garbage,
+    so callers clamp. */
+inline double expRapide (double x) noexcept
 {
-    const double t2 = t * t, t4 = t2 * t2;
-    const double a = 1.0 + t, b = 0.5 + t * (1.0 / 6.0);
-    const double c = 1.0 / 24.0 + t * (1.0 / 120.0), d = 1.0 / 720.0 + t * (1.0 / 5040.0);
-    return (a + t2 * b) + t4 * (c + t2 * d);
+    constexpr double decalage = 0x1.8p52;                       // adding it rounds to an integer held in the low bits
+    const double arrondi = x * 0x1.71547652b82fep+5 + decalage; // x·32/ln 2
+    std::uint64_t n;
+    std::memcpy (&n, &arrondi, sizeof n);
+    const double kd = arrondi - decalage;
+    // ln 2/32 in two parts; the first has 21 zero bits, so kd times it is exact.
+    const double r = (x - kd * 0x1.62e42fee00000p-6) - kd * 0x1.a39ef35793c76p-38;
+    const double r2 = r * r;
+    const double p = r + r2 * ((0.5 + r * (1.0 / 6.0)) + r2 * ((1.0 / 24.0 + r * (1.0 / 120.0)) + r2 * (1.0 / 720.0)));
+    const std::uint64_t j = n & 31;
+    std::uint64_t bits;
+    std::memcpy (&bits, &puissancesDeux32[j], sizeof bits);
+    bits += (n - j) << 47; // 2^(n/32), the exponent field moved by whole units
+    double t;
+    std::memcpy (&t, &bits, sizeof t);
+    return t + t * p;
 }
 
-/** langevin (x) with the same three branches, arranged for a short dependent chain:
-    the series in Estrin's order, and in the exp branch exp(2x) = e2H·exp(0.01·m) when
-    x = H + 0.005·m, where e2H = exp(2H) was computed beside the chain (0 when it was
-    not, for |H| outside eChampUtile). Equal to langevin (x) to rounding. */
-inline Langevin langevinRapide (double x, double m, double e2H) noexcept
+/** exp(2η) where the exp branch of langevinMoins may use it: with |μ| ≤ 2 that branch
+    needs |η| ≤ 20.01. Beyond ±20.5 the value is that of ±20.5, only to stay finite. */
+inline double expChamp (double eta) noexcept
 {
-    const double ax = std::abs (x);
-    if (ax < 0.4)
+    double v = 2.0 * eta;
+    v = v < -41.0 ? -41.0 : v;
+    v = v > 41.0 ? 41.0 : v;
+    return expRapide (v);
+}
+
+/** q = L(z) − μ and L′(z). */
+struct TermesLangevin
+{
+    double q;
+    double derivee;
+};
+
+/** The series of langevinMoins. */
+inline TermesLangevin langevinMoinsSerie (double z, double mu) noexcept
+{
+    const double y = z * z, y2 = y * y;
+    const double l0 = 1.0 / 3.0 + y * (-1.0 / 45.0), l1 = 2.0 / 945.0 + y * (-1.0 / 4725.0),
+                 l2 = 2.0 / 93555.0 + y * (-1382.0 / 638512875.0);
+    const double d0 = 1.0 / 3.0 + y * (-1.0 / 15.0), d1 = 2.0 / 189.0 + y * (-7.0 / 4725.0),
+                 d2 = 2.0 / 10395.0 + y * (-15202.0 / 638512875.0);
+    return { (z * y2) * (l1 + y2 * l2) + (z * l0 - mu), d0 + y2 * (d1 + y2 * d2) };
+}
+
+/** The asymptote of langevinMoins. */
+inline TermesLangevin langevinMoinsAsymptote (double z, double mu) noexcept
+{
+    const double inverse = 1.0 / z;
+    return { ((z > 0.0 ? 1.0 : -1.0) - inverse) - mu, inverse * inverse };
+}
+
+/** The exp branch of langevinMoins. */
+inline TermesLangevin langevinMoinsExp (double z, double mu, double eta) noexcept
+{
+    double em1; // exp(2z) − 1
+    if (std::abs (mu) <= 2.0)
     {
-        const double y = x * x, y2 = y * y, y4 = y2 * y2;
-        const double l = (1.0 / 3.0 + y * (-1.0 / 45.0)) + y2 * (2.0 / 945.0 + y * (-1.0 / 4725.0))
-                         + y4 * (2.0 / 93555.0 + y * (-1382.0 / 638512875.0));
-        const double d = (1.0 / 3.0 + y * (-1.0 / 15.0)) + y2 * (2.0 / 189.0 + y * (-7.0 / 4725.0))
-                         + y4 * (2.0 / 10395.0 + y * (-15202.0 / 638512875.0));
-        return { x * l, d };
+        const double e = expChamp (eta);
+        const double c0 = e - 1.0, c1 = e * 0.01, c2 = e * (0.0001 / 2.0), c3 = e * (1e-6 / 6.0),
+                     c4 = e * (1e-8 / 24.0), c5 = e * (1e-10 / 120.0), c6 = e * (1e-12 / 720.0),
+                     c7 = e * (1e-14 / 5040.0);
+        const double m2 = mu * mu, m4 = m2 * m2;
+        em1 = ((c0 + mu * c1) + m2 * (c2 + mu * c3)) + m4 * ((c4 + mu * c5) + m2 * (c6 + mu * c7));
     }
-    if (ax > 20.0)
-        return { (x > 0.0 ? 1.0 : -1.0) - 1.0 / x, 1.0 / (x * x) };
-
-    const double t = 0.01 * m;
-    const double e = e2H != 0.0 && std::abs (t) <= limiteExpPetit ? e2H * expPetit (t) : std::exp (2.0 * x);
-    const double inverse = 1.0 / x;
-    const double coth = (e + 1.0) / (e - 1.0);
-    return { coth - inverse, inverse * inverse - coth * coth + 1.0 };
+    else
+        em1 = expRapide (2.0 * z) - 1.0;
+    const double inverse = 1.0 / z;
+    const double d = 2.0 / em1;
+    return { d + ((1.0 - inverse) - mu), inverse * inverse - d * (2.0 + d) };
 }
 
-/** exp(2H) where the exp branch of langevinRapide may use it, else 0: with
-    |0.005·m| ≤ 0.01 that branch needs 0.39 ≤ |H| ≤ 20.01. */
-inline double eChampUtile (double H) noexcept
+/** (langevin (z).valeur − μ, langevin (z).derivee) with the same three branches, to
+    rounding, arranged for a short dependent chain from μ and z, where z = η + 0.005·μ:
+    - the series in Estrin's order, μ taken in by its last step;
+    - in the exp branch, e2η = exp(2η) is computed beside the chain, so exp(2z) − 1 =
+      e2η·exp(0.01·μ) − 1 is a polynomial in μ of degree 7 (truncation below 1e-18 for
+      |μ| ≤ 2) whose coefficients carry e2η and the −1; beyond, plain exp; then
+      coth z = 1 + d with d = 2/(exp(2z) − 1), L′ = 1/z² − d·(2 + d).
+    The branch is the one |z| chooses; with |μ| ≤ 2, |z − η| ≤ 0.01, so away from the
+    borders η alone gives it. η is known before the chain reaches z: a mispredicted
+    branch is found out at once instead of after the chain, and does not throw away
+    the other channel's work in flight. */
+inline TermesLangevin langevinMoins (double z, double mu, double eta) noexcept
 {
-    const double a = std::abs (H);
-    return a > 0.35 && a < 20.05 ? std::exp (2.0 * H) : 0.0;
+    if (std::abs (mu) <= 2.0)
+    {
+        const double ae = std::abs (eta);
+        if (ae < 0.39)
+            return langevinMoinsSerie (z, mu);
+        if (ae > 0.41 && ae < 19.99)
+            return langevinMoinsExp (z, mu, eta);
+        if (ae > 20.01)
+            return langevinMoinsAsymptote (z, mu);
+    }
+    const double az = std::abs (z);
+    if (az < 0.4)
+        return langevinMoinsSerie (z, mu);
+    if (az > 20.0)
+        return langevinMoinsAsymptote (z, mu);
+    return langevinMoinsExp (z, mu, eta);
 }
+
+/** A slope s = u·facteur + terme, kept in parts so that the step can fold its own
+    multiplier into them beside the chain. */
+struct PenteEnParties
+{
+    double u;       ///< q + √(q² + 0.0001), twice the smooth positive part
+    double facteur; ///< (1/(2k) + q·kc/(2k))·(1 + 0.005·c·L′)
+    double terme;   ///< (0.0001·kc/(4k) + c·L′)·(1 + 0.005·c·L′)
+
+    double valeur() const noexcept { return u * facteur + terme; }
+};
 
 //==============================================================================
 /** Pinning constant k held in the record with its reciprocal, set per tape formula. A
@@ -143,7 +232,7 @@ struct ModeleHysteresis : Ancrage
     }
 
     /** dM/dH at (m, H) for a field moving up (sens = +1) or down (sens = −1), term by
-        term; the steps use penteRapide, equal to it to rounding. */
+        term; the steps use penteSignee, equal to it to rounding. */
     double pente (double m, double H, double sens) const noexcept
     {
         const Langevin l = langevin (H + 0.005 * m);
@@ -152,74 +241,98 @@ struct ModeleHysteresis : Ancrage
         return (this->surK ((1.0 + kc * p) * p) + c * l.derivee) * (1.0 + 0.005 * c * l.derivee);
     }
 
-    /** pente (m, H, sens) with e2H = eChampUtile (H), the work that does not depend on m
-        taken off the chain: exp(2H) beside it, no division by k, and
-        (1 + kc·p)·p/k = p·(1/k + p·kc/k). */
-    double penteRapide (double m, double H, double e2H, double sens) const noexcept
+    /** pente (m, H, sens) in the frame of the field's direction: μ = sens·m, z = sens·x
+        with x = H + 0.005·m, η = sens·H and e2η = expChamp (η). L is odd and L′ even, so
+        q = sens·(L(x) − m) = L(z) − μ and no sign is multiplied on the chain. With
+        u = q + √(q² + ε) (ε = 0.0001) the smooth positive part is p = u/2, and since
+        u² = 2q·u + ε, p·(1/k + p·kc/k) = u·(1/(2k) + q·kc/(2k)) + ε·kc/(4k): after the
+        square root, one multiply-add is left. */
+    PenteEnParties penteSignee (double mu, double z, double eta) const noexcept
     {
-        const Langevin l = langevinRapide (H + 0.005 * m, m, e2H);
-        const double q = sens * (l.valeur - m);
-        const double p = (q + std::sqrt (q * q + 0.0001)) * 0.5;
-        const double cl = c * l.derivee;
-        const double unSurK = this->foisInverseK (1.0), kcSurK = this->foisInverseK (kc);
-        return (p * (unSurK + p * kcSurK) + cl) * (1.0 + 0.005 * cl);
+        const TermesLangevin l = langevinMoins (z, mu, eta);
+        const double cl = c * l.derivee, g = 1.0 + 0.005 * cl;
+        const double demiSurK = this->foisInverseK (0.5), kcSurDeuxK = this->foisInverseK (0.5 * kc);
+        const double u = l.q + std::sqrt (l.q * l.q + 0.0001);
+        return { u, g * (demiSurK + l.q * kcSurDeuxK), g * ((0.0001 * 0.5) * kcSurDeuxK + cl) };
     }
 
     /** Advances M along the field from de to vers. */
     void integrer (double de, double vers) noexcept
     {
-        Parcours p;
-        if (! p.ouvrir (de, vers))
+        Segment s;
+        if (! s.ouvrir (de, vers))
             return;
-        double m = M;
-        for (int i = 0; i < p.restants; ++i)
-            m = pas (m, p);
-        M = finiOuZero (m);
+        double mu = s.sens * M, z = s.eta + 0.005 * mu;
+        do
+            pas (mu, z, s);
+        while (--s.restants > 0);
+        M = finiOuZero (s.sens * mu);
     }
 
     /** One input sample in, the magnetisation at the previous input out. */
     double traiter (double x) noexcept
     {
-        const Trajet t = avancerEntrees (x);
-        integrer (t.points[0], t.points[1]);
-        if (t.nombre == 3)
-            integrer (t.points[1], t.points[2]);
+        Marche marche;
+        marche.commencer (*this, avancerEntrees (x));
+        while (marche.actif)
+            marche.avancer();
         return M;
     }
 
     /** a.traiter (xa) and b.traiter (xb), with the same results, for two distinct
         models (the two channels): their integration steps are interleaved so that the
-        processor overlaps the two chains of dependent divisions, square roots and
-        exponentials, which one model alone leaves mostly idle. */
+        processor overlaps the two chains of dependent divisions and square roots, which
+        one model alone leaves mostly idle. */
     static void traiterDeux (ModeleHysteresis& a, double xa, double& ya, ModeleHysteresis& b, double xb,
                              double& yb) noexcept
     {
-        ModeleHysteresis* modeles[2] = { &a, &b };
-        const Trajet trajets[2] = { a.avancerEntrees (xa), b.avancerEntrees (xb) };
-
-        // One segment of at most one step each (the usual case): straight through, the
-        // processor overlaps the two short chains without any bookkeeping.
-        if (trajets[0].nombre == 2 && trajets[1].nombre == 2)
+        Marche ma, mb;
+        ma.commencer (a, a.avancerEntrees (xa));
+        mb.commencer (b, b.avancerEntrees (xb));
+        while (ma.actif && mb.actif)
         {
-            Parcours pa, pb;
-            const bool ouvertA = pa.ouvrir (trajets[0].points[0], trajets[0].points[1]);
-            const bool ouvertB = pb.ouvrir (trajets[1].points[0], trajets[1].points[1]);
-            if (pa.restants <= 1 && pb.restants <= 1)
-            {
-                if (ouvertA)
-                    a.M = finiOuZero (a.pas (a.M, pa));
-                if (ouvertB)
-                    b.M = finiOuZero (b.pas (b.M, pb));
-                ya = a.M;
-                yb = b.M;
-                return;
-            }
+            ma.avancer();
+            mb.avancer();
         }
+        while (ma.actif)
+            ma.avancer();
+        while (mb.actif)
+            mb.avancer();
+        ya = a.M;
+        yb = b.M;
+    }
 
-        double sorties[2];
-        parcourirEnsemble (modeles, trajets, sorties);
-        ya = sorties[0];
-        yb = sorties[1];
+    /** traiterDeux over n samples in a row: y[i] is what the i-th call would give (y may
+        be x, overwritten in place). Each model goes through its own samples at its own
+        pace, so one that needs more steps on a sample does not leave the other idle. */
+    static void traiterDeuxBloc (ModeleHysteresis& a, const double* xa, double* ya, ModeleHysteresis& b,
+                                 const double* xb, double* yb, int n) noexcept
+    {
+        Marche ma, mb;
+        int ia = 0, ib = 0;
+        ma.suivre (a, xa, ya, ia, n);
+        mb.suivre (b, xb, yb, ib, n);
+        while (ma.actif && mb.actif)
+        {
+            ma.avancer();
+            mb.avancer();
+            if (! ma.actif)
+                ma.suivant (xa, ya, ia, n);
+            if (! mb.actif)
+                mb.suivant (xb, yb, ib, n);
+        }
+        while (ma.actif)
+        {
+            ma.avancer();
+            if (! ma.actif)
+                ma.suivant (xa, ya, ia, n);
+        }
+        while (mb.actif)
+        {
+            mb.avancer();
+            if (! mb.actif)
+                mb.suivant (xb, yb, ib, n);
+        }
     }
 
     /** traiter on each of N distinct models, steps interleaved as in traiterDeux. */
@@ -227,10 +340,21 @@ struct ModeleHysteresis : Ancrage
     static void traiterEnsemble (ModeleHysteresis* const (&modeles)[N], const double (&entrees)[N],
                                  double (&sorties)[N]) noexcept
     {
-        Trajet trajets[N];
+        Marche marches[N];
         for (std::size_t i = 0; i < N; ++i)
-            trajets[i] = modeles[i]->avancerEntrees (entrees[i]);
-        parcourirEnsemble (modeles, trajets, sorties);
+            marches[i].commencer (*modeles[i], modeles[i]->avancerEntrees (entrees[i]));
+        for (bool encore = true; encore;)
+        {
+            encore = false;
+            for (auto& marche : marches)
+                if (marche.actif)
+                {
+                    marche.avancer();
+                    encore = true;
+                }
+        }
+        for (std::size_t i = 0; i < N; ++i)
+            sorties[i] = modeles[i]->M;
     }
 
 private:
@@ -241,57 +365,13 @@ private:
         int nombre;
     };
 
-    /** The steps of the models along their paths, interleaved. */
-    template <std::size_t N>
-    static void parcourirEnsemble (ModeleHysteresis* const (&modeles)[N], const Trajet (&trajets)[N],
-                                   double (&sorties)[N]) noexcept
-    {
-        Curseur curseurs[N];
-        bool actifs[N], courts = true;
-        for (std::size_t i = 0; i < N; ++i)
-        {
-            curseurs[i].modele = modeles[i];
-            curseurs[i].trajet = trajets[i];
-            actifs[i] = curseurs[i].segmentSuivant();
-            courts = courts && curseurs[i].trajet.nombre == 2 && curseurs[i].parcours.restants <= 1;
-        }
-
-        // One step each at most (the usual case): the processor overlaps these short
-        // chains by itself, without the bookkeeping below.
-        if (courts)
-        {
-            for (std::size_t i = 0; i < N; ++i)
-            {
-                if (actifs[i])
-                    modeles[i]->M = finiOuZero (modeles[i]->pas (curseurs[i].m, curseurs[i].parcours));
-                sorties[i] = modeles[i]->M;
-            }
-            return;
-        }
-
-        for (bool encore = true; encore;)
-        {
-            encore = false;
-            for (std::size_t i = 0; i < N; ++i)
-                if (actifs[i])
-                {
-                    curseurs[i].m = modeles[i]->pas (curseurs[i].m, curseurs[i].parcours);
-                    actifs[i] = curseurs[i].avancer();
-                    encore = true;
-                }
-        }
-
-        for (std::size_t i = 0; i < N; ++i)
-            sorties[i] = modeles[i]->M;
-    }
-
     static double finiOuZero (double m) noexcept { return std::isfinite (m) ? m : 0.0; }
 
-    /** The steps of one segment. */
-    struct Parcours
+    /** The steps of one segment, in the frame of its direction: η = sens·H, a = |h|. */
+    struct Segment
     {
-        double H = 0.0, h = 0.0, sens = 1.0;
-        double expH = 1.0; ///< exp(h)
+        double eta = 0.0, a = 0.0, demi = 0.0, sens = 1.0;
+        double a005 = 0.0, demi005 = 0.0; ///< 0.005·a and 0.005·a/2
         int restants = 0;
 
         bool ouvrir (double de, double vers) noexcept
@@ -300,66 +380,100 @@ private:
             if (delta == 0.0)
                 return false;
             sens = delta > 0.0 ? 1.0 : -1.0;
-            const double ampleur = std::abs (delta);
+            a = std::abs (delta);
             restants = 1;
-            h = delta;
-            if (ampleur > 0.1)
+            if (a > 0.1)
             {
-                const double n = std::ceil (ampleur / 0.1); // above 1 here, possibly infinite
+                const double n = std::ceil (a / 0.1); // above 1 here, possibly infinite
                 restants = n < 64.0 ? (int) n : 64;
-                h = delta / restants;
+                a = a / restants;
             }
-            H = de;
-            expH = std::abs (h) <= limiteExpPetit ? expPetit (h) : std::exp (h);
+            eta = sens * de;
+            demi = a / 2.0;
+            a005 = 0.005 * a;
+            demi005 = 0.005 * demi;
             return true;
         }
     };
 
-    /** One model's progress through its trajectory, for traiterEnsemble. */
-    struct Curseur
+    /** One model's progress along its path for this sample. */
+    struct Marche
     {
         ModeleHysteresis* modele = nullptr;
-        Trajet trajet {};
-        Parcours parcours {};
-        double m = 0.0;
-        int segment = 0;
+        Segment segment {};
+        double mu = 0.0, z = 0.0;      ///< sens·M and sens·(H + 0.005·M) at the step's start
+        double coude = 0.0, fin = 0.0; ///< the second segment, when the path turns
+        bool actif = false, suite = false;
 
-        /** Opens the next segment that moves the field; false when none is left. */
-        bool segmentSuivant() noexcept
+        void commencer (ModeleHysteresis& m, const Trajet& t) noexcept
         {
-            while (segment + 1 < trajet.nombre)
-            {
-                const int i = segment++;
-                if (parcours.ouvrir (trajet.points[i], trajet.points[i + 1]))
-                {
-                    m = modele->M;
-                    return true;
-                }
-            }
-            return false;
+            modele = &m;
+            coude = t.points[1];
+            fin = t.points[2];
+            suite = t.nombre == 3;
+            actif = ouvrir (t.points[0], coude);
+            if (! actif)
+                ouvrirSuite();
         }
 
-        /** After a step: closes the segment when it is done; false when all are. */
-        bool avancer() noexcept
+        /** Starts the sample i of x, after writing the outputs of those that do not move
+            the field; inactive once all n are done. */
+        void suivre (ModeleHysteresis& m, const double* x, double* y, int& i, int n) noexcept
         {
-            if (--parcours.restants > 0)
-                return true;
-            modele->M = finiOuZero (m);
-            return segmentSuivant();
+            modele = &m;
+            for (; i < n; ++i)
+            {
+                commencer (m, m.avancerEntrees (x[i]));
+                if (actif)
+                    return;
+                y[i] = m.M;
+            }
+        }
+
+        /** The current sample is done: its output, then the next sample. */
+        void suivant (const double* x, double* y, int& i, int n) noexcept
+        {
+            y[i++] = modele->M;
+            suivre (*modele, x, y, i, n);
+        }
+
+        void ouvrirSuite() noexcept
+        {
+            actif = suite && ouvrir (coude, fin);
+            suite = false;
+        }
+
+        bool ouvrir (double de, double vers) noexcept
+        {
+            if (! segment.ouvrir (de, vers))
+                return false;
+            mu = segment.sens * modele->M;
+            z = segment.eta + 0.005 * mu;
+            return true;
+        }
+
+        void avancer() noexcept
+        {
+            modele->pas (mu, z, segment);
+            if (--segment.restants > 0)
+                return;
+            modele->M = finiOuZero (segment.sens * mu);
+            ouvrirSuite();
         }
     };
 
-    /** One midpoint step from m; moves the field on. */
-    double pas (double m, Parcours& p) const noexcept
+    /** One midpoint step: μ and z move to the step's end, and so does the field. Each of
+        M + s·h/2 and the next effective field is one multiply-add from the slope's u. */
+    void pas (double& mu, double& z, Segment& s) const noexcept
     {
-        // exp(2H) at the midpoint is exp(2H)·exp(h): one exp per step instead of two.
-        const double Hmilieu = p.H + p.h / 2.0;
-        const double e1 = eChampUtile (p.H), e2 = e1 * p.expH;
-        const double s1 = penteRapide (m, p.H, e1, p.sens);
-        const double milieu = m + s1 * p.h / 2.0;
-        const double s2 = penteRapide (milieu, Hmilieu, e2, p.sens);
-        p.H = p.H + p.h;
-        return m + s2 * p.h;
+        const double etaMilieu = s.eta + s.demi;
+        const PenteEnParties p1 = penteSignee (mu, z, s.eta);
+        const double muMilieu = (mu + s.demi * p1.terme) + p1.u * (s.demi * p1.facteur);
+        const double zMilieu = ((etaMilieu + 0.005 * mu) + s.demi005 * p1.terme) + p1.u * (s.demi005 * p1.facteur);
+        const PenteEnParties p2 = penteSignee (muMilieu, zMilieu, etaMilieu);
+        s.eta = s.eta + s.a;
+        z = ((s.eta + 0.005 * mu) + s.a005 * p2.terme) + p2.u * (s.a005 * p2.facteur);
+        mu = (mu + s.a * p2.terme) + p2.u * (s.a * p2.facteur);
     }
 
     /** The field path of this sample from the input history, which it then shifts. */

@@ -339,20 +339,26 @@ void Magnetophone::cheminBande (int c, int n, const Cibles& t) noexcept
         canaux[1].graveBande = lf.droite();
         w = wr;
 
+        // With k and c settled, the models take the whole block at once (magnetisations
+        // in place of the fields), each at its own pace.
+        if (stable)
+            Hysteresis::traiterDeuxBloc (canaux[0].hysteresis, champ0, champ0, canaux[1].hysteresis, champ1, champ1,
+                                         n * F);
+
         for (int j = 0, r = 0; j < n; ++j)
         {
             const double comp = (double) compensation[(size_t) j];
             for (int f = 0; f < F; ++f, ++r)
             {
+                double m0 = champ0[r], m1 = champ1[r];
                 if (! stable)
                 {
                     lisser (k, t.k, coef);
                     lisser (cc, t.c, coef);
                     canaux[0].hysteresis.regler (k, cc);
                     canaux[1].hysteresis.regler (k, cc);
+                    Hysteresis::traiterDeux (canaux[0].hysteresis, m0, m0, canaux[1].hysteresis, m1, m1);
                 }
-                double m0, m1;
-                Hysteresis::traiterDeux (canaux[0].hysteresis, champ0[r], m0, canaux[1].hysteresis, champ1[r], m1);
                 m0 *= comp;
                 m1 *= comp;
                 if (F > 1)

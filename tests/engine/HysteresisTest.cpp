@@ -24,15 +24,15 @@ double suivant (double x, double vers)
     return std::nextafter (x, vers);
 }
 
-/** The midpoint rule over n equal steps, as the model must integrate a segment. */
-double integrerEnPas (const Hysteresis& h, double de, double vers, int n)
+/** The midpoint rule over n equal steps, term by term. */
+double integrerEnPas (const litteral::Hysteresis& h, double de, double vers, int n)
 {
     const double pas = (vers - de) / n, sens = vers > de ? 1.0 : -1.0;
     double M = h.M, H = de;
     for (int i = 0; i < n; ++i)
     {
-        const double s1 = h.penteRapide (M, H, eChampUtile (H), sens);
-        const double s2 = h.penteRapide (M + s1 * pas / 2.0, H + pas / 2.0, eChampUtile (H + pas / 2.0), sens);
+        const double s1 = h.pente (M, H, sens);
+        const double s2 = h.pente (M + s1 * pas / 2.0, H + pas / 2.0, sens);
         M += s2 * pas;
         H += pas;
     }
@@ -97,6 +97,8 @@ TEST (Hysteresis, UneEntreeConstanteSeStabiliseEnUneSortieConstante)
 
 TEST (Hysteresis, PasDeSegmentAuPlusUnDixiemeEtAuPlus64)
 {
+    // The model's steps follow n literal midpoint steps to rounding (the bound of the test
+    // below); one step more or less moves M by far more than that.
     struct Cas
     {
         double vers;
@@ -109,9 +111,21 @@ TEST (Hysteresis, PasDeSegmentAuPlusUnDixiemeEtAuPlus64)
         Hysteresis h;
         h.regler (0.8, 0.881);
         h.M = 0.01;
-        const double attendu = integrerEnPas (h, 0.0, vers, pas);
+        litteral::Hysteresis reference;
+        reference.k = 0.8;
+        reference.c = 0.881;
+        reference.kc = h.kc;
+        reference.M = h.M;
+        const double attendu = integrerEnPas (reference, 0.0, vers, pas);
         h.integrer (0.0, vers);
-        EXPECT_EQ (h.M, attendu);
+        const double borne = 1e-14 * (1.0 + std::abs (attendu));
+        EXPECT_NEAR (h.M, attendu, borne);
+        for (int autre : { pas - 1, pas + 1 })
+        {
+            if (autre < 1)
+                continue;
+            EXPECT_GT (std::abs (integrerEnPas (reference, 0.0, vers, autre) - attendu), 100.0 * borne) << autre;
+        }
     }
     Hysteresis h;
     h.integrer (10.0, 10.0);
@@ -224,7 +238,7 @@ TEST (EtageSaturation, LeLimiteurDouxTendVers12EtAjouteUnTermePair)
 
 TEST (Hysteresis, PasSimpleEtPasApparieSuiventLeModeleLitteralAuxArrondisPres)
 {
-    // The steps use penteRapide, which differs from the literal slope by a few ulps of its
+    // The steps use penteSignee, which differs from the literal slope by a few ulps of its
     // terms (about 2e-16 relative, measured below). Each step adds that relative error times
     // |s·h| to M, and the loop forgets old errors (dM/dH falls as M nears saturation), so M
     // stays within some tens of ulps of a value of about 1: 1e-14 absolute on the calibrated
@@ -298,6 +312,41 @@ TEST (Hysteresis, PasSimpleEtPasApparieSuiventLeModeleLitteralAuxArrondisPres)
         }
     RecordProperty ("worst_error_relative_to_1_plus_M", std::to_string (pire));
     std::printf ("worst |M - M_literal|/(1 + |M|): %.3g\n", pire);
+}
+
+TEST (Hysteresis, LeBlocDeDeuxModelesDonneLesMemesSortiesQueLesPasParEchantillon)
+{
+    // Two channels whose step counts differ from sample to sample (jumps, plateaus, a
+    // turning field, a bad sample), in place and into separate outputs.
+    std::mt19937 generateur (5);
+    std::uniform_real_distribution<double> loi (-9.0, 9.0);
+    std::vector<double> gauche, droite;
+    for (int n = 0; n < 4000; ++n)
+    {
+        gauche.push_back (n % 300 < 40 ? 0.25 : 2.0 * std::sin (n * 0.02) + (n % 13 == 0 ? loi (generateur) : 0.0));
+        droite.push_back (n == 1234       ? std::numeric_limits<double>::quiet_NaN()
+                          : n % 500 < 250 ? loi (generateur)
+                                          : 0.1);
+    }
+    for (bool surPlace : { false, true })
+    {
+        Hysteresis a, b, refA, refB;
+        for (auto* h : { &a, &refA })
+            h->regler (0.45, 0.72);
+        std::vector<double> xa = gauche, xb = droite, ya (xa.size()), yb (xb.size());
+        double* sortieA = surPlace ? xa.data() : ya.data();
+        double* sortieB = surPlace ? xb.data() : yb.data();
+        Hysteresis::traiterDeuxBloc (a, xa.data(), sortieA, b, xb.data(), sortieB, (int) xa.size());
+        for (size_t i = 0; i < gauche.size(); ++i)
+        {
+            double attenduA = 0.0, attenduB = 0.0;
+            Hysteresis::traiterDeux (refA, gauche[i], attenduA, refB, droite[i], attenduB);
+            ASSERT_EQ (sortieA[i], attenduA) << i;
+            ASSERT_EQ (sortieB[i], attenduB) << i;
+        }
+        EXPECT_EQ (a.M, refA.M);
+        EXPECT_EQ (b.x1, refB.x1);
+    }
 }
 
 TEST (Hysteresis, LesPasParEchantillonNAllouentNiNeVerrouillent)
