@@ -162,41 +162,73 @@ void CoeurBande::etapesTranche (float* const* voies, int nch, int n, const float
     // are stepped side by side; the models are interleaved for speed, same results.
     double c = reversibilite, gain = gainCompense, w = coefPair;
     int index = indexSurech;
-    float* u0 = haut.getChannelPointer (0);
-    float* u1 = nch == 2 ? haut.getChannelPointer (1) : nullptr;
-    for (int j = 0; j < nHaut; ++j)
+    float* u[2] = { haut.getChannelPointer (0), nch == 2 ? haut.getChannelPointer (1) : nullptr };
+    for (int debut = 0; debut < nHaut; debut += tranche)
     {
-        c += (cCible - c) * coefSurech;
-        gain += (gainCible - gain) * coefSurech;
-        w += (pairCible - w) * coefSurech;
-        for (int k = 0; k < nch; ++k)
-            modeles[k].regler (0.6, c);
+        const int longueur = std::min (tranche, nHaut - debut);
+        float* const v0 = u[0] + debut;
+        float* const v1 = u[1] != nullptr ? u[1] + debut : nullptr;
 
-        double m0 = 0.0, m1 = 0.0;
-        if (u1 != nullptr)
-            Hysteresis11::traiterDeux (modeles[0], preformagePair ((double) u0[j], w), m0, modeles[1],
-                                       preformagePair ((double) u1[j], w), m1);
-        else
-            m0 = modeles[0].traiter (preformagePair ((double) u0[j], w));
-
-        const float y0 = (float) (m0 * gain), y1 = (float) (m1 * gain);
-        if (longueurAnneauSurech >= 1)
+        // c moves monotonically to its target: when both ends of the stretch lie within
+        // regler's 1e-12 of the models' c, no sample in between changes them, and the
+        // models may take the stretch in one call.
+        const double cDebut = c;
+        double champs[2][tranche], gains[tranche];
+        for (int j = 0; j < longueur; ++j)
         {
-            u0[j] = anneauxSurech[0][(size_t) index];
-            anneauxSurech[0][(size_t) index] = y0;
-            if (u1 != nullptr)
-            {
-                u1[j] = anneauxSurech[1][(size_t) index];
-                anneauxSurech[1][(size_t) index] = y1;
-            }
-            if (++index >= longueurAnneauSurech)
-                index = 0;
+            c += (cCible - c) * coefSurech;
+            gain += (gainCible - gain) * coefSurech;
+            w += (pairCible - w) * coefSurech;
+            gains[j] = gain;
+            champs[0][j] = preformagePair ((double) v0[j], w);
+            if (v1 != nullptr)
+                champs[1][j] = preformagePair ((double) v1[j], w);
         }
+        const auto regle = [] (const Hysteresis11& m, double valeur) { return std::abs (valeur - m.c) <= 1e-12; };
+        const bool stable = v1 != nullptr && regle (modeles[0], cDebut) && regle (modeles[0], c)
+                            && regle (modeles[1], cDebut) && regle (modeles[1], c);
+
+        if (stable)
+            Hysteresis11::traiterDeuxBloc (modeles[0], champs[0], champs[0], modeles[1], champs[1], champs[1],
+                                           longueur);
         else
         {
-            u0[j] = y0;
-            if (u1 != nullptr)
-                u1[j] = y1;
+            double cj = cDebut;
+            for (int j = 0; j < longueur; ++j)
+            {
+                cj += (cCible - cj) * coefSurech;
+                for (int k = 0; k < nch; ++k)
+                    modeles[k].regler (0.6, cj);
+                if (v1 != nullptr)
+                    Hysteresis11::traiterDeux (modeles[0], champs[0][j], champs[0][j], modeles[1], champs[1][j],
+                                               champs[1][j]);
+                else
+                    champs[0][j] = modeles[0].traiter (champs[0][j]);
+            }
+        }
+
+        for (int j = 0; j < longueur; ++j)
+        {
+            const float y0 = (float) (champs[0][j] * gains[j]);
+            const float y1 = v1 != nullptr ? (float) (champs[1][j] * gains[j]) : 0.0f;
+            if (longueurAnneauSurech >= 1)
+            {
+                v0[j] = anneauxSurech[0][(size_t) index];
+                anneauxSurech[0][(size_t) index] = y0;
+                if (v1 != nullptr)
+                {
+                    v1[j] = anneauxSurech[1][(size_t) index];
+                    anneauxSurech[1][(size_t) index] = y1;
+                }
+                if (++index >= longueurAnneauSurech)
+                    index = 0;
+            }
+            else
+            {
+                v0[j] = y0;
+                if (v1 != nullptr)
+                    v1[j] = y1;
+            }
         }
     }
     reversibilite = c;

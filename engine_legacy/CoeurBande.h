@@ -48,6 +48,9 @@ public:
     static constexpr double echelle = 2.81171;
 
 private:
+    /** Oversampled samples the model loop takes at a time, on the stack. */
+    static constexpr int tranche = 256;
+
     void traiterTranche (float* const* voies, int nch, int n, const float* gainDrive, const float* poidsVitesse,
                          float bias, float* const* voiesSeches) noexcept;
     // traiterTranche for each instruction set (engine/JeuInstructions.h), same code.

@@ -231,3 +231,33 @@ TEST (CoeurBande, LeDriveChangeLaSaturationPasLeNiveau)
         EXPECT_NEAR (20.0 * std::log10 (efficace / (0.01 / std::sqrt (2.0))), 0.0, 1.0);
     }
 }
+
+TEST (CoeurBande, StereoEgaleChaqueCanalSeulPendantEtApresUnGlissementDePolarisation)
+{
+    // The mono path steps its model sample by sample; the stereo path takes settled
+    // stretches in one call. Through a bias glide and after it, each stereo channel must
+    // be what a mono core gives on that channel alone.
+    constexpr int bloc = 700, n = 6 * bloc;
+    std::vector<float> gain ((size_t) n, 2.0f), vitesse ((size_t) n, 0.3f);
+    CoeurBande stereo, mono[2];
+    stereo.preparer (48000, bloc, 2, 0);
+    std::vector<float> audio[2], seul[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        mono[k].preparer (48000, bloc, 1, 0);
+        audio[k] = seul[k] = signalEssai (n, k);
+    }
+    for (int debut = 0, i = 0; debut < n; debut += bloc, ++i)
+    {
+        const float biais = i < 2 ? 0.0f : 1.0f;
+        float* canaux[2] = { audio[0].data() + debut, audio[1].data() + debut };
+        stereo.traiter (canaux, 2, bloc, gain.data() + debut, vitesse.data() + debut, biais, nullptr);
+        for (int k = 0; k < 2; ++k)
+        {
+            float* canal[1] = { seul[k].data() + debut };
+            mono[k].traiter (canal, 1, bloc, gain.data() + debut, vitesse.data() + debut, biais, nullptr);
+        }
+    }
+    for (int k = 0; k < 2; ++k)
+        EXPECT_EQ (audio[k], seul[k]) << "canal " << k;
+}
