@@ -176,7 +176,7 @@ void Magnetophone::calculerCibles (const Reglages& r, Cibles& t) noexcept
         for (auto& canal : canaux)
             canal.reinitialiser();
         if (surechBande != nullptr)
-            surechBande->reset();
+            surechBande->reinitialiser();
         indexSurechBande = 0;
     }
     if (t.entreeTourne && ! entreeActive)
@@ -188,7 +188,7 @@ void Magnetophone::calculerCibles (const Reglages& r, Cibles& t) noexcept
             std::fill (canal.anneauSurechEntree.begin(), canal.anneauSurechEntree.end(), 0.0f);
         }
         if (surechEntree != nullptr)
-            surechEntree->reset();
+            surechEntree->reinitialiser();
         indexSurechEntree = 0;
     }
     bandeActive = t.bandeTourne;
@@ -293,7 +293,7 @@ void Magnetophone::cheminBande (int c, int n, const Cibles& t) noexcept
     float* voies[2] = { travail.getWritePointer (0), travail.getWritePointer (1) };
     juce::dsp::AudioBlock<float> base (voies, (size_t) c, (size_t) n);
     juce::dsp::AudioBlock<float> haut =
-        surechBande != nullptr ? surechBande->processSamplesUp (juce::dsp::AudioBlock<const float> (base)) : base;
+        surechBande != nullptr ? surechBande->monter (juce::dsp::AudioBlock<const float> (base)) : base;
     const int F = facteurSurech;
     const double coef = coef20msSurech;
     float* s[2] = { haut.getChannelPointer (0), c > 1 ? haut.getChannelPointer (1) : nullptr };
@@ -407,7 +407,7 @@ void Magnetophone::cheminBande (int c, int n, const Cibles& t) noexcept
     indexSurechBande = position;
 
     if (surechBande != nullptr)
-        surechBande->processSamplesDown (base);
+        surechBande->descendre (base);
 }
 
 void Magnetophone::cheminEntree (int c, int n) noexcept
@@ -415,7 +415,7 @@ void Magnetophone::cheminEntree (int c, int n) noexcept
     float* voies[2] = { travail.getWritePointer (2), travail.getWritePointer (3) };
     juce::dsp::AudioBlock<float> base (voies, (size_t) c, (size_t) n);
     juce::dsp::AudioBlock<float> haut =
-        surechEntree != nullptr ? surechEntree->processSamplesUp (juce::dsp::AudioBlock<const float> (base)) : base;
+        surechEntree != nullptr ? surechEntree->monter (juce::dsp::AudioBlock<const float> (base)) : base;
     const int F = facteurSurech;
     const int m = n * F;
     int position = indexSurechEntree;
@@ -437,7 +437,7 @@ void Magnetophone::cheminEntree (int c, int n) noexcept
     indexSurechEntree = position;
 
     if (surechEntree != nullptr)
-        surechEntree->processSamplesDown (base);
+        surechEntree->descendre (base);
 }
 
 namespace
