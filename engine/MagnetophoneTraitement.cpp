@@ -309,7 +309,7 @@ void Magnetophone::cheminBande (int c, int n, const Cibles& t) noexcept
             canaux[ch].hysteresis.regler (k, cc);
 
     auto champ = [&] (int ch, int r, double echelle) noexcept {
-        const double lim = limiteurDoux ((double) s[ch][r] / creteZeroVu, canaux[ch].graveBande, coefGrave);
+        const double lim = limiteurDoux ((double) s[ch][r] * (1.0 / creteZeroVu), canaux[ch].graveBande, coefGrave);
         return preformagePair (lim * creteZeroVu * echelle, w);
     };
 
@@ -320,7 +320,8 @@ void Magnetophone::cheminBande (int c, int n, const Cibles& t) noexcept
         double* champ0 = champs.data();
         double* champ1 = champ0 + (size_t) (tailleBloc * F);
         Paire lf = Paire::de (canaux[0].graveBande, canaux[1].graveBande);
-        const Paire a = Paire::les2 (coefGrave), crete = Paire::les2 (creteZeroVu);
+        const Paire a = Paire::les2 (coefGrave), crete = Paire::les2 (creteZeroVu),
+                    inverseCrete = Paire::les2 (1.0 / creteZeroVu);
         double wr = w;
         for (int j = 0, r = 0; j < n; ++j)
         {
@@ -329,7 +330,7 @@ void Magnetophone::cheminBande (int c, int n, const Cibles& t) noexcept
             {
                 if (! stable)
                     lisser (wr, t.pair, coef);
-                const Paire x = Paire::de ((double) s[0][r], (double) s[1][r]) / crete;
+                const Paire x = Paire::de ((double) s[0][r], (double) s[1][r]) * inverseCrete;
                 const Paire v = limiteurEtPreformage (x, lf, a, crete, echelle, Paire::les2 (wr));
                 champ0[r] = v.gauche();
                 champ1[r] = v.droite();
@@ -427,7 +428,8 @@ void Magnetophone::cheminEntree (int c, int n) noexcept
         position = indexSurechEntree;
         for (int r = 0; r < m; ++r)
         {
-            const double v = limiteurDoux ((double) s[r] / creteZeroVu, canal.graveEntree, coefGrave) * creteZeroVu;
+            const double v =
+                limiteurDoux ((double) s[r] * (1.0 / creteZeroVu), canal.graveEntree, coefGrave) * creteZeroVu;
             s[r] = anneau[position];
             anneau[position] = (float) v;
             if (++position == F)
