@@ -1,7 +1,8 @@
 // First preparation of the legacy engine (which builds the process-wide bias-gain and
 // loudness-compensation tables: 114 offline runs) and the engine's real-time factor,
 // stereo, 512-sample blocks at 48 kHz, with the processor's default settings.
-// Run: build/bench/bench_moteur11 [--table] [--base]  (--base: the baseline x86-64 code)
+// Run: build/bench/bench_moteur11 [--table] [--base] [seconds per window, default 2]
+// (--base: the baseline x86-64 code)
 
 #include "engine/JeuInstructions.h"
 #include "engine_legacy/CompensationNiveau11.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <ctime>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -30,9 +32,12 @@ int main (int argc, char** argv)
 {
     constexpr double fs = 48000.0;
     constexpr int bloc = 512;
+    double secondesFenetre = 2.0;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp (argv[i], "--base") == 0)
             forcerJeuInstructions (JeuInstructions::base);
+        else if (std::atof (argv[i]) > 0.0)
+            secondesFenetre = std::atof (argv[i]);
 
     auto moteur = std::make_unique<Magnetophone11>();
     const double t0 = juce::Time::getMillisecondCounterHiRes();
@@ -57,9 +62,9 @@ int main (int argc, char** argv)
                              20 * std::log10 (t[(size_t) (57 * plan + 3 * pas + 2)]));
     }
 
-    // A music-like signal, block by block; the best of five 2-second windows of the
+    // A music-like signal, block by block; the best of five windows (2 s each by default) of the
     // thread's CPU time, so other load on the machine does not count.
-    const int blocsParFenetre = (int) (2 * fs / bloc);
+    const int blocsParFenetre = (int) (secondesFenetre * fs / bloc);
     std::vector<float> gauche (bloc), droite (bloc);
     Magnetophone11::Reglages reglages;
     reglages.pleurage = 20.0f;

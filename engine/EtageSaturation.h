@@ -23,10 +23,12 @@ inline T limiteurDoux (T x, T& lf, T a) noexcept
     lf = lf + (x - lf) * a;
     const T lf2 = lf * lf;
     const T y = x - T (0.0015) * (lf2 * lf) / (T (0.02) * lf2 + T (1.0));
-    const T r = y / T (12.0);
+    // Multiplies by reciprocals where the result moves by at most a rounding: divisions
+    // are what this shaper's time goes to at the oversampled rate.
+    const T r = y * T (1.0 / 12.0);
     const T r2 = r * r;
-    const T q = racine (racine (T (1.0) + r2 * r2));
-    return y / q + T (0.0008) * (y * y) / (q * q);
+    const T q = T (1.0) / racine (racine (T (1.0) + r2 * r2));
+    return y * q + T (0.0008) * (y * y) * (q * q);
 }
 
 /** Even-order coefficient for bias b in 0..1. */

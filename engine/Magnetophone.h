@@ -5,6 +5,7 @@
 #include "engine/Mesures.h"
 #include "engine/ModulationPleurage.h"
 #include "engine/PremierOrdre.h"
+#include "engine/Surechantillonneur.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -87,7 +88,7 @@ public:
     int32_t latenceSurech = 0;
     int32_t latence = 0; ///< total latency in samples, reported to the host
 
-    std::unique_ptr<juce::dsp::Oversampling<float>> surechBande, surechEntree;
+    std::unique_ptr<Surechantillonneur> surechBande, surechEntree;
     juce::AudioBuffer<float> travail; ///< tape path ×2, input path ×2, dry ×2
     Canal canaux[2];
 

@@ -80,7 +80,7 @@ void Magnetophone::preparer (double frequenceDemandee, int tailleBlocDemandee, i
     surechEntree.reset();
     surechBande = creerSurechantillonneur (facteurSurech, nombreCanaux, tailleBloc);
     surechEntree = creerSurechantillonneur (facteurSurech, nombreCanaux, tailleBloc);
-    const int latenceFiltres = surechBande != nullptr ? juce::roundToInt (surechBande->getLatencyInSamples()) : 0;
+    const int latenceFiltres = surechBande != nullptr ? juce::roundToInt (surechBande->latence()) : 0;
     latenceSurech = latenceFiltres + 1;
 
     travail.setSize (6, tailleBloc);
@@ -202,7 +202,7 @@ void Magnetophone::reinitialiser() noexcept
     }
     for (auto* s : { surechBande.get(), surechEntree.get() })
         if (s != nullptr)
-            s->reset();
+            s->reinitialiser();
 
     indexSurechBande = indexSurechEntree = indexSec = indexEcriture = 0;
     modulation.reinitialiser();

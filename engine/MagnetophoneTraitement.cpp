@@ -176,7 +176,7 @@ void Magnetophone::calculerCibles (const Reglages& r, Cibles& t) noexcept
         for (auto& canal : canaux)
             canal.reinitialiser();
         if (surechBande != nullptr)
-            surechBande->reset();
+            surechBande->reinitialiser();
         indexSurechBande = 0;
     }
     if (t.entreeTourne && ! entreeActive)
@@ -188,7 +188,7 @@ void Magnetophone::calculerCibles (const Reglages& r, Cibles& t) noexcept
             std::fill (canal.anneauSurechEntree.begin(), canal.anneauSurechEntree.end(), 0.0f);
         }
         if (surechEntree != nullptr)
-            surechEntree->reset();
+            surechEntree->reinitialiser();
         indexSurechEntree = 0;
     }
     bandeActive = t.bandeTourne;
@@ -293,7 +293,7 @@ void Magnetophone::cheminBande (int c, int n, const Cibles& t) noexcept
     float* voies[2] = { travail.getWritePointer (0), travail.getWritePointer (1) };
     juce::dsp::AudioBlock<float> base (voies, (size_t) c, (size_t) n);
     juce::dsp::AudioBlock<float> haut =
-        surechBande != nullptr ? surechBande->processSamplesUp (juce::dsp::AudioBlock<const float> (base)) : base;
+        surechBande != nullptr ? surechBande->monter (juce::dsp::AudioBlock<const float> (base)) : base;
     const int F = facteurSurech;
     const double coef = coef20msSurech;
     float* s[2] = { haut.getChannelPointer (0), c > 1 ? haut.getChannelPointer (1) : nullptr };
@@ -309,7 +309,7 @@ void Magnetophone::cheminBande (int c, int n, const Cibles& t) noexcept
             canaux[ch].hysteresis.regler (k, cc);
 
     auto champ = [&] (int ch, int r, double echelle) noexcept {
-        const double lim = limiteurDoux ((double) s[ch][r] / creteZeroVu, canaux[ch].graveBande, coefGrave);
+        const double lim = limiteurDoux ((double) s[ch][r] * (1.0 / creteZeroVu), canaux[ch].graveBande, coefGrave);
         return preformagePair (lim * creteZeroVu * echelle, w);
     };
 
@@ -320,7 +320,8 @@ void Magnetophone::cheminBande (int c, int n, const Cibles& t) noexcept
         double* champ0 = champs.data();
         double* champ1 = champ0 + (size_t) (tailleBloc * F);
         Paire lf = Paire::de (canaux[0].graveBande, canaux[1].graveBande);
-        const Paire a = Paire::les2 (coefGrave), crete = Paire::les2 (creteZeroVu);
+        const Paire a = Paire::les2 (coefGrave), crete = Paire::les2 (creteZeroVu),
+                    inverseCrete = Paire::les2 (1.0 / creteZeroVu);
         double wr = w;
         for (int j = 0, r = 0; j < n; ++j)
         {
@@ -329,7 +330,7 @@ void Magnetophone::cheminBande (int c, int n, const Cibles& t) noexcept
             {
                 if (! stable)
                     lisser (wr, t.pair, coef);
-                const Paire x = Paire::de ((double) s[0][r], (double) s[1][r]) / crete;
+                const Paire x = Paire::de ((double) s[0][r], (double) s[1][r]) * inverseCrete;
                 const Paire v = limiteurEtPreformage (x, lf, a, crete, echelle, Paire::les2 (wr));
                 champ0[r] = v.gauche();
                 champ1[r] = v.droite();
@@ -413,7 +414,7 @@ void Magnetophone::cheminBande (int c, int n, const Cibles& t) noexcept
     indexSurechBande = position;
 
     if (surechBande != nullptr)
-        surechBande->processSamplesDown (base);
+        surechBande->descendre (base);
 }
 
 void Magnetophone::cheminEntree (int c, int n) noexcept
@@ -421,7 +422,7 @@ void Magnetophone::cheminEntree (int c, int n) noexcept
     float* voies[2] = { travail.getWritePointer (2), travail.getWritePointer (3) };
     juce::dsp::AudioBlock<float> base (voies, (size_t) c, (size_t) n);
     juce::dsp::AudioBlock<float> haut =
-        surechEntree != nullptr ? surechEntree->processSamplesUp (juce::dsp::AudioBlock<const float> (base)) : base;
+        surechEntree != nullptr ? surechEntree->monter (juce::dsp::AudioBlock<const float> (base)) : base;
     const int F = facteurSurech;
     const int m = n * F;
     int position = indexSurechEntree;
@@ -433,7 +434,8 @@ void Magnetophone::cheminEntree (int c, int n) noexcept
         position = indexSurechEntree;
         for (int r = 0; r < m; ++r)
         {
-            const double v = limiteurDoux ((double) s[r] / creteZeroVu, canal.graveEntree, coefGrave) * creteZeroVu;
+            const double v =
+                limiteurDoux ((double) s[r] * (1.0 / creteZeroVu), canal.graveEntree, coefGrave) * creteZeroVu;
             s[r] = anneau[position];
             anneau[position] = (float) v;
             if (++position == F)
@@ -443,7 +445,7 @@ void Magnetophone::cheminEntree (int c, int n) noexcept
     indexSurechEntree = position;
 
     if (surechEntree != nullptr)
-        surechEntree->processSamplesDown (base);
+        surechEntree->descendre (base);
 }
 
 namespace

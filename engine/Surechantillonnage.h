@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include "engine/Surechantillonneur.h"
 
 #include <memory>
 
@@ -14,18 +14,11 @@ inline int facteurPourDemande (int demande, double frequence) noexcept
     return demande >= 8 ? 8 : (demande >= 4 ? 4 : (demande >= 2 ? 2 : 1));
 }
 
-/** The engines' oversampler for a factor of 2, 4 or 8: half-band polyphase IIR stages,
-    maximum quality, integer latency, initialised for the largest block. Null at 1. */
-inline std::unique_ptr<juce::dsp::Oversampling<float>> creerSurechantillonneur (int facteur, int canaux, int tailleBloc)
+/** The engines' oversampler for a factor of 2, 4 or 8 (JUCE's half-band polyphase IIR
+    stages, maximum quality, integer latency), sized for the largest block. Null at 1. */
+inline std::unique_ptr<Surechantillonneur> creerSurechantillonneur (int facteur, int canaux, int tailleBloc)
 {
-    int etages = 0;
-    for (int f = facteur; f > 1; f /= 2)
-        ++etages;
-    if (etages == 0)
+    if (facteur < 2)
         return nullptr;
-    using Surech = juce::dsp::Oversampling<float>;
-    auto s =
-        std::make_unique<Surech> ((size_t) canaux, (size_t) etages, Surech::filterHalfBandPolyphaseIIR, true, true);
-    s->initProcessing ((size_t) tailleBloc);
-    return s;
+    return std::make_unique<Surechantillonneur> (facteur, canaux, tailleBloc);
 }

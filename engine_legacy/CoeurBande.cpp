@@ -25,7 +25,7 @@ void CoeurBande::preparer (double frequenceDemandee, int tailleBlocDemandee, int
 
     surech.reset();
     surech = creerSurechantillonneur (facteur, nombreCanaux, tailleBloc);
-    const int latenceSurech = surech != nullptr ? juce::roundToInt (surech->getLatencyInSamples()) : 0;
+    const int latenceSurech = surech != nullptr ? juce::roundToInt (surech->latence()) : 0;
     retardSecEchantillons = latenceSurech + 1;
     longueurAnneauSurech = facteur - 1;
 
@@ -65,7 +65,7 @@ void CoeurBande::reinitialiser()
     }
     indexSec = indexSurech = 0;
     if (surech != nullptr)
-        surech->reset();
+        surech->reinitialiser();
     reversibilite = -1.0;
 }
 
@@ -155,7 +155,7 @@ void CoeurBande::etapesTranche (float* const* voies, int nch, int n, const float
 
     // Magnetic model at the oversampled rate.
     juce::dsp::AudioBlock<float> bloc (voies, (size_t) nch, (size_t) n);
-    juce::dsp::AudioBlock<float> haut = surech != nullptr ? surech->processSamplesUp (bloc) : bloc;
+    juce::dsp::AudioBlock<float> haut = surech != nullptr ? surech->monter (bloc) : bloc;
     const int nHaut = (int) haut.getNumSamples();
 
     // Both voies follow the same c, A and w trajectory from the saved values, so they
@@ -237,7 +237,7 @@ void CoeurBande::etapesTranche (float* const* voies, int nch, int n, const float
     indexSurech = index;
 
     if (surech != nullptr)
-        surech->processSamplesDown (bloc);
+        surech->descendre (bloc);
 
     // Playback side: exact inverse of the emphasis, level restored, dry copy delayed.
     int indexSecFin = indexSec;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/PremierOrdre.h"
+#include "engine/Surechantillonneur.h"
 #include "engine_legacy/Hysteresis11.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -66,7 +67,7 @@ private:
     int facteur = 8;
     int retardSecEchantillons = 0;
     int tailleBloc = 0;
-    std::unique_ptr<juce::dsp::Oversampling<float>> surech;
+    std::unique_ptr<Surechantillonneur> surech;
 
     PremierOrdre emphase15[2], emphase30[2];
     PremierOrdre desemphase15[2], desemphase30[2];

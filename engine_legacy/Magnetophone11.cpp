@@ -1,5 +1,6 @@
 #include "engine_legacy/Magnetophone11.h"
 
+#include "engine/PaireCanaux.h"
 #include "engine/TableInterpolation.h"
 #include "engine_legacy/CompensationNiveau11.h"
 
@@ -14,6 +15,44 @@ void effacer (Biquad& s) noexcept
 {
     s.reinitialiser();
 }
+
+/** One Lecture of each channel, loaded for a chunk and stepped together. */
+struct LecturePaire11
+{
+    Paire polarisation;
+    BiquadPaire passeHaut8, chaine15[4], chaine30[4];
+
+    template <typename Lecture>
+    void charger (const Lecture& g, const Lecture& d) noexcept
+    {
+        polarisation = Paire::de (g.polarisation, d.polarisation);
+        passeHaut8 = BiquadPaire::de (g.passeHaut8, d.passeHaut8);
+        for (int i = 0; i < 4; ++i)
+        {
+            chaine15[i] = BiquadPaire::de (g.chaine15[i], d.chaine15[i]);
+            chaine30[i] = BiquadPaire::de (g.chaine30[i], d.chaine30[i]);
+        }
+    }
+
+    template <typename Lecture>
+    void rendre (Lecture& g, Lecture& d) const noexcept
+    {
+        g.polarisation = polarisation.gauche();
+        d.polarisation = polarisation.droite();
+        passeHaut8.rendre (g.passeHaut8, d.passeHaut8);
+        for (int i = 0; i < 4; ++i)
+        {
+            chaine15[i].rendre (g.chaine15[i], d.chaine15[i]);
+            chaine30[i].rendre (g.chaine30[i], d.chaine30[i]);
+        }
+    }
+
+    template <typename Lecture>
+    Paire traiter (Paire x, Paire f1, Paire s, Paire coefficient) noexcept
+    {
+        return Lecture::etapes (x, f1, s, coefficient, polarisation, passeHaut8, chaine15, chaine30);
+    }
+};
 } // namespace
 
 void Magnetophone11::preparer (double frequenceDemandee, int tailleBlocDemandee, int canauxDemandes, int demandeSurech)
@@ -156,6 +195,15 @@ void Magnetophone11::traiterTranche (float* const* voies, int nch, int n, const 
     float* tassement = squash != nullptr ? squash : tassementInterne.data();
     float tassementMax = 0.0f;
 
+    // In stereo the playback stages of both channels run in the two lanes of a pair,
+    // with the same operations in the same order as one channel's.
+    LecturePaire11 sortiesPaire, clairesPaire;
+    if (nch == 2)
+    {
+        sortiesPaire.charger (lectureSortie[0], lectureSortie[1]);
+        clairesPaire.charger (lectureClaire[0], lectureClaire[1]);
+    }
+
     for (int j = 0; j < n; ++j)
     {
         const double s = rampeVitesse[(size_t) j];
@@ -165,15 +213,29 @@ void Magnetophone11::traiterTranche (float* const* voies, int nch, int n, const 
         const double f1 = (double) facteurPolarisation - 1.0;
         const double e2 = (double) (niveauCompensation * niveauCompensation);
 
+        double W2[2] = { 0.0, 0.0 }, Q2[2] = { 0.0, 0.0 };
+        if (nch == 2)
+        {
+            const Paire W = sortiesPaire.traiter<Lecture> (Paire::de (voies[0][j] * e, voies[1][j] * e), Paire (f1),
+                                                           Paire (s), Paire (coefPolarisation));
+            const Paire Q = clairesPaire.traiter<Lecture> (
+                Paire::de (e * copiesSeches[0][(size_t) j], e * copiesSeches[1][(size_t) j]), Paire (f1), Paire (s),
+                Paire (coefPolarisation));
+            W2[0] = W.gauche();
+            W2[1] = W.droite();
+            Q2[0] = Q.gauche();
+            Q2[1] = Q.droite();
+        }
+
         double candClair = 0.0, candSortie = 0.0, candSec = 0.0;
         double sommeClaire = 0.0, sommeSortie = 0.0;
         for (int k = 0; k < nch; ++k)
         {
-            const double W = lectureSortie[k].traiter (voies[k][j] * e, f1, s, coefPolarisation);
+            const double W = nch == 2 ? W2[k] : lectureSortie[k].traiter (voies[k][j] * e, f1, s, coefPolarisation);
             voies[k][j] = (float) W;
 
             const double d = copiesSeches[k][(size_t) j];
-            const double Q = lectureClaire[k].traiter (e * d, f1, s, coefPolarisation);
+            const double Q = nch == 2 ? Q2[k] : lectureClaire[k].traiter (e * d, f1, s, coefPolarisation);
 
             candClair = std::max (candClair, std::abs (passeBas12Clair[k].traiter (Q)));
             candSortie = std::max (candSortie, std::abs (passeBas12Sortie[k].traiter (W)));
@@ -205,6 +267,11 @@ void Magnetophone11::traiterTranche (float* const* voies, int nch, int n, const 
 
         for (int k = 0; k < nch; ++k)
             voies[k][j] *= gainAppariement;
+    }
+    if (nch == 2)
+    {
+        sortiesPaire.rendre (lectureSortie[0], lectureSortie[1]);
+        clairesPaire.rendre (lectureClaire[0], lectureClaire[1]);
     }
 
     pleurageEtSortie (voies, nch, n, settings);

@@ -75,10 +75,19 @@ private:
             less 1, s the speed weight, coefficient the bias smoothing step. */
         double traiter (double x, double f1, double s, double coefficient) noexcept
         {
-            polarisation += (x - polarisation) * coefficient;
-            double m = x + (x - polarisation) * f1;
+            return etapes (x, f1, s, coefficient, polarisation, passeHaut8, chaine15, chaine30);
+        }
+
+        /** The same stages over a sample type T: one channel's doubles, or both
+            channels' pair (PaireCanaux.h) with their sections S. */
+        template <typename T, typename S>
+        static T etapes (T x, T f1, T s, T coefficient, T& polarisation, S& passeHaut8, S (&chaine15)[4],
+                         S (&chaine30)[4]) noexcept
+        {
+            polarisation = polarisation + (x - polarisation) * coefficient;
+            T m = x + (x - polarisation) * f1;
             m = passeHaut8.traiter (m);
-            double y15 = m, y30 = m;
+            T y15 = m, y30 = m;
             for (int i = 0; i < 4; ++i)
             {
                 y15 = chaine15[i].traiter (y15);

@@ -22,7 +22,7 @@ TEST (MagnetophonePreparation, FacteurDeSurechantillonnageSelonFrequenceEtDemand
         EXPECT_EQ (m->facteurSurech, c.facteur);
         EXPECT_EQ (m->surechBande != nullptr, c.facteur > 1);
         EXPECT_EQ (m->surechEntree != nullptr, c.facteur > 1);
-        const int latenceFiltres = m->surechBande ? juce::roundToInt (m->surechBande->getLatencyInSamples()) : 0;
+        const int latenceFiltres = m->surechBande ? juce::roundToInt (m->surechBande->latence()) : 0;
         EXPECT_EQ (m->latenceSurech, latenceFiltres + 1);
         EXPECT_EQ ((int) m->canaux[0].anneauSurechBande.size(), std::max (c.facteur - 1, 1));
         EXPECT_EQ ((int) m->canaux[0].anneauSurechEntree.size(), c.facteur);
@@ -44,7 +44,7 @@ TEST (MagnetophonePreparation, RetardsEtLatenceSelonLaFrequence)
         auto m = prepare (c.fs);
         EXPECT_EQ (m->retardBase, c.retard);
         EXPECT_EQ (m->longueurAnneau, c.anneau);
-        EXPECT_EQ (m->latence, (int) c.retard + juce::roundToInt (m->surechBande->getLatencyInSamples()) + 1);
+        EXPECT_EQ (m->latence, (int) c.retard + juce::roundToInt (m->surechBande->latence()) + 1);
         EXPECT_EQ ((int) m->canaux[0].anneauBande.size(), c.anneau);
     }
     EXPECT_EQ (prepare (48000, 512, 2, 1)->latence, 241);
