@@ -6,6 +6,7 @@
 //   bench_editeur                      the measurements (pin it: taskset -c 6)
 //   bench_editeur 1500x1 640x2        only those sizes (width) and scales
 //   bench_editeur --detail            where a playing tick's time goes
+//   bench_editeur --profil 1500x1      only playing ticks at that size, for perf record
 //   bench_editeur --images DIR         writes reference frames (sizes, scales, themes, playing, still)
 //   bench_editeur --comparer A B       compares two such folders pixel by pixel
 #include "core/SorvettaProcessor.h"
@@ -291,6 +292,27 @@ void detailler (int largeur, int hauteur, float k)
     repeter ("  left reel area, whole paint", [&] { contexte ([&] (juce::Graphics& g) { ed.paint (g); }); });
 }
 
+/** Playing ticks and nothing else, so that a profile shows only them. */
+void profiler (int largeur, int hauteur, float k)
+{
+    Editeur e (largeur, hauteur);
+    auto image = nouvelleImage (*e.editeur, k);
+    peindre (*e.editeur, image, k);
+    e.enLecture();
+    peindre (*e.editeur, image, k);
+    Mesure lecture;
+    for (int i = 0; i < 2000; ++i)
+    {
+        e.niveaux (-24.0f + (float) (i % 7) * 2.0f, -20.0f + (float) (i % 5) * 2.0f);
+        lecture.ajouter (chrono ([&] {
+            const auto z = e.tic();
+            peindre (*e.editeur, image, k, &z);
+        }));
+    }
+    std::printf ("editor %d x %d, pixel scale %g\n", largeur, hauteur, (double) k);
+    lecture.afficher ("tick while playing");
+}
+
 //==============================================================================
 struct Cadre
 {
@@ -416,6 +438,13 @@ int main (int argc, char** argv)
     {
         detailler (1500, 1700, 1.0f);
         detailler (640, 780, 2.0f);
+        return 0;
+    }
+    if (arguments[0] == "--profil" && arguments.size() == 2)
+    {
+        for (const auto& c : cadres)
+            if (arguments[1] == juce::String (c.largeur) + "x" + juce::String ((int) c.k))
+                profiler (c.largeur, c.hauteur, c.k);
         return 0;
     }
     for (const auto& c : cadres)

@@ -480,10 +480,23 @@ void SorvettaEditor::paint (juce::Graphics& g)
         dessinerFacade (gi);
     }
 
+    // Only the part within the clip is blitted: JUCE would build its coverage table over the
+    // whole image. At a power-of-two scale the part lands exactly where the whole would.
     g.setOpacity (1.0f);
     if (imageFacade.isValid() && ! g.isClipEmpty())
-        g.drawImageTransformed (imageFacade, juce::AffineTransform::scale (1.0f / echellePixels)
-                                                 .translated ((float) rectPanneau.getX(), (float) rectPanneau.getY()));
+    {
+        int exposant = 0;
+        const auto partie = std::frexp (echellePixels, &exposant) == 0.5f
+                                ? (((g.getClipBounds() - rectPanneau.getPosition()).toFloat() * echellePixels)
+                                       .getSmallestIntegerContainer())
+                                      .getIntersection (imageFacade.getBounds())
+                                : imageFacade.getBounds();
+        if (! partie.isEmpty())
+            g.drawImageTransformed (imageFacade.getClippedImage (partie),
+                                    juce::AffineTransform::translation ((float) partie.getX(), (float) partie.getY())
+                                        .scaled (1.0f / echellePixels)
+                                        .translated ((float) rectPanneau.getX(), (float) rectPanneau.getY()));
+    }
 
     // The moving parts, clipped to the panel's rounded corners. Away from the corners that
     // clip changes no pixel, and leaving it out keeps the exact list of dirty areas, which
