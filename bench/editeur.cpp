@@ -8,7 +8,7 @@
 //   bench_editeur --detail            where a playing tick's time goes
 //   bench_editeur --profil 1500x1      only playing ticks at that size, for perf record
 //   bench_editeur --images DIR         writes reference frames (sizes, scales, themes, playing, still)
-//   bench_editeur --comparer A B       compares two such folders pixel by pixel
+//   bench_editeur --comparer A B       compares two such folders pixel by pixel (--ou: where)
 #include "core/SorvettaProcessor.h"
 #include "editor/SorvettaEditor.h"
 #include "editor/Bobines.h"
@@ -383,8 +383,9 @@ int ecrireImages (const juce::File& dossier)
     return 0;
 }
 
-/** Per file: pixels that differ and the largest channel difference. */
-int comparer (const juce::File& a, const juce::File& b)
+/** Per file: pixels that differ and the largest channel difference (and where the first
+    ones lie, when asked). */
+int comparer (const juce::File& a, const juce::File& b, bool montrer)
 {
     int fichiers = 0, pareils = 0;
     for (const auto& fa : a.findChildFiles (juce::File::findFiles, false, "*.png"))
@@ -402,6 +403,7 @@ int comparer (const juce::File& a, const juce::File& b)
         const juce::Image::BitmapData db (ib, juce::Image::BitmapData::readOnly);
         long differents = 0;
         int ecart = 0;
+        juce::String ou;
         for (int y = 0; y < ia.getHeight(); ++y)
             for (int x = 0; x < ia.getWidth(); ++x)
             {
@@ -410,14 +412,16 @@ int comparer (const juce::File& a, const juce::File& b)
                                           std::abs ((int) pa.getGreen() - (int) pb.getGreen()),
                                           std::abs ((int) pa.getBlue() - (int) pb.getBlue()),
                                           std::abs ((int) pa.getAlpha() - (int) pb.getAlpha()) });
-                if (e > 0)
-                    ++differents;
+                if (e > 0 && ++differents <= 4 && montrer)
+                    ou << "    (" << x << ", " << y << ") " << pa.toDisplayString (true) << " / "
+                       << pb.toDisplayString (true) << "\n";
                 ecart = std::max (ecart, e);
             }
         const double total = (double) ia.getWidth() * ia.getHeight();
         pareils += differents == 0 ? 1 : 0;
         std::printf ("%-40s %8ld pixels differ (%.4f %%), largest channel difference %d\n",
                      fa.getFileName().toRawUTF8(), differents, 100.0 * (double) differents / total, ecart);
+        std::printf ("%s", ou.toRawUTF8());
     }
     std::printf ("%d files, %d identical\n", fichiers, pareils);
     return 0;
@@ -430,9 +434,9 @@ int main (int argc, char** argv)
     const juce::StringArray arguments (argv + 1, argc - 1);
     if (arguments[0] == "--images" && arguments.size() == 2)
         return ecrireImages (juce::File::getCurrentWorkingDirectory().getChildFile (arguments[1]));
-    if (arguments[0] == "--comparer" && arguments.size() == 3)
+    if (arguments[0] == "--comparer" && (arguments.size() == 3 || (arguments.size() == 4 && arguments[3] == "--ou")))
         return comparer (juce::File::getCurrentWorkingDirectory().getChildFile (arguments[1]),
-                         juce::File::getCurrentWorkingDirectory().getChildFile (arguments[2]));
+                         juce::File::getCurrentWorkingDirectory().getChildFile (arguments[2]), arguments.size() == 4);
 
     if (arguments[0] == "--detail")
     {
