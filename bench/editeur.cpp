@@ -6,8 +6,9 @@
 //   bench_editeur                      the measurements (pin it: taskset -c 6)
 //   bench_editeur 1500x1 640x2        only those sizes (width) and scales
 //   bench_editeur --detail            where a playing tick's time goes
+//   bench_editeur --profil 1500x1      only playing ticks at that size, for perf record
 //   bench_editeur --images DIR         writes reference frames (sizes, scales, themes, playing, still)
-//   bench_editeur --comparer A B       compares two such folders pixel by pixel
+//   bench_editeur --comparer A B       compares two such folders pixel by pixel (--ou: where)
 #include "core/SorvettaProcessor.h"
 #include "editor/SorvettaEditor.h"
 #include "editor/Bobines.h"
@@ -291,6 +292,27 @@ void detailler (int largeur, int hauteur, float k)
     repeter ("  left reel area, whole paint", [&] { contexte ([&] (juce::Graphics& g) { ed.paint (g); }); });
 }
 
+/** Playing ticks and nothing else, so that a profile shows only them. */
+void profiler (int largeur, int hauteur, float k)
+{
+    Editeur e (largeur, hauteur);
+    auto image = nouvelleImage (*e.editeur, k);
+    peindre (*e.editeur, image, k);
+    e.enLecture();
+    peindre (*e.editeur, image, k);
+    Mesure lecture;
+    for (int i = 0; i < 2000; ++i)
+    {
+        e.niveaux (-24.0f + (float) (i % 7) * 2.0f, -20.0f + (float) (i % 5) * 2.0f);
+        lecture.ajouter (chrono ([&] {
+            const auto z = e.tic();
+            peindre (*e.editeur, image, k, &z);
+        }));
+    }
+    std::printf ("editor %d x %d, pixel scale %g\n", largeur, hauteur, (double) k);
+    lecture.afficher ("tick while playing");
+}
+
 //==============================================================================
 struct Cadre
 {
@@ -361,8 +383,9 @@ int ecrireImages (const juce::File& dossier)
     return 0;
 }
 
-/** Per file: pixels that differ and the largest channel difference. */
-int comparer (const juce::File& a, const juce::File& b)
+/** Per file: pixels that differ and the largest channel difference (and where the first
+    ones lie, when asked). */
+int comparer (const juce::File& a, const juce::File& b, bool montrer)
 {
     int fichiers = 0, pareils = 0;
     for (const auto& fa : a.findChildFiles (juce::File::findFiles, false, "*.png"))
@@ -380,6 +403,7 @@ int comparer (const juce::File& a, const juce::File& b)
         const juce::Image::BitmapData db (ib, juce::Image::BitmapData::readOnly);
         long differents = 0;
         int ecart = 0;
+        juce::String ou;
         for (int y = 0; y < ia.getHeight(); ++y)
             for (int x = 0; x < ia.getWidth(); ++x)
             {
@@ -388,14 +412,16 @@ int comparer (const juce::File& a, const juce::File& b)
                                           std::abs ((int) pa.getGreen() - (int) pb.getGreen()),
                                           std::abs ((int) pa.getBlue() - (int) pb.getBlue()),
                                           std::abs ((int) pa.getAlpha() - (int) pb.getAlpha()) });
-                if (e > 0)
-                    ++differents;
+                if (e > 0 && ++differents <= 4 && montrer)
+                    ou << "    (" << x << ", " << y << ") " << pa.toDisplayString (true) << " / "
+                       << pb.toDisplayString (true) << "\n";
                 ecart = std::max (ecart, e);
             }
         const double total = (double) ia.getWidth() * ia.getHeight();
         pareils += differents == 0 ? 1 : 0;
         std::printf ("%-40s %8ld pixels differ (%.4f %%), largest channel difference %d\n",
                      fa.getFileName().toRawUTF8(), differents, 100.0 * (double) differents / total, ecart);
+        std::printf ("%s", ou.toRawUTF8());
     }
     std::printf ("%d files, %d identical\n", fichiers, pareils);
     return 0;
@@ -408,14 +434,21 @@ int main (int argc, char** argv)
     const juce::StringArray arguments (argv + 1, argc - 1);
     if (arguments[0] == "--images" && arguments.size() == 2)
         return ecrireImages (juce::File::getCurrentWorkingDirectory().getChildFile (arguments[1]));
-    if (arguments[0] == "--comparer" && arguments.size() == 3)
+    if (arguments[0] == "--comparer" && (arguments.size() == 3 || (arguments.size() == 4 && arguments[3] == "--ou")))
         return comparer (juce::File::getCurrentWorkingDirectory().getChildFile (arguments[1]),
-                         juce::File::getCurrentWorkingDirectory().getChildFile (arguments[2]));
+                         juce::File::getCurrentWorkingDirectory().getChildFile (arguments[2]), arguments.size() == 4);
 
     if (arguments[0] == "--detail")
     {
         detailler (1500, 1700, 1.0f);
         detailler (640, 780, 2.0f);
+        return 0;
+    }
+    if (arguments[0] == "--profil" && arguments.size() == 2)
+    {
+        for (const auto& c : cadres)
+            if (arguments[1] == juce::String (c.largeur) + "x" + juce::String ((int) c.k))
+                profiler (c.largeur, c.hauteur, c.k);
         return 0;
     }
     for (const auto& c : cadres)

@@ -9,6 +9,8 @@
 #include "editor/Theme.h"
 #include "editor/Vumetres.h"
 
+#include <functional>
+
 #include <algorithm>
 
 using namespace korvane::dessin;
@@ -63,10 +65,9 @@ void dessinerBobineTournante (juce::Graphics& g, const std::array<juce::Image, 6
     g.fillEllipse (rectCercle (c, 4.312f));
 }
 
-void dessinerGrandVu (juce::Graphics& g, float niveau)
+/** What lies over the big VU's needle: its pivot cap, then the glass. */
+void dessinerDessusGrandVu (juce::Graphics& g)
 {
-    const auto grand = geometrieGrandVu();
-    dessinerAiguille (g, grand, niveau, 1.5f);
     g.setGradientFill ({ blancCasse, { 492.0f, 846.0f }, grisFonce, { 508.0f, 862.0f }, false });
     {
         juce::Graphics::ScopedSaveState etat (g);
@@ -75,6 +76,22 @@ void dessinerGrandVu (juce::Graphics& g, float niveau)
     }
     dessinerVitre (g, rectGrandVu);
 }
+
+void dessinerGrandVu (juce::Graphics& g, float niveau)
+{
+    dessinerAiguille (g, geometrieGrandVu(), niveau, 1.5f);
+    dessinerDessusGrandVu (g);
+}
+
+/** A live meter: its geometry, what it shows, the needle's width, what lies over the needle,
+    and the area the timer repaints for it. */
+struct VuVivant
+{
+    GeometrieVu m;
+    float niveau, largeur;
+    std::function<void (juce::Graphics&)> dessus;
+    juce::Rectangle<float> zone;
+};
 
 void dessinerCompteur (juce::Graphics& g, double secondes)
 {
@@ -102,24 +119,26 @@ void SorvettaEditor::dessinerAnimation (juce::Graphics& g)
 
     const float gauche = (float) angleBobine;
     const float angles[] { gauche, angleBobineDroite (gauche) };
-    const auto versPixels =
-        juce::AffineTransform::scale (echelle).translated (origine).scaled (std::max (1.0f, echellePixels));
+    const auto versPixels = this->versPixels();
     for (int i = 0; i < 2; ++i)
         if (visible (g, rectCercle (centresBobines[i], rayonBobine + 4.0f)))
             dessinerBobineTournante (g, imagesBobines, f, metal, i, angles[i], tourneur, versPixels);
 
-    // meters 1 and 2 of the bridge: left and right channel
-    for (int j = 0; j < 2; ++j)
+    if (! vuMetresAPart)
     {
-        const auto m = geometriePetitVu (j);
-        if (! visible (g, m.cadre.expanded (4.0f)))
-            continue;
-        dessinerAiguillePetitVu (g, m, niveauxVu[(size_t) j]);
-    }
+        // meters 1 and 2 of the bridge: left and right channel
+        for (int j = 0; j < 2; ++j)
+        {
+            const auto m = geometriePetitVu (j);
+            if (! visible (g, m.cadre.expanded (4.0f)))
+                continue;
+            dessinerAiguillePetitVu (g, m, niveauxVu[(size_t) j]);
+        }
 
-    // the big VU shows the louder channel
-    if (visible (g, rectGrandVu.expanded (2.0f)))
-        dessinerGrandVu (g, std::max (niveauxVu[0], niveauxVu[1]));
+        // the big VU shows the louder channel
+        if (visible (g, rectGrandVu.expanded (2.0f)))
+            dessinerGrandVu (g, std::max (niveauxVu[0], niveauxVu[1]));
+    }
 
     // the counter and the lamps with their glow
     const juce::Rectangle<float> zoneCompteur { 420.0f, 146.0f, 160.0f, 86.0f };
@@ -130,4 +149,66 @@ void SorvettaEditor::dessinerAnimation (juce::Graphics& g)
     const auto allumes = voyantsAllumes (processeur.vitesseBande(), processeur.enLecture.load());
     for (int k = 0; k < 4; ++k)
         dessinerLed (g, centresVoyants[k], 5.5f, k == 3 ? juce::Colour (0xff4ade80) : ambreLed, allumes[(size_t) k]);
+}
+
+void SorvettaEditor::dessinerVuMetres (juce::Graphics& g)
+{
+    // g is in the editor's pixels here, at a power-of-two density that the panel's pixels share
+    const auto versEcran = juce::AffineTransform::scale (echelle).translated (origine);
+    const auto vers = versPixels();
+    const auto petit = [] (int j) {
+        const auto m = geometriePetitVu (j);
+        return std::function<void (juce::Graphics&)> ([m] (juce::Graphics& gd) { dessinerVitre (gd, m.cadre); });
+    };
+    // the areas the timer repaints: the two small meters as one
+    const auto zonePetits = geometriePetitVu (0).cadre.getUnion (geometriePetitVu (1).cadre).expanded (4.0f);
+    const VuVivant vus[] {
+        { geometriePetitVu (0), niveauxVu[0], 0.9f, petit (0), zonePetits },
+        { geometriePetitVu (1), niveauxVu[1], 0.9f, petit (1), zonePetits },
+        { geometrieGrandVu(), std::max (niveauxVu[0], niveauxVu[1]), 1.5f, dessinerDessusGrandVu,
+          rectGrandVu.expanded (2.0f) },
+    };
+    for (size_t i = 0; i < 3; ++i)
+    {
+        const auto& vu = vus[i];
+        const auto zone = zoneEcran (vu.zone);
+        {
+            juce::Graphics::ScopedSaveState etat (g);
+            g.reduceClipRegion (zone);
+            if (g.isClipEmpty())
+                continue;
+        }
+        const auto zonePixels = (zone.toFloat() * echellePixels).getSmallestIntegerContainer();
+
+        // the still layers, then the strips the needle and its shadow cross drawn whole
+        // the glass's rim reaches 0.4 units outside the face, and its antialiasing a pixel more
+        const auto boite =
+            vu.m.cadre.expanded (0.4f).transformedBy (vers).getSmallestIntegerContainer().expanded (2).getIntersection (
+                zonePixels);
+        const auto& fixe = cadransFixes[i].image (imageFacade, origineFacade(), boite, zonePixels, vers, vu.dessus);
+        g.setOpacity (1.0f);
+        g.drawImageTransformed (fixe, juce::AffineTransform::translation ((float) boite.getX(), (float) boite.getY())
+                                          .scaled (1.0f / echellePixels));
+
+        const auto p = vu.m.pivot;
+        const auto pointe = p + directionAngle (angleVu (vu.niveau, vu.m.demiAngle)) * vu.m.longueurAiguille;
+        const juce::Point<float> ombre (1.6f * vu.largeur, 2.2f * vu.largeur);
+        auto bandes =
+            bandesAiguille ({ { p, pointe }, { p + ombre, pointe + ombre } }, vu.largeur, vu.m.cadre, versEcran, 8);
+        if (bandes.isEmpty())
+            continue;
+        // JUCE cuts its edge tables to the clip's bounds (stepping from their top, clamping at
+        // their right), so the strips' clip spans the meter's whole repaint area, as the still
+        // layer's did: one pixel at two opposite corners of it, where nothing but the panel is
+        bandes.add ({ zone.getX(), zone.getY(), 1, 1 });
+        bandes.add ({ zone.getRight() - 1, zone.getBottom() - 1, 1, 1 });
+        juce::Graphics::ScopedSaveState etat (g);
+        g.reduceClipRegion (bandes);
+        if (g.isClipEmpty())
+            continue;
+        poserFacade (g);
+        g.addTransform (versEcran);
+        dessinerAiguille (g, vu.m, vu.niveau, vu.largeur);
+        vu.dessus (g);
+    }
 }

@@ -482,14 +482,19 @@ void SorvettaEditor::paint (juce::Graphics& g)
         dessinerFacade (gi);
     }
 
-    g.setOpacity (1.0f);
-    if (imageFacade.isValid() && ! g.isClipEmpty())
-        g.drawImageTransformed (imageFacade, juce::AffineTransform::scale (1.0f / echellePixels)
-                                                 .translated ((float) rectPanneau.getX(), (float) rectPanneau.getY()));
+    poserFacade (g);
 
     // The moving parts, clipped to the panel's rounded corners. Away from the corners that
     // clip changes no pixel, and leaving it out keeps the exact list of dirty areas, which
     // the moving layer tests its parts against.
+    // The live meters from their still layers, where those can be blitted pixel for pixel.
+    // They lie away from the corners; outside the corners' clip their strips are cut as a
+    // tick cuts them, so a tick and a whole paint draw them alike.
+    int exposant = 0;
+    vuMetresAPart = imageFacade.isValid() && std::frexp (echellePixels, &exposant) == 0.5f
+                    && g.getInternalContext().getPhysicalPixelScaleFactor() == echellePixels;
+    if (vuMetresAPart)
+        dessinerVuMetres (g);
     {
         juce::Graphics::ScopedSaveState etatSauve (g);
         if (! loinDesCoins)
@@ -500,6 +505,7 @@ void SorvettaEditor::paint (juce::Graphics& g)
         }
         g.addTransform (juce::AffineTransform::scale (echelle).translated (origine));
         dessinerAnimation (g);
+        vuMetresAPart = false;
     }
 
     // Status line.
@@ -509,6 +515,39 @@ void SorvettaEditor::paint (juce::Graphics& g)
     const auto [texte, couleur] = ligneStatut();
     g.setColour (couleur);
     g.drawFittedText (texte, rectStatut, juce::Justification::centredLeft, 1, 0.8f);
+}
+
+juce::AffineTransform SorvettaEditor::versPixels() const
+{
+    return juce::AffineTransform::scale (echelle).translated (origine).scaled (juce::jmax (1.0f, echellePixels));
+}
+
+juce::Point<int> SorvettaEditor::origineFacade() const
+{
+    // the blit's translation, rounded as JUCE rounds it
+    const auto arrondi = [] (float v) { return ((int) (v * 256.0f) + 128) >> 8; };
+    return { arrondi ((float) rectPanneau.getX() * echellePixels),
+             arrondi ((float) rectPanneau.getY() * echellePixels) };
+}
+
+void SorvettaEditor::poserFacade (juce::Graphics& g)
+{
+    // Only the part within the clip is blitted: JUCE would build its coverage table over the
+    // whole image. At a power-of-two scale the part lands exactly where the whole would.
+    g.setOpacity (1.0f);
+    if (! imageFacade.isValid() || g.isClipEmpty())
+        return;
+    int exposant = 0;
+    const auto partie = std::frexp (echellePixels, &exposant) == 0.5f
+                            ? (((g.getClipBounds() - rectPanneau.getPosition()).toFloat() * echellePixels)
+                                   .getSmallestIntegerContainer())
+                                  .getIntersection (imageFacade.getBounds())
+                            : imageFacade.getBounds();
+    if (! partie.isEmpty())
+        g.drawImageTransformed (imageFacade.getClippedImage (partie),
+                                juce::AffineTransform::translation ((float) partie.getX(), (float) partie.getY())
+                                    .scaled (1.0f / echellePixels)
+                                    .translated ((float) rectPanneau.getX(), (float) rectPanneau.getY()));
 }
 
 void SorvettaEditor::dessinerEnteteEtSousTitre (juce::Graphics& g)

@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "core/SorvettaProcessor.h"
+#include "editor/CoucheAnimeeVitres.h"
 #include "editor/ImageTournee.h"
 #include "editor/Theme.h"
 
@@ -65,6 +66,8 @@ public:
         image caches they draw from (editor/CacheImages.cpp). */
     void dessinerFacade (juce::Graphics&);
     void dessinerAnimation (juce::Graphics&);
+    /** The three live meters from their still layers (CadranFixe), in the editor's pixels. */
+    void dessinerVuMetres (juce::Graphics&);
     juce::Image& imageEnCache (int cle, const std::function<juce::Image()>& generateur);
     /** Bytes of pixels the editor's image caches hold, each shared image counted once, with
         the whole blocks large-page images take. */
@@ -94,6 +97,10 @@ public:
     std::array<juce::Image, 6> imagesBobines;
     float echelleBobines = 0.0f;
     korvane::dessin::ImageTournee tourneur;
+    std::array<korvane::dessin::CadranFixe, 3> cadransFixes;
+    /** Set by paint while the live meters are drawn by dessinerVuMetres rather than by the
+        moving layer. */
+    bool vuMetresAPart = false;
     juce::String messageProcesseur;
     juce::String texteSurvol;
     int compteurTicks = 0;
@@ -115,6 +122,13 @@ public:
     juce::Rectangle<int> rectStatut;
 
 private:
+    /** Design units to device pixels, relative to the editor's origin. */
+    juce::AffineTransform versPixels() const;
+    /** The panel's pixel (0, 0) in device pixels, as its blit places it. */
+    juce::Point<int> origineFacade() const;
+    /** Blits the cached panel under the clip. */
+    void poserFacade (juce::Graphics&);
+
     /** The header strip: logo, then the subtitle if it fits whole. */
     void dessinerEnteteEtSousTitre (juce::Graphics&);
     /** A design rectangle to whole pixels, as the repaints of the moving parts use it. */

@@ -1,4 +1,7 @@
 #include "editor/CoucheAnimee.h"
+#include "editor/CoucheAnimeeVitres.h"
+#include "editor/Primitives.h"
+#include "editor/Vumetres.h"
 
 #include <gtest/gtest.h>
 
@@ -47,5 +50,87 @@ TEST (CoucheAnimee, VoyantsSelonLaVitesseAffichee)
     };
     for (const auto& c : cas)
         EXPECT_EQ (voyantsAllumes (c.vitesse, c.enLecture), c.attendu) << c.vitesse << " ips, lecture " << c.enLecture;
+}
+
+//==============================================================================
+// A live meter's strips: the needle and its shadow change no pixel outside them, whatever
+// the level, the meter and the mapping to pixels.
+struct CasBandes
+{
+    bool grand;
+    float niveau, echelle, ox, oy;
+};
+
+TEST (CoucheAnimee, LesBandesCouvrentToutCeQueLAiguilleChange)
+{
+    const CasBandes cas[] = {
+        { false, -40.0f, 1.0f, 0.0f, 0.0f }, { false, -3.0f, 1.47f, 3.0f, 7.5f },  { false, 6.0f, 0.64f, 0.0f, 2.0f },
+        { false, 0.0f, 2.94f, 0.0f, 34.0f }, { true, -40.0f, 1.47f, 0.0f, 40.0f }, { true, -7.0f, 0.64f, 1.0f, 0.0f },
+        { true, 1.25f, 2.94f, 0.0f, 68.0f }, { true, 6.0f, 1.0f, 0.0f, 0.0f },
+    };
+    for (const auto& c : cas)
+    {
+        const auto m = c.grand ? geometrieGrandVu() : geometriePetitVu (1);
+        const auto vers = juce::AffineTransform::scale (c.echelle).translated (c.ox, c.oy);
+        const auto boite = m.cadre.expanded (8.0f).transformedBy (vers).getSmallestIntegerContainer();
+        const auto peindre = [&] (bool aiguille) {
+            juce::Image image (juce::Image::ARGB, boite.getRight(), boite.getBottom(), false);
+            image.clear (image.getBounds(), juce::Colour (0xffd0c0a0));
+            juce::Graphics g (image);
+            g.addTransform (vers);
+            if (aiguille)
+                dessinerAiguille (g, m, c.niveau, c.grand ? 1.5f : 0.9f);
+            return image;
+        };
+        const auto sans = peindre (false), avec = peindre (true);
+        const float w = c.grand ? 1.5f : 0.9f;
+        const auto p = m.pivot;
+        const auto pointe = p + directionAngle (angleVu (c.niveau, m.demiAngle)) * m.longueurAiguille;
+        const juce::Point<float> ombre (1.6f * w, 2.2f * w);
+        const auto bandes = bandesAiguille ({ { p, pointe }, { p + ombre, pointe + ombre } }, w, m.cadre, vers, 8);
+
+        int changes = 0, dehors = 0;
+        for (int y = 0; y < avec.getHeight(); ++y)
+            for (int x = 0; x < avec.getWidth(); ++x)
+                if (avec.getPixelAt (x, y) != sans.getPixelAt (x, y))
+                {
+                    ++changes;
+                    dehors += bandes.containsPoint ({ x, y }) ? 0 : 1;
+                }
+        EXPECT_GT (changes, 0) << c.niveau << " at " << c.echelle;
+        EXPECT_EQ (dehors, 0) << c.niveau << " at " << c.echelle;
+    }
+}
+
+// The still layers: the panel's own pixels where nothing lies over them, and the image is
+// made again only when the panel, the box or the mapping changes.
+TEST (CoucheAnimee, CadranFixeReprendLePanneauEtSeRefaitQuandIlChange)
+{
+    juce::Image facade (juce::Image::ARGB, 300, 200, false);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            facade.setPixelAt (
+                x, y, juce::Colour ((juce::uint8) x, (juce::uint8) y, (juce::uint8) (x ^ y), (juce::uint8) 255));
+    const juce::Point<int> origine (10, 20);
+    const juce::Rectangle<int> boite (40, 50, 60, 30), bornes (10, 20, 300, 200);
+    const auto vers = juce::AffineTransform::scale (1.5f);
+    int rendus = 0;
+    const auto rien = [&rendus] (juce::Graphics&) { ++rendus; };
+
+    CadranFixe cadran;
+    const auto image = cadran.image (facade, origine, boite, bornes, vers, rien);
+    ASSERT_EQ (image.getBounds(), juce::Rectangle<int> (0, 0, 60, 30));
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 60; ++x)
+            ASSERT_EQ (image.getPixelAt (x, y), facade.getPixelAt (x + 40 - 10, y + 50 - 20)) << x << ", " << y;
+    EXPECT_EQ (cadran.octets(), 60u * 30u * 4u);
+
+    cadran.image (facade, origine, boite, bornes, vers, rien);
+    EXPECT_EQ (rendus, 1);
+    cadran.image (facade, origine, boite.translated (1, 0), bornes, vers, rien);
+    cadran.image (facade, origine, boite.translated (1, 0), bornes, vers.translated (0.5f, 0.0f), rien);
+    const auto autreFacade = facade.createCopy();
+    cadran.image (autreFacade, origine, boite.translated (1, 0), bornes, vers.translated (0.5f, 0.0f), rien);
+    EXPECT_EQ (rendus, 4);
 }
 } // namespace

@@ -137,7 +137,8 @@ const Verification verificationFenetre (90, "editor window", [] (Contexte& c) {
     auto audio = std::make_unique<AudioEnCours> (*instance);
     pomperMessages (100);
 
-    // the tool's own message pump wakes every millisecond: its share is measured alone first
+    // what the host itself costs with audio playing (its message loop blocks while idle),
+    // measured alone first
     const double sansEditeur = occupationFilMessages (3000);
     c.note ("message thread busy " + juce::String (100.0 * sansEditeur, 1)
             + " % of the time with audio playing and no editor");
@@ -159,7 +160,7 @@ const Verification verificationFenetre (90, "editor window", [] (Contexte& c) {
                                                                        + juce::String (vue->getWidth()) + " x "
                                                                        + juce::String (vue->getHeight()) + ")");
     verifierPeinture (c, fenetre, "fenetre-640x780");
-    verifierOccupation (c, *vue, 0.15, 0.08, sansEditeur);
+    verifierOccupation (c, *vue, 0.12, 0.08, sansEditeur);
 
     const struct
     {
@@ -180,7 +181,7 @@ const Verification verificationFenetre (90, "editor window", [] (Contexte& c) {
         if (t.w == 1000)
             verifierPeinture (c, fenetre, "fenetre-1000x900");
         if (t.attenduW == 1500)
-            verifierOccupation (c, *vue, 0.45, 0.20, sansEditeur);
+            verifierOccupation (c, *vue, 0.42, 0.20, sansEditeur);
     }
 
     const long avant = audio->blocs.load();

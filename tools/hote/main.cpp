@@ -26,9 +26,30 @@ Verification::Verification (int rang, const char* nom, Fonction fonction)
     inscrites().emplace (rang, Inscrite { nom, std::move (fonction) });
 }
 
+namespace juce
+{
+// JUCE's own loop step (juce_events): dispatches what is pending, else blocks in poll()
+// on the display and message-queue descriptors until something arrives.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 void pomperMessages (int millisecondes)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (millisecondes);
+    // A host's message loop sleeps until there is work. JUCE's runDispatchLoopUntil polls
+    // instead, waking every millisecond, which would count as the host's own load in the
+    // busy share; here the loop blocks, and a timer posted for the end wakes it then.
+    struct Reveil final : juce::Timer
+    {
+        void timerCallback() override { stopTimer(); }
+    } reveil;
+    const double fin = juce::Time::getMillisecondCounterHiRes() + millisecondes;
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+        ; // what is already pending
+    if (millisecondes <= 0)
+        return;
+    reveil.startTimer (millisecondes);
+    while (juce::Time::getMillisecondCounterHiRes() < fin)
+        juce::dispatchNextMessageOnSystemQueue (false);
 }
 
 void Contexte::verifier (bool condition, const juce::String& quoi)
