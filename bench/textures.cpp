@@ -164,6 +164,9 @@ void tiroirOuvert (SorvettaEditor& ed, float k)
     const auto reel = ed.versEcran ({ 57.0f, 140.0f, 396.0f, 396.0f }).getSmallestIntegerContainer();
     const auto zoneBobine = reel.getIntersection (ed.conteneurTiroir->getBounds());
     mesurer ("  drawer open: reel area over it, repainted", [&] { peindreZone (ed, cible, k, zoneBobine); });
+    // what each step of a slide repaints
+    mesurer ("  drawer open: its whole area, repainted",
+             [&] { peindreZone (ed, cible, k, ed.conteneurTiroir->getBounds()); });
     std::printf ("  %-42s %8.1f MB\n", "image caches, drawer open", (double) ed.octetsEnCache() / (1024.0 * 1024.0));
     ed.ouvrirTiroir (false);
     for (int i = 0; i < 8; ++i)
