@@ -1,13 +1,17 @@
 // Time to generate each procedural texture once, with the arguments the editor uses
 // (reel images at pixel factor 1 and 2), to paint each widget once at design size, and the
 // editor's first paint part by part (facade with its panel textures, reel images) with the
-// cost of a resize once the first paint is done (textures, facade and reel images made again).
+// cost of a resize once the first paint is done (textures, facade and reel images made again),
+// and with the drawer open: the caches, a knob of the drawer turned, a reel's area over it.
 //   bench_textures               the measurements (pin it: taskset -c 5)
 //   bench_textures --profil N    N first paints at 1500 x 1700, for perf record
+//   bench_textures --images DIR  the editor with the drawer open, closed again and reopened
+//                                (sizes, scales, themes), to compare with bench_editeur --comparer
 
 #include "core/SorvettaProcessor.h"
 #include "editor/CacheImages.h"
 #include "editor/Textures.h"
+#include "editor/Theme.h"
 #include "editor/widgets/Molette.h"
 #include "editor/widgets/Poussoirs.h"
 #include "editor/widgets/Tiroir.h"
@@ -94,6 +98,8 @@ void genererTexturesPanneau()
     textureRadiale (109.76f, 83);
 }
 
+void tiroirOuvert (SorvettaEditor&, float k);
+
 /** The first paint split into its parts, then what a resize costs once it is done. */
 void premierePeinture (int largeur, int hauteur, float k)
 {
@@ -123,6 +129,87 @@ void premierePeinture (int largeur, int hauteur, float k)
         peindre (*e.editeur, k);
     }
     std::printf ("  %-42s %8.1f MB\n", "image caches", (double) e.editeur->octetsEnCache() / (1024.0 * 1024.0));
+    tiroirOuvert (*e.editeur, k);
+}
+
+/** The editor painted where a host would: the areas marked dirty, into the last frame. */
+void peindreZone (SorvettaEditor& ed, juce::Image& cible, float k, juce::Rectangle<int> zone)
+{
+    juce::Graphics g (cible);
+    g.addTransform (juce::AffineTransform::scale (k));
+    g.reduceClipRegion (zone);
+    ed.paintEntireComponent (g, true);
+}
+
+/** The drawer opened (its slide run through), then what a knob turned in it and a reel's
+    area over it cost to repaint, and the caches it leaves. */
+void tiroirOuvert (SorvettaEditor& ed, float k)
+{
+    juce::Image cible (juce::Image::ARGB, juce::roundToInt ((float) ed.getWidth() * k),
+                       juce::roundToInt ((float) ed.getHeight() * k), true);
+    ed.ouvrirTiroir (true);
+    for (int i = 0; i < 8; ++i)
+        ed.timerCallback();
+    peindreZone (ed, cible, k, ed.getLocalBounds());
+
+    auto& molette = ed.tiroir->molGrain;
+    auto& grain = *ed.processeur.parametres.getParameter ("grain");
+    const auto zoneMolette = ed.getLocalArea (&molette, molette.getLocalBounds());
+    int pas = 0;
+    mesurer ("  drawer open: BIAS turned, repainted", [&] {
+        grain.setValueNotifyingHost ((float) (++pas % 2) * 0.5f + 0.25f);
+        peindreZone (ed, cible, k, zoneMolette);
+    });
+    // the left reel's repaint area where it overlaps the drawer
+    const auto reel = ed.versEcran ({ 57.0f, 140.0f, 396.0f, 396.0f }).getSmallestIntegerContainer();
+    const auto zoneBobine = reel.getIntersection (ed.conteneurTiroir->getBounds());
+    mesurer ("  drawer open: reel area over it, repainted", [&] { peindreZone (ed, cible, k, zoneBobine); });
+    // what each step of a slide repaints
+    mesurer ("  drawer open: its whole area, repainted",
+             [&] { peindreZone (ed, cible, k, ed.conteneurTiroir->getBounds()); });
+    std::printf ("  %-42s %8.1f MB\n", "image caches, drawer open", (double) ed.octetsEnCache() / (1024.0 * 1024.0));
+    ed.ouvrirTiroir (false);
+    for (int i = 0; i < 8; ++i)
+        ed.timerCallback();
+    std::printf ("  %-42s %8.1f MB\n", "image caches, drawer closed again",
+                 (double) ed.octetsEnCache() / (1024.0 * 1024.0));
+}
+
+/** Frames of the drawer's states: open, closed after its slide back, open again. */
+int ecrireImagesTiroir (const juce::File& dossier)
+{
+    dossier.createDirectory();
+    for (const auto& [largeur, hauteur, k] : { std::tuple { 640, 780, 1.0f }, std::tuple { 640, 780, 2.0f },
+                                               std::tuple { 1500, 1700, 1.0f }, std::tuple { 1500, 1700, 2.0f } })
+        for (const bool sombre : { false, true })
+        {
+            Editeur e (largeur, hauteur);
+            korvane::theme::paletteCourante = sombre ? &korvane::theme::paletteSombre : &korvane::theme::paletteClaire;
+            e.editeur->appliquerTheme (sombre);
+            const auto base = juce::String (largeur) + "x" + juce::String (hauteur) + "-x" + juce::String ((int) k)
+                              + (sombre ? "-sombre" : "-clair");
+            juce::Image cible (juce::Image::ARGB, juce::roundToInt ((float) largeur * k),
+                               juce::roundToInt ((float) hauteur * k), true);
+            const auto etape = [&] (bool ouvrir, const char* nom) {
+                e.editeur->ouvrirTiroir (ouvrir);
+                for (int i = 0; i < 8; ++i)
+                    e.editeur->timerCallback();
+                // fixed values so that both builds show the same moment
+                e.editeur->angleBobine = -2.345;
+                e.editeur->niveauxVu = { -3.5f, 1.25f };
+                e.editeur->animer (e.editeur->horlogeMs);
+                peindreZone (*e.editeur, cible, k, e.editeur->getLocalBounds());
+                auto fichier = dossier.getChildFile (base + nom);
+                fichier.deleteFile();
+                juce::FileOutputStream sortie (fichier);
+                juce::PNGImageFormat().writeImageToStream (cible, sortie);
+            };
+            etape (true, "-tiroir-ouvert.png");
+            etape (false, "-tiroir-ferme.png");
+            etape (true, "-tiroir-rouvert.png");
+        }
+    korvane::theme::paletteCourante = &korvane::theme::paletteSombre;
+    return 0;
 }
 } // namespace
 
@@ -132,6 +219,8 @@ int main (int argc, char** argv)
     using namespace korvane::dessin;
 
     const juce::StringArray arguments (argv + 1, argc - 1);
+    if (arguments[0] == "--images" && arguments.size() == 2)
+        return ecrireImagesTiroir (juce::File::getCurrentWorkingDirectory().getChildFile (arguments[1]));
     if (arguments[0] == "--profil")
     {
         for (int i = 0; i < juce::jmax (1, arguments[1].getIntValue()); ++i)

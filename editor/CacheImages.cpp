@@ -6,6 +6,7 @@
 #include "editor/Primitives.h"
 #include "editor/SorvettaEditor.h"
 #include "editor/Textures.h"
+#include "editor/widgets/Tiroir.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,5 +77,7 @@ size_t SorvettaEditor::octetsEnCache() const
         compter (image);
     for (const auto& image : imagesBobines)
         compter (image);
+    if (tiroir != nullptr)
+        octets += tiroir->octetsEnCache();
     return octets + tourneur.octets();
 }

@@ -371,6 +371,8 @@ void SorvettaEditor::placerTiroir()
 
     tiroir->setBounds (0, juce::roundToInt ((1.0f - (3.0f - 2.0f * b) * b * b) * (float) hauteur), largeur, hauteur);
     conteneurTiroir->setVisible (b > 0.001f);
+    if (! conteneurTiroir->isVisible())
+        tiroir->libererImages();
 
     if (onglet != nullptr && onglet->ouvert != tiroirOuvert)
     {

@@ -2,7 +2,10 @@
 
 #include "editor/Polices.h"
 #include "editor/Primitives.h"
+#include "editor/ImagesGrandesPages.h"
 #include "editor/Textures.h"
+
+#include <cstring>
 
 using namespace korvane;
 
@@ -16,7 +19,38 @@ juce::RangedAudioParameter& parametre (SorvettaProcessor& p, const char* id)
 }
 
 const juce::Rectangle<float> plaque (0.0f, 0.0f, 940.0f, 240.0f);
+
+/** Copies the pixels of `source` into `cible` at `position`; both ARGB. */
+void copierPixels (const juce::Image& source, juce::Image& cible, juce::Point<int> position)
+{
+    const juce::Image::BitmapData s (source, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData c (cible, position.x, position.y, source.getWidth(), source.getHeight(),
+                                     juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < source.getHeight(); ++y)
+        std::memcpy (c.getLinePointer (y), s.getLinePointer (y), (size_t) source.getWidth() * 4);
+}
 } // namespace
+
+/** Stands for the AUTO button's painting: the drawer draws the button into its plate, and a
+    repaint of the button only marks that drawing stale. */
+struct SorvettaEditor::Tiroir::RenduAuto final : juce::CachedComponentImage
+{
+    explicit RenduAuto (Tiroir& t)
+        : tiroir (t)
+    {
+    }
+
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        tiroir.autoARefaire = true;
+        return true;
+    }
+    bool invalidate (const juce::Rectangle<int>&) override { return invalidateAll(); }
+    void releaseResources() override {}
+
+    Tiroir& tiroir;
+};
 
 SorvettaEditor::Tiroir::Tiroir (SorvettaProcessor& p)
     : molGrain ("BIAS", Molette::Mode::continu, true),
@@ -34,11 +68,13 @@ SorvettaEditor::Tiroir::Tiroir (SorvettaProcessor& p)
     for (auto* enfant : std::initializer_list<juce::Component*> { &molGrain, &molPleurage, &intBruit, &intLien, &intSon,
                                                                   boutonAuto.get() })
         addAndMakeVisible (enfant);
-
-    setBufferedToImage (true);
+    boutonAuto->setCachedComponentImage (new RenduAuto (*this));
 }
 
-SorvettaEditor::Tiroir::~Tiroir() = default;
+SorvettaEditor::Tiroir::~Tiroir()
+{
+    boutonAuto->setCachedComponentImage (nullptr);
+}
 
 void SorvettaEditor::Tiroir::resized()
 {
@@ -57,6 +93,63 @@ void SorvettaEditor::Tiroir::resized()
 }
 
 void SorvettaEditor::Tiroir::paint (juce::Graphics& g)
+{
+    // Rendered and drawn back as JUCE renders and draws a buffered component, so that the
+    // plate's pixels are those a buffered drawer shows.
+    const auto echelle = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto bords = getLocalBounds();
+    const auto bordsImage = bords * echelle;
+    if (! plaqueRendue.isValid() || plaqueRendue.getBounds() != bordsImage.withZeroOrigin())
+    {
+        plaqueRendue = dessin::imageGrandesPages (juce::Image::ARGB, juce::jmax (1, bordsImage.getWidth()),
+                                                  juce::jmax (1, bordsImage.getHeight()), true);
+        {
+            juce::Graphics gi (plaqueRendue);
+            gi.addTransform (juce::AffineTransform::scale (echelle));
+            dessinerPlaque (gi);
+        }
+        zoneAuto = (boutonAuto->getBounds().toFloat() * echelle)
+                       .getSmallestIntegerContainer()
+                       .getIntersection (plaqueRendue.getBounds());
+        plaqueSousAuto = plaqueRendue.getClippedImage (zoneAuto).createCopy();
+        autoARefaire = true;
+    }
+    if (autoARefaire)
+        rendreAuto (echelle);
+    g.setColour (juce::Colours::black);
+    g.drawImageTransformed (plaqueRendue,
+                            juce::AffineTransform::scale ((float) bords.getWidth() / (float) plaqueRendue.getWidth(),
+                                                          (float) bords.getHeight() / (float) plaqueRendue.getHeight()),
+                            false);
+}
+
+void SorvettaEditor::Tiroir::rendreAuto (float echelle)
+{
+    autoARefaire = false;
+    if (! plaqueSousAuto.isValid())
+        return;
+    copierPixels (plaqueSousAuto, plaqueRendue, zoneAuto.getPosition());
+    juce::Graphics gi (plaqueRendue);
+    gi.addTransform (juce::AffineTransform::scale (echelle));
+    if (gi.reduceClipRegion (boutonAuto->getBounds()))
+    {
+        gi.setOrigin (boutonAuto->getPosition());
+        boutonAuto->paintEntireComponent (gi, false);
+    }
+}
+
+void SorvettaEditor::Tiroir::libererImages()
+{
+    plaqueRendue = {};
+    plaqueSousAuto = {};
+}
+
+size_t SorvettaEditor::Tiroir::octetsEnCache() const noexcept
+{
+    return dessin::octetsImage (plaqueRendue) + dessin::octetsImage (plaqueSousAuto);
+}
+
+void SorvettaEditor::Tiroir::dessinerPlaque (juce::Graphics& g) const
 {
     const auto x = (float) getWidth() / 940.0f;
     g.addTransform (juce::AffineTransform::scale (x));
@@ -77,10 +170,10 @@ void SorvettaEditor::Tiroir::paint (juce::Graphics& g)
         juce::Graphics::ScopedSaveState etat (g);
         g.reduceClipRegion (P);
 
-        if (! texture.isValid())
-            texture =
-                dessin::textureBrossee (plaque, juce::Colour (0xff302e2b), juce::Colour (0xff161514), 41, 0.6f, 1.0f);
-        dessin::dessinerImageDans (g, texture, plaque);
+        // made for this rendering only: the rendering keeps what it gives
+        dessin::dessinerImageDans (
+            g, dessin::textureBrossee (plaque, juce::Colour (0xff302e2b), juce::Colour (0xff161514), 41, 0.6f, 1.0f),
+            plaque);
 
         g.setGradientFill (juce::ColourGradient (juce::Colour (0xff4b4743), 0.0f, 0.0f, juce::Colour (0xff2a2826), 0.0f,
                                                  10.0f, false));

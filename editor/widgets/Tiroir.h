@@ -25,9 +25,32 @@ public:
     Interrupteur intSon;
     std::unique_ptr<BoutonAuto> boutonAuto;
 
+    /** Lets the plate's rendering go; the next paint makes it again, the same. The editor
+        calls it once the drawer has slid out of sight. */
+    void libererImages();
+
+    /** Bytes the drawer's images hold. */
+    size_t octetsEnCache() const noexcept;
+
+    /** The plate's rendering; empty until painted and once released. */
+    const juce::Image& imagePlaque() const noexcept { return plaqueRendue; }
+
 private:
-    /** The plate's brushed texture, made once: child repaints redraw the plate behind them. */
-    juce::Image texture;
+    struct RenduAuto;
+
+    void dessinerPlaque (juce::Graphics&) const;
+    void rendreAuto (float echelle);
+
+    /** The plate, its titles and screws, at the device resolution it is shown at, and the
+        AUTO button drawn on it. The other children are buffered themselves and paint over
+        it: their repaints copy the plate behind them back and nothing is generated again. */
+    juce::Image plaqueRendue;
+    /** The plate under the AUTO button, to draw the button again on it when it changes.
+        The button is drawn here, in the drawer's own pixels, as a buffered drawer draws it:
+        drawn straight into the window its edges would round a little differently. */
+    juce::Image plaqueSousAuto;
+    juce::Rectangle<int> zoneAuto;
+    bool autoARefaire = true;
 
     JUCE_DECLARE_NON_COPYABLE (Tiroir)
 };

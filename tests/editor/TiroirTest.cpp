@@ -1,10 +1,16 @@
 #include "editor/widgets/Tiroir.h"
+#include "EditeurEssai.h"
 #include "ImagesWidgets.h"
 #include "SourisWidgets.h"
 
+#include "editor/ImagesGrandesPages.h"
+
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace korvane::essais;
+using korvane::essais::EditeurEssai;
 using Tiroir = SorvettaEditor::Tiroir;
 
 namespace
@@ -63,3 +69,95 @@ TEST_F (TiroirTest, ImagesADeuxTailles)
         ecrirePng (peindre (tiroir, juce::Colour (0xffd4d1cb)), "tiroir-" + juce::String (w));
     }
 }
+
+namespace
+{
+/** The whole editor painted at a pixel scale, the animation held at one moment. */
+juce::Image peindreEditeur (SorvettaEditor& e, float k)
+{
+    e.angleBobine = -2.345;
+    e.niveauxVu = { -3.5f, 1.25f };
+    e.animer (e.horlogeMs);
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) e.getWidth() * k),
+                       juce::roundToInt ((float) e.getHeight() * k), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (k));
+    e.paintEntireComponent (g, true);
+    return image;
+}
+
+bool memesPixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < a.getHeight(); ++y)
+        if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t) a.getWidth() * 4) != 0)
+            return false;
+    return true;
+}
+
+struct TiroirEditeur : EditeurEssai, ::testing::WithParamInterface<float>
+{
+    void glisser (bool ouvert)
+    {
+        editeur->ouvrirTiroir (ouvert);
+        tic (8);
+    }
+};
+
+TEST_P (TiroirEditeur, LibereFermeRefaitALIdentiqueOuvert)
+{
+    const float k = GetParam();
+    editeur->setSize (900, 1000);
+    auto& tiroir = *editeur->tiroir;
+    glisser (true);
+    const auto ouvert = peindreEditeur (*editeur, k);
+    const auto octetsOuvert = editeur->octetsEnCache();
+    ASSERT_TRUE (tiroir.imagePlaque().isValid());
+    EXPECT_EQ (tiroir.imagePlaque().getWidth(), juce::roundToInt ((float) tiroir.getWidth() * k));
+    EXPECT_GT (tiroir.octetsEnCache(), korvane::dessin::octetsImage (tiroir.imagePlaque()));
+    const auto octetsTiroir = tiroir.octetsEnCache();
+
+    // Closed, once the slide is over, the drawer holds nothing and the count drops by it.
+    editeur->ouvrirTiroir (false);
+    tic (7);
+    EXPECT_TRUE (tiroir.imagePlaque().isValid()) << "kept while it slides out";
+    tic();
+    peindreEditeur (*editeur, k);
+    EXPECT_FALSE (tiroir.imagePlaque().isValid());
+    EXPECT_EQ (tiroir.octetsEnCache(), 0u);
+    EXPECT_EQ (editeur->octetsEnCache(), octetsOuvert - octetsTiroir);
+
+    glisser (true);
+    EXPECT_TRUE (memesPixels (peindreEditeur (*editeur, k), ouvert));
+    EXPECT_EQ (editeur->octetsEnCache(), octetsOuvert);
+}
+
+TEST_P (TiroirEditeur, EnfantRepeintSurLaPlaqueSansLaRefaire)
+{
+    // A knob turned and the AUTO button repainted over the open drawer: the plate is not
+    // made again, and the picture is a fresh editor's in the same state.
+    const float k = GetParam();
+    glisser (true);
+    peindreEditeur (*editeur, k);
+    const auto* plaque = editeur->tiroir->imagePlaque().getPixelData();
+
+    korvane::essais::automatiser (parametre ("grain"), 80.0f);
+    editeur->tiroir->boutonAuto->repaint();
+    const auto apres = peindreEditeur (*editeur, k);
+    EXPECT_EQ (editeur->tiroir->imagePlaque().getPixelData(), plaque);
+
+    SorvettaProcessor autre;
+    std::unique_ptr<SorvettaEditor> neuf (dynamic_cast<SorvettaEditor*> (autre.createEditorIfNeeded()));
+    korvane::essais::automatiser (*autre.parametres.getParameter ("grain"), 80.0f);
+    neuf->ouvrirTiroir (true);
+    for (int i = 0; i < 8; ++i)
+        neuf->timerCallback();
+    EXPECT_TRUE (memesPixels (peindreEditeur (*neuf, k), apres));
+    autre.editorBeingDeleted (neuf.get());
+}
+
+INSTANTIATE_TEST_SUITE_P (Echelles, TiroirEditeur, ::testing::Values (1.0f, 2.0f));
+} // namespace
