@@ -79,5 +79,25 @@ size_t SorvettaEditor::octetsEnCache() const
         compter (image);
     if (tiroir != nullptr)
         octets += tiroir->octetsEnCache();
+    for (const auto& cadran : cadransFixes)
+        octets += cadran.octets();
+
+    // JUCE keeps a shown buffered widget's picture at its bounds times the pixel scale, four
+    // bytes a pixel, and lets it go when hidden; it gives no size, so it is reckoned from the
+    // bounds. The AUTO button's picture is the drawer's, counted above.
+    const double k = juce::jmax (1.0f, echellePixels);
+    std::function<void (const juce::Component&)> tamponsWidgets = [&] (const juce::Component& parent) {
+        for (const auto* enfant : parent.getChildren())
+        {
+            if (! enfant->isVisible())
+                continue;
+            const bool compteParLeTiroir = tiroir != nullptr && enfant == tiroir->boutonAuto.get();
+            if (enfant->getCachedComponentImage() != nullptr && ! compteParLeTiroir)
+                octets +=
+                    (size_t) std::ceil (enfant->getWidth() * k) * (size_t) std::ceil (enfant->getHeight() * k) * 4u;
+            tamponsWidgets (*enfant);
+        }
+    };
+    tamponsWidgets (*this);
     return octets + tourneur.octets();
 }

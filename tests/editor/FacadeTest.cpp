@@ -4,6 +4,7 @@
 #include "editor/CoucheAnimee.h"
 #include "editor/ImagesGrandesPages.h"
 #include "editor/Vumetres.h"
+#include "editor/widgets/Molette.h"
 
 #include <gtest/gtest.h>
 
@@ -113,13 +114,22 @@ TEST (CacheImages, UnGenerateurParCleTantQueLImageManque)
 TEST_F (Facade, TexturesLibereesPuisRefaitesALIdentique)
 {
     // Once in the facade the textures are released: the caches hold the facade, the reel
-    // images and the sampler's band, nothing else.
+    // images, the sampler's band, the meters' still layers and the shown widgets' pictures.
     peindre (*editeur);
     EXPECT_TRUE (editeur->cacheImages.empty());
     size_t attendus = octetsImage (editeur->imageFacade) + editeur->tourneur.octets();
     for (int i : { 0, 1, 2, 4, 5 }) // 3 is 2's pixels
         attendus += octetsImage (editeur->imagesBobines[(size_t) i]);
-    EXPECT_EQ (editeur->octetsEnCache(), attendus);
+    for (const auto& cadran : editeur->cadransFixes)
+        attendus += cadran.octets();
+    const size_t avecWidgets = editeur->octetsEnCache();
+    ASSERT_GT (avecWidgets, attendus);
+
+    // A hidden widget's picture is let go by JUCE, and no longer counted.
+    auto& molette = *editeur->molBande;
+    molette.setVisible (false);
+    EXPECT_EQ (avecWidgets - editeur->octetsEnCache(), (size_t) molette.getWidth() * (size_t) molette.getHeight() * 4u);
+    molette.setVisible (true);
 
     // A resize makes them again, and the facade comes out as a fresh editor's at that size,
     // at both pixel scales; so does a change of sound version, which rebuilds the facade.

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstring>
 
 using namespace korvane::essais;
@@ -120,7 +122,14 @@ TEST_P (TiroirEditeur, LibereFermeRefaitALIdentiqueOuvert)
     EXPECT_GT (tiroir.octetsEnCache(), korvane::dessin::octetsImage (tiroir.imagePlaque()));
     const auto octetsTiroir = tiroir.octetsEnCache();
 
-    // Closed, once the slide is over, the drawer holds nothing and the count drops by it.
+    // Closed, once the slide is over, the drawer holds nothing and the count drops by it and
+    // by its hidden children's pictures, which JUCE lets go (AUTO's is the drawer's own).
+    size_t enfants = 0;
+    for (const auto* enfant : tiroir.getChildren())
+        if (enfant->getCachedComponentImage() != nullptr && enfant != tiroir.boutonAuto.get())
+            enfants += (size_t) std::ceil ((float) enfant->getWidth() * k)
+                       * (size_t) std::ceil ((float) enfant->getHeight() * k) * 4u;
+    EXPECT_GT (enfants, 0u);
     editeur->ouvrirTiroir (false);
     tic (7);
     EXPECT_TRUE (tiroir.imagePlaque().isValid()) << "kept while it slides out";
@@ -128,7 +137,7 @@ TEST_P (TiroirEditeur, LibereFermeRefaitALIdentiqueOuvert)
     peindreEditeur (*editeur, k);
     EXPECT_FALSE (tiroir.imagePlaque().isValid());
     EXPECT_EQ (tiroir.octetsEnCache(), 0u);
-    EXPECT_EQ (editeur->octetsEnCache(), octetsOuvert - octetsTiroir);
+    EXPECT_EQ (editeur->octetsEnCache(), octetsOuvert - octetsTiroir - enfants);
 
     glisser (true);
     EXPECT_TRUE (memesPixels (peindreEditeur (*editeur, k), ouvert));
