@@ -1,4 +1,5 @@
 #include "EditeurEssai.h"
+#include "MemesOctets.h"
 
 #include "editor/CacheImages.h"
 #include "editor/CoucheAnimee.h"
@@ -133,16 +134,7 @@ TEST_F (Facade, TexturesLibereesPuisRefaitesALIdentique)
 
     // A resize makes them again, and the facade comes out as a fresh editor's at that size,
     // at both pixel scales; so does a change of sound version, which rebuilds the facade.
-    const auto memesOctets = [] (const juce::Image& a, const juce::Image& b) {
-        if (a.getBounds() != b.getBounds())
-            return false;
-        const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
-        for (int y = 0; y < a.getHeight(); ++y)
-            if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t) a.getWidth() * 4) != 0)
-                return false;
-        return true;
-    };
+    using korvane::essais::memesOctets;
     for (const auto& [w, h, k] : { std::tuple { 900, 1000, 1.0f }, { 1500, 1700, 2.0f }, { 460, 560, 1.0f } })
     {
         editeur->setSize (w, h);

@@ -1,4 +1,5 @@
 #include "editor/ImagesGrandesPages.h"
+#include "MemesOctets.h"
 
 #include <gtest/gtest.h>
 
@@ -8,17 +9,7 @@ using namespace korvane::dessin;
 
 namespace
 {
-bool memesOctets (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds() || a.getFormat() != b.getFormat())
-        return false;
-    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < a.getHeight(); ++y)
-        if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t) (a.getWidth() * da.pixelStride)) != 0)
-            return false;
-    return true;
-}
+using korvane::essais::memesOctets;
 
 /** Gradients, an anti-aliased path and a resampled image: what the panel and reels draw. */
 void dessiner (juce::Graphics& g, int w, int h)

@@ -1,5 +1,6 @@
 #include "editor/Textures.h"
 #include "ImagesWidgets.h"
+#include "MemesOctets.h"
 #include "TexturesReference.h"
 
 #include <gtest/gtest.h>
@@ -11,16 +12,7 @@ using namespace korvane::dessin;
 
 namespace
 {
-bool memesPixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
-}
+using korvane::essais::memesOctets;
 
 juce::uint32 argb (const juce::Image& image, int x, int y)
 {
@@ -196,14 +188,14 @@ TEST (Textures, MemesArgumentsMemesImages)
 {
     const juce::Rectangle<float> plaque (0, 0, 60, 40);
     EXPECT_TRUE (
-        memesPixels (textureBrossee (plaque, juce::Colour (0xff302e2b), juce::Colour (0xff161514), 41, 0.6f, 1.0f),
+        memesOctets (textureBrossee (plaque, juce::Colour (0xff302e2b), juce::Colour (0xff161514), 41, 0.6f, 1.0f),
                      textureBrossee (plaque, juce::Colour (0xff302e2b), juce::Colour (0xff161514), 41, 0.6f, 1.0f)));
     EXPECT_FALSE (
-        memesPixels (textureBrossee (plaque, juce::Colour (0xff302e2b), juce::Colour (0xff161514), 41, 0.6f, 1.0f),
+        memesOctets (textureBrossee (plaque, juce::Colour (0xff302e2b), juce::Colour (0xff161514), 41, 0.6f, 1.0f),
                      textureBrossee (plaque, juce::Colour (0xff302e2b), juce::Colour (0xff161514), 42, 0.6f, 1.0f)));
-    EXPECT_TRUE (memesPixels (texturePlaque (plaque, 3), texturePlaque (plaque, 3)));
-    EXPECT_TRUE (memesPixels (textureBobine (90, 0.5f, 80.0f, 70), textureBobine (90, 0.5f, 80.0f, 70)));
-    EXPECT_FALSE (memesPixels (textureBobine (90, 0.5f, 80.0f, 70), textureBobine (90, 0.5f, 80.0f, 71)));
+    EXPECT_TRUE (memesOctets (texturePlaque (plaque, 3), texturePlaque (plaque, 3)));
+    EXPECT_TRUE (memesOctets (textureBobine (90, 0.5f, 80.0f, 70), textureBobine (90, 0.5f, 80.0f, 70)));
+    EXPECT_FALSE (memesOctets (textureBobine (90, 0.5f, 80.0f, 70), textureBobine (90, 0.5f, 80.0f, 71)));
 
     const auto minuscule = textureBrossee ({ 0, 0, 1, 1 }, juce::Colours::white, juce::Colours::black, 1, 1.0f, 1.0f);
     EXPECT_EQ (minuscule.getWidth(), 2);

@@ -1,4 +1,5 @@
 #include "editor/widgets/Tiroir.h"
+#include "MemesOctets.h"
 #include "EditeurEssai.h"
 #include "ImagesWidgets.h"
 #include "SourisWidgets.h"
@@ -88,17 +89,7 @@ juce::Image peindreEditeur (SorvettaEditor& e, float k)
     return image;
 }
 
-bool memesPixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < a.getHeight(); ++y)
-        if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t) a.getWidth() * 4) != 0)
-            return false;
-    return true;
-}
+using korvane::essais::memesOctets;
 
 struct TiroirEditeur : EditeurEssai, ::testing::WithParamInterface<float>
 {
@@ -140,7 +131,7 @@ TEST_P (TiroirEditeur, LibereFermeRefaitALIdentiqueOuvert)
     EXPECT_EQ (editeur->octetsEnCache(), octetsOuvert - octetsTiroir - enfants);
 
     glisser (true);
-    EXPECT_TRUE (memesPixels (peindreEditeur (*editeur, k), ouvert));
+    EXPECT_TRUE (memesOctets (peindreEditeur (*editeur, k), ouvert));
     EXPECT_EQ (editeur->octetsEnCache(), octetsOuvert);
 }
 
@@ -164,7 +155,7 @@ TEST_P (TiroirEditeur, EnfantRepeintSurLaPlaqueSansLaRefaire)
     neuf->ouvrirTiroir (true);
     for (int i = 0; i < 8; ++i)
         neuf->timerCallback();
-    EXPECT_TRUE (memesPixels (peindreEditeur (*neuf, k), apres));
+    EXPECT_TRUE (memesOctets (peindreEditeur (*neuf, k), apres));
     autre.editorBeingDeleted (neuf.get());
 }
 
