@@ -1,6 +1,7 @@
 #pragma once
 
-// The model as first written, term by term: the optimised one must match it bit for bit.
+// The model as first written, term by term, kept apart from the product code: the optimised
+// one must follow it to rounding.
 #include <cmath>
 
 namespace litteral
