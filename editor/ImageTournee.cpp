@@ -15,7 +15,7 @@ namespace korvane::dessin
 {
 namespace
 {
-constexpr int hauteurBande = 32;
+constexpr int hauteurBande = 32, largeurTuile = 64;
 
 /** The device pixels [debut, fin) of a row, counted from its first, whose source quad lies
     inside the image: 0 <= a + n d < limite, in the positions' fixed point. */
@@ -205,6 +205,15 @@ void ImageTournee::dessiner (juce::Graphics& g, const juce::Image& image, float 
         int gauche = xMax, droite = xMin; // columns the band's spans reach
         {
             juce::Image::BitmapData cible (bande, 0, 0, largeur, lignes, juce::Image::BitmapData::writeOnly);
+            // the spans first, then sampled in tiles of columns: a band's rows walk the source
+            // along nearby lines, which a tile keeps within the cache
+            struct Trace
+            {
+                int x = 0, n = 0; // first column sampled, count
+                std::int64_t U = 0, V = 0;
+            };
+            Trace traces[hauteurBande];
+            int premiere = xMax, derniere = xMin;
             for (int r = 0; r < lignes; ++r)
             {
                 auto* ligne = reinterpret_cast<std::uint32_t*> (cible.getLinePointer (r));
@@ -218,6 +227,7 @@ void ImageTournee::dessiner (juce::Graphics& g, const juce::Image& image, float 
                     if (xa >= xb)
                         xa = xb = xMin;
                 }
+                traces[r] = {};
                 if (xa < xb)
                 {
                     gauche = std::min (gauche, xa);
@@ -237,11 +247,9 @@ void ImageTournee::dessiner (juce::Graphics& g, const juce::Image& image, float 
                     plageDansImage (V - moitie, dV, (std::int64_t) hMax << 32, debut, fin);
                     if (debut < fin)
                     {
-                        U += dU * debut;
-                        V += dV * debut;
-                        if (echantillonnerLigne (ligne + (xa + debut - xMin), fin - debut, U, V, dU, dV, source.data,
-                                                 pas))
-                            vide = false;
+                        traces[r] = { xa + debut, fin - debut, U + dU * debut, V + dV * debut };
+                        premiere = std::min (premiere, xa + debut);
+                        derniere = std::max (derniere, xa + fin);
                     }
                     xb = xa + fin;
                     xa += debut;
@@ -249,6 +257,19 @@ void ImageTournee::dessiner (juce::Graphics& g, const juce::Image& image, float 
                 std::fill (ligne, ligne + (xa - xMin), 0u);
                 std::fill (ligne + (xb - xMin), ligne + largeur, 0u);
             }
+            for (int x0 = premiere; x0 < derniere; x0 += largeurTuile)
+                for (int r = 0; r < lignes; ++r)
+                {
+                    const auto& t = traces[r];
+                    const int a = std::max (x0, t.x), b = std::min (x0 + largeurTuile, t.x + t.n);
+                    if (a >= b)
+                        continue;
+                    auto* ligne = reinterpret_cast<std::uint32_t*> (cible.getLinePointer (r));
+                    const std::int64_t pasDepuis = a - t.x;
+                    if (echantillonnerLigne (ligne + (a - xMin), b - a, t.U + dU * pasDepuis, t.V + dV * pasDepuis, dU,
+                                             dV, source.data, pas))
+                        vide = false;
+                }
         }
         if (vide)
             continue;

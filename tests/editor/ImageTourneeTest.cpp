@@ -177,8 +177,8 @@ juce::Image bruit (int cote, int marge, std::uint32_t graine)
             graine = graine * 1664525u + 1013904223u;
             const std::uint32_t a = (graine >> 24) | 1u;
             const auto canal = [a] (std::uint32_t n) { return (n % (a + 1u)) & 255u; };
-            const std::uint32_t p = (a << 24) | (canal (graine >> 3) << 16) | (canal (graine >> 9) << 8)
-                                    | canal (graine >> 15);
+            const std::uint32_t p =
+                (a << 24) | (canal (graine >> 3) << 16) | (canal (graine >> 9) << 8) | canal (graine >> 15);
             std::memcpy (d.getPixelPointer (x, y), &p, 4);
         }
     return image;
@@ -224,8 +224,8 @@ int differents (const juce::Image& a, const juce::Image& b)
 std::vector<float> angles()
 {
     const float pi = juce::MathConstants<float>::pi;
-    std::vector<float> a { 0.0f, pi / 2, -pi / 2, pi, -pi, 1e-7f, -1e-7f, 1e-4f, -3e-3f, 0.05f, -0.4f, -1.1f,
-                           -2.345f, -3.0f, -5.9f, 2.0f * pi, pi / 4, -pi / 4, 3.0f * pi / 4 };
+    std::vector<float> a { 0.0f,  pi / 2, -pi / 2, pi,    -pi,   1e-7f,     -1e-7f, 1e-4f,   -3e-3f,       0.05f,
+                           -0.4f, -1.1f,  -2.345f, -3.0f, -5.9f, 2.0f * pi, pi / 4, -pi / 4, 3.0f * pi / 4 };
     // steps of the source position near whole multiples of 1/256 and of one pixel
     for (float c : { 0.5f, 0.25f, 1.0f / 256.0f, 255.0f / 256.0f })
         for (float e : { 0.0f, 1e-6f, -1e-6f })
@@ -258,17 +258,17 @@ TEST (ImageTournee, MemesOctetsQueLaPremiereVersion)
                 for (Densite d : { Densite { 1.0f, 1.0f }, Densite { 2.0f, 1.0f }, Densite { 1.0f, 0.7f } })
                 {
                     const float f = d.k * d.echelle;
-                    cas.push_back ({ d, bruit (cote, marge, (std::uint32_t) (cote * 7 + marge)),
-                                     (float) cote / f * 0.75f });
+                    cas.push_back (
+                        { d, bruit (cote, marge, (std::uint32_t) (cote * 7 + marge)), (float) cote / f * 0.75f });
                 }
 
     for (const auto& c : cas)
     {
         const float cote = (float) c.image.getWidth() / (c.d.k * c.d.echelle);
-        const std::vector<juce::Rectangle<float>> coupes {
-            {}, { 0.0f, 0.0f, cote * 0.4f, cote }, { cote * 0.3f, cote * 0.55f, cote * 0.5f, cote * 0.2f },
-            { cote * 0.9f, 0.0f, cote, cote * 0.33f }
-        };
+        const std::vector<juce::Rectangle<float>> coupes { {},
+                                                           { 0.0f, 0.0f, cote * 0.4f, cote },
+                                                           { cote * 0.3f, cote * 0.55f, cote * 0.5f, cote * 0.2f },
+                                                           { cote * 0.9f, 0.0f, cote, cote * 0.33f } };
         for (float angle : angles())
             for (const auto& coupe : coupes)
                 for (auto fond : { juce::Colours::transparentBlack, juce::Colour (0xff5a4636) })
@@ -276,8 +276,8 @@ TEST (ImageTournee, MemesOctetsQueLaPremiereVersion)
                     const auto a = tournee (c.image, c.d, angle, c.rayon, coupe, fond, true);
                     const auto b = tournee (c.image, c.d, angle, c.rayon, coupe, fond, false);
                     ASSERT_EQ (differents (a, b), 0)
-                        << c.image.getWidth() << " px, k " << c.d.k << ", scale " << c.d.echelle << ", angle "
-                        << angle << ", clip " << coupe.toString();
+                        << c.image.getWidth() << " px, k " << c.d.k << ", scale " << c.d.echelle << ", angle " << angle
+                        << ", clip " << coupe.toString();
                 }
     }
 }
