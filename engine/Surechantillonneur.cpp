@@ -215,7 +215,7 @@ Surechantillonneur::Surechantillonneur (int facteurDemande, int canauxDemandes, 
         ++nombre;
     nombre = juce::jlimit (1, 3, nombre);
 
-    // JUCE's maximum-quality stage specifications; the first stage is the steepest.
+    // JUCE's maximum-quality stage designs (transition width, attenuation); the first stage is the steepest.
     etages.resize ((size_t) nombre);
     int taille = tailleBloc;
     for (int n = 0; n < nombre; ++n)
