@@ -365,7 +365,11 @@ private:
         int nombre;
     };
 
-    static double finiOuZero (double m) noexcept { return std::isfinite (m) ? m : 0.0; }
+    /** No field drives the magnetisation far past the anhysteretic curve's ±1: beyond ±10 the
+        integration has run away (a field too large for its 64 steps) and, finite or not, no
+        ordinary field would bring it back. Like a non-finite one, it restarts at 0. */
+    static constexpr double limiteAimantation = 10.0;
+    static double finiOuZero (double m) noexcept { return std::abs (m) <= limiteAimantation ? m : 0.0; }
 
     /** The steps of one segment, in the frame of its direction: η = sens·H, a = |h|. */
     struct Segment

@@ -3,6 +3,7 @@
 #include "engine/EtageSaturation.h"
 #include "engine/Hysteresis.h"
 #include "engine/PremierOrdre.h"
+#include "engine_legacy/Hysteresis11.h"
 
 #include "HysteresisLitteral.h"
 #include "support/SurveillanceTempsReel.h"
@@ -170,6 +171,36 @@ TEST (Hysteresis, EntreeNonFinieCommeZeroEtMagnetisationInvalideRemiseAZero)
     h.M = 1e308;
     h.integrer (0.0, 50.0);
     EXPECT_TRUE (std::isfinite (h.M));
+}
+
+TEST (Hysteresis, ApresDesChampsDemesuresLaMagnetisationRevientDansSesBornes)
+{
+    // Fields near the float limit make the 64 capped steps far too coarse: the integration
+    // can run away to a huge but finite magnetisation, which no ordinary field brings back.
+    // It must restart at 0, as a non-finite one does, so ordinary audio comes out again.
+    uint32_t graine = 0x2545F491u;
+    const auto alea = [&graine] {
+        graine = graine * 1664525u + 1013904223u;
+        return (double) (graine >> 8) / 16777216.0;
+    };
+    for (int essai = 0; essai < 20; ++essai)
+    {
+        Hysteresis h;
+        Hysteresis11 h11;
+        for (int i = 0; i < 200; ++i)
+        {
+            const double x = (alea() - 0.5) * std::pow (10.0, 30.0 + 8.0 * alea());
+            h.traiter (x);
+            h11.traiter (x);
+        }
+        for (int i = 0; i < 200; ++i)
+        {
+            h.traiter (0.8 * std::sin (0.05 * i));
+            h11.traiter (0.8 * std::sin (0.05 * i));
+        }
+        EXPECT_LE (std::abs (h.M), 2.0) << essai;
+        EXPECT_LE (std::abs (h11.M), 2.0) << essai;
+    }
 }
 
 TEST (Hysteresis, LEffacementGardeLesConstantesDuMateriau)
