@@ -164,6 +164,9 @@ SorvettaEditor::SorvettaEditor (SorvettaProcessor& p)
     piluleSon2->quandClic = [this] { changerSon (2); };
     addChildComponent (*piluleSon2);
 
+    // every pixel is painted opaque (the background, then the panel): whatever holds the
+    // editor need not paint under it on each repaint
+    setOpaque (true);
     setResizable (true, true);
     setResizeLimits (460, 560, 1500, 1700);
     setSize (640, 780);
