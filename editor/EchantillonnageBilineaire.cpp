@@ -76,7 +76,7 @@ inline std::uint64_t lirePaire (const std::uint8_t* p) noexcept
 } // namespace
 
 bool echantillonnerLigne (std::uint32_t* sortie, int n, std::int64_t U, std::int64_t V, std::int64_t dU,
-                                 std::int64_t dV, const std::uint8_t* source, int pas) noexcept
+                          std::int64_t dV, const std::uint8_t* source, int pas) noexcept
 {
     const auto adresse = [source, pas] (std::int64_t u, std::int64_t v) {
         const int ui = (int) (u >> 24) - 128, vi = (int) (v >> 24) - 128;
