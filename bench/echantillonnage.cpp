@@ -1,11 +1,12 @@
 // The reel sampler's row kernel alone, on the reel body image at the editor's pixel factors
 // (640 x 780 at scale 2, 1500 x 1700 at scales 1 and 2), turned by a few angles, called row by
 // row in tiles of 64 columns over the disc as the sampler calls it. Pixels per second of each
-// version this processor runs, best of the rounds.
+// version this processor runs, best of the rounds (the versions run in turn).
 //   bench_echantillonnage            the measurements (pin it: taskset -c 3)
 //   bench_echantillonnage N          N rounds (default 40)
 #include "editor/CacheImages.h"
 #include "editor/EchantillonnageBilineaire.h"
+#include "engine/JeuInstructions.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -53,7 +54,8 @@ void ajouterAppels (Charge& c, double angle)
                 if (std::abs (dy) >= rho)
                     continue;
                 const double corde = std::sqrt (rho * rho - dy * dy);
-                int xa = std::max (x0, (int) std::floor (centre - corde)), xb = std::min (x0 + 64, (int) std::ceil (centre + corde));
+                int xa = std::max (x0, (int) std::floor (centre - corde)),
+                    xb = std::min (x0 + 64, (int) std::ceil (centre + corde));
                 const auto position = [&] (int x, std::int64_t& U, std::int64_t& V) {
                     const double px = x + 0.5 - centre, py = dy;
                     U = std::llround ((cosA * px + sinA * py + centre) * 4294967296.0);
@@ -78,24 +80,19 @@ void ajouterAppels (Charge& c, double angle)
 using Noyau = bool (*) (std::uint32_t*, int, std::int64_t, std::int64_t, std::int64_t, std::int64_t,
                         const std::uint8_t*, int);
 
-/** Nanoseconds per pixel, best of `tours` runs of all the calls. */
-double mesurer (const Charge& c, Noyau noyau, int tours, std::vector<std::uint32_t>& sortie)
+/** Nanoseconds for all the calls, once. */
+double mesurer (const Charge& c, Noyau noyau, std::vector<std::uint32_t>& sortie)
 {
     const juce::Image::BitmapData source (c.image, juce::Image::BitmapData::readOnly);
-    double meilleur = 1.0e30;
-    volatile bool vu = false;
-    for (int t = 0; t < tours; ++t)
-    {
-        const auto debut = std::chrono::steady_clock::now();
-        bool v = false;
-        for (const auto& a : c.appels)
-            v |= noyau (sortie.data() + (size_t) a.ligne * (size_t) c.largeur + (size_t) a.colonne, a.n, a.U, a.V, a.dU,
-                        a.dV, source.data, source.lineStride);
-        const auto fin = std::chrono::steady_clock::now();
-        vu = vu || v;
-        meilleur = std::min (meilleur, std::chrono::duration<double, std::nano> (fin - debut).count());
-    }
-    return meilleur / (double) c.pixels;
+    const auto debut = std::chrono::steady_clock::now();
+    bool v = false;
+    for (const auto& a : c.appels)
+        v |= noyau (sortie.data() + (size_t) a.ligne * (size_t) c.largeur + (size_t) a.colonne, a.n, a.U, a.V, a.dU,
+                    a.dV, source.data, source.lineStride);
+    const auto fin = std::chrono::steady_clock::now();
+    static volatile bool vu = false;
+    vu = vu || v;
+    return std::chrono::duration<double, std::nano> (fin - debut).count();
 }
 } // namespace
 
@@ -108,7 +105,16 @@ int main (int argc, char** argv)
         const char* nom;
         Noyau noyau;
     };
-    const std::vector<Version> versions { { "echantillonnerLigne", &korvane::dessin::echantillonnerLigne } };
+    namespace e = korvane::dessin::echantillonnage;
+    std::vector<Version> versions { { "as chosen", &korvane::dessin::echantillonnerLigne },
+                                    { "scalar", &e::ligneScalaire } };
+#if KORVANE_ECHANTILLONNAGE_SSE2
+    versions.push_back ({ "SSE2", &e::ligneSse2 });
+#endif
+#if KORVANE_ECHANTILLONNAGE_V3
+    if (jeuInstructionsDetecte() == JeuInstructions::v3)
+        versions.push_back ({ "x86-64-v3", &e::ligneV3 });
+#endif
     struct Cadre
     {
         const char* nom;
@@ -126,11 +132,18 @@ int main (int argc, char** argv)
         for (double angle : { 0.0, -0.3, -1.1, -2.345, -3.0, -4.2, -5.5, 0.7 })
             ajouterAppels (c, angle);
         std::vector<std::uint32_t> sortie ((size_t) c.largeur * 32u);
-        std::printf ("%s: reel image %d px, %ld pixels in %zu calls\n", cadre.nom, c.largeur, c.pixels, c.appels.size());
-        for (const auto& v : versions)
+        std::printf ("%s: reel image %d px, %ld pixels in %zu calls\n", cadre.nom, c.largeur, c.pixels,
+                     c.appels.size());
+        // the versions in turn, round after round: a busy moment slows them alike
+        std::vector<double> meilleurs (versions.size(), 1.0e30);
+        for (int t = 0; t < tours; ++t)
+            for (size_t k = 0; k < versions.size(); ++k)
+                meilleurs[k] = std::min (meilleurs[k], mesurer (c, versions[k].noyau, sortie));
+        for (size_t k = 0; k < versions.size(); ++k)
         {
-            const double ns = mesurer (c, v.noyau, tours, sortie);
-            std::printf ("  %-24s %7.3f ns/pixel  %8.1f Mpixels/s\n", v.nom, ns, 1000.0 / ns);
+            const double ns = meilleurs[k] / (double) c.pixels;
+            std::printf ("  %-24s %7.3f ns/pixel  %8.1f Mpixels/s  %6.3f ms per reel and angle\n", versions[k].nom, ns,
+                         1000.0 / ns, meilleurs[k] * 1.0e-6 / 8.0);
         }
     }
     return 0;
