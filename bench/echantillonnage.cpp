@@ -1,7 +1,8 @@
 // The reel sampler's row kernel alone, on the reel body image at the editor's pixel factors
 // (640 x 780 at scale 2, 1500 x 1700 at scales 1 and 2), turned by a few angles, called row by
 // row in tiles of 64 columns over the disc as the sampler calls it. Pixels per second of each
-// version this processor runs, best of the rounds (the versions run in turn).
+// version this processor runs, writing and laying over the row, best of the rounds (the
+// versions run in turn).
 //   bench_echantillonnage            the measurements (pin it: taskset -c 3)
 //   bench_echantillonnage N          N rounds (default 40)
 #include "editor/CacheImages.h"
@@ -106,6 +107,7 @@ int main (int argc, char** argv)
         Noyau noyau;
     };
     namespace e = korvane::dessin::echantillonnage;
+    // written, then laid over what the row holds
     std::vector<Version> versions { { "as chosen", &korvane::dessin::echantillonnerLigne },
                                     { "scalar", &e::ligneScalaire } };
 #if KORVANE_ECHANTILLONNAGE_SSE2
@@ -114,6 +116,14 @@ int main (int argc, char** argv)
 #if KORVANE_ECHANTILLONNAGE_V3
     if (jeuInstructionsDetecte() == JeuInstructions::v3)
         versions.push_back ({ "x86-64-v3", &e::ligneV3 });
+#endif
+    versions.push_back ({ "laid over, as chosen", &korvane::dessin::echantillonnerLigneSur });
+#if KORVANE_ECHANTILLONNAGE_SSE2
+    versions.push_back ({ "laid over, SSE2", &e::ligneSse2Sur });
+#endif
+#if KORVANE_ECHANTILLONNAGE_V3
+    if (jeuInstructionsDetecte() == JeuInstructions::v3)
+        versions.push_back ({ "laid over, x86-64-v3", &e::ligneV3Sur });
 #endif
     struct Cadre
     {

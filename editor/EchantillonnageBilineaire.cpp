@@ -53,6 +53,38 @@ inline std::uint32_t moyenne4 (std::uint64_t haut, std::uint64_t bas, int fx, in
     return resultat;
 }
 
+/** JUCE's PixelARGB::blend of `s` over `d`, in its packed arithmetic. */
+inline std::uint32_t poser (std::uint32_t d, std::uint32_t s) noexcept
+{
+    const auto masque = [] (std::uint32_t x) { return (x >> 8) & 0x00ff00ffu; };
+    const auto borne = [&masque] (std::uint32_t x) { return (x | (0x01000100u - masque (x))) & 0x00ff00ffu; };
+    const std::uint32_t alpha = 256u - (s >> 24);
+    const std::uint32_t rb = (s & 0x00ff00ffu) + masque ((d & 0x00ff00ffu) * alpha);
+    const std::uint32_t ag = ((s >> 8) & 0x00ff00ffu) + masque (((d >> 8) & 0x00ff00ffu) * alpha);
+    return borne (rb) | (borne (ag) << 8);
+}
+
+template <bool sur>
+inline void ecrire (std::uint32_t& d, std::uint32_t s) noexcept
+{
+    d = sur ? poser (d, s) : s;
+}
+
+template <bool sur>
+bool ligneScalaire (std::uint32_t* sortie, int n, std::int64_t U, std::int64_t V, std::int64_t dU, std::int64_t dV,
+                    const std::uint8_t* source, int pas) noexcept
+{
+    std::uint64_t lu = 0;
+    for (int i = 0; i < n; ++i, U += dU, V += dV)
+    {
+        const auto* p = adresse (source, pas, U, V);
+        const std::uint64_t haut = lirePaire (p), bas = lirePaire (p + pas);
+        lu |= haut | bas;
+        ecrire<sur> (sortie[i], moyenne4 (haut, bas, fraction (U), fraction (V)));
+    }
+    return lu != 0;
+}
+
 #if defined(__SSE2__)
 /** The quad's bytes as two columns of 16-bit lanes, each with its top and bottom pixel's
     channels interleaved, are weighed across first: 256 l + fx (r - l) is exact modulo 2^16,
@@ -93,26 +125,21 @@ inline __m128i canaux (__m128i somme) noexcept
 {
     return _mm_srli_epi32 (_mm_add_epi32 (somme, _mm_set1_epi32 ((1 << 23) + (1 << 15))), 16);
 }
-#endif
-} // namespace
 
-namespace echantillonnage
+/** JUCE's PixelARGB::blend of four pixels `s` over `d`, channel by channel:
+    min (255, s + ((d (256 - s alpha)) >> 8)). */
+inline __m128i poser (__m128i d, __m128i s) noexcept
 {
-bool ligneScalaire (std::uint32_t* sortie, int n, std::int64_t U, std::int64_t V, std::int64_t dU, std::int64_t dV,
-                    const std::uint8_t* source, int pas) noexcept
-{
-    std::uint64_t lu = 0;
-    for (int i = 0; i < n; ++i, U += dU, V += dV)
-    {
-        const auto* p = adresse (source, pas, U, V);
-        const std::uint64_t haut = lirePaire (p), bas = lirePaire (p + pas);
-        lu |= haut | bas;
-        sortie[i] = moyenne4 (haut, bas, fraction (U), fraction (V));
-    }
-    return lu != 0;
+    const __m128i zero = _mm_setzero_si128(), c256 = _mm_set1_epi16 (256);
+    const auto moitie = [&] (__m128i s16, __m128i d16) {
+        const __m128i alpha = _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (s16, 0xff), 0xff);
+        return _mm_add_epi16 (s16, _mm_srli_epi16 (_mm_mullo_epi16 (d16, _mm_sub_epi16 (c256, alpha)), 8));
+    };
+    return _mm_packus_epi16 (moitie (_mm_unpacklo_epi8 (s, zero), _mm_unpacklo_epi8 (d, zero)),
+                             moitie (_mm_unpackhi_epi8 (s, zero), _mm_unpackhi_epi8 (d, zero)));
 }
 
-#if defined(__SSE2__)
+template <bool sur>
 bool ligneSse2 (std::uint32_t* sortie, int n, std::int64_t U, std::int64_t V, std::int64_t dU, std::int64_t dV,
                 const std::uint8_t* source, int pas) noexcept
 {
@@ -124,17 +151,49 @@ bool ligneSse2 (std::uint32_t* sortie, int n, std::int64_t U, std::int64_t V, st
         __m128i s[4];
         for (int j = 0; j < 4; ++j, U += dU, V += dV)
             s[j] = canaux (sommes (adresse (source, pas, U, V), pas, poids.x[fraction (U)], poids.y[fraction (V)], lu));
-        const __m128i paires = _mm_packus_epi16 (_mm_packs_epi32 (s[0], s[1]), _mm_packs_epi32 (s[2], s[3]));
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (sortie + i), paires);
+        __m128i pixels = _mm_packus_epi16 (_mm_packs_epi32 (s[0], s[1]), _mm_packs_epi32 (s[2], s[3]));
+        auto* cible = reinterpret_cast<__m128i*> (sortie + i);
+        if constexpr (sur)
+            pixels = poser (_mm_loadu_si128 (cible), pixels);
+        _mm_storeu_si128 (cible, pixels);
     }
     for (; i < n; ++i, U += dU, V += dV)
     {
         const __m128i s =
             canaux (sommes (adresse (source, pas, U, V), pas, poids.x[fraction (U)], poids.y[fraction (V)], lu));
         const __m128i zero = _mm_setzero_si128();
-        sortie[i] = (std::uint32_t) _mm_cvtsi128_si32 (_mm_packus_epi16 (_mm_packs_epi32 (s, zero), zero));
+        ecrire<sur> (sortie[i], (std::uint32_t) _mm_cvtsi128_si32 (_mm_packus_epi16 (_mm_packs_epi32 (s, zero), zero)));
     }
     return _mm_movemask_epi8 (_mm_cmpeq_epi8 (lu, _mm_setzero_si128())) != 0xffff;
+}
+#endif
+} // namespace
+
+namespace echantillonnage
+{
+bool ligneScalaire (std::uint32_t* sortie, int n, std::int64_t U, std::int64_t V, std::int64_t dU, std::int64_t dV,
+                    const std::uint8_t* source, int pas) noexcept
+{
+    return korvane::dessin::ligneScalaire<false> (sortie, n, U, V, dU, dV, source, pas);
+}
+
+bool ligneScalaireSur (std::uint32_t* sortie, int n, std::int64_t U, std::int64_t V, std::int64_t dU, std::int64_t dV,
+                       const std::uint8_t* source, int pas) noexcept
+{
+    return korvane::dessin::ligneScalaire<true> (sortie, n, U, V, dU, dV, source, pas);
+}
+
+#if defined(__SSE2__)
+bool ligneSse2 (std::uint32_t* sortie, int n, std::int64_t U, std::int64_t V, std::int64_t dU, std::int64_t dV,
+                const std::uint8_t* source, int pas) noexcept
+{
+    return korvane::dessin::ligneSse2<false> (sortie, n, U, V, dU, dV, source, pas);
+}
+
+bool ligneSse2Sur (std::uint32_t* sortie, int n, std::int64_t U, std::int64_t V, std::int64_t dU, std::int64_t dV,
+                   const std::uint8_t* source, int pas) noexcept
+{
+    return korvane::dessin::ligneSse2<true> (sortie, n, U, V, dU, dV, source, pas);
 }
 #endif
 } // namespace echantillonnage
@@ -150,6 +209,20 @@ bool echantillonnerLigne (std::uint32_t* sortie, int n, std::int64_t U, std::int
     return echantillonnage::ligneSse2 (sortie, n, U, V, dU, dV, source, pas);
 #else
     return echantillonnage::ligneScalaire (sortie, n, U, V, dU, dV, source, pas);
+#endif
+}
+
+bool echantillonnerLigneSur (std::uint32_t* sortie, int n, std::int64_t U, std::int64_t V, std::int64_t dU,
+                             std::int64_t dV, const std::uint8_t* source, int pas) noexcept
+{
+#if KORVANE_ECHANTILLONNAGE_V3
+    if (jeuInstructionsActif() == JeuInstructions::v3)
+        return echantillonnage::ligneV3Sur (sortie, n, U, V, dU, dV, source, pas);
+#endif
+#if KORVANE_ECHANTILLONNAGE_SSE2
+    return echantillonnage::ligneSse2Sur (sortie, n, U, V, dU, dV, source, pas);
+#else
+    return echantillonnage::ligneScalaireSur (sortie, n, U, V, dU, dV, source, pas);
 #endif
 }
 } // namespace korvane::dessin

@@ -13,16 +13,26 @@ namespace korvane::dessin
 bool echantillonnerLigne (std::uint32_t* sortie, int n, std::int64_t U, std::int64_t V, std::int64_t dU,
                           std::int64_t dV, const std::uint8_t* source, int pas) noexcept;
 
-/** The versions of `echantillonnerLigne`, same arguments, same bytes: for tests and benchmarks. */
+/** The same, each sample laid over the pixel already in `sortie` as JUCE lays one image's pixel
+    over another (PixelARGB::blend: each channel s + ((d (256 - s alpha)) >> 8), at most 255):
+    sampling into a band and blitting the band at an integer place gives these bytes. */
+bool echantillonnerLigneSur (std::uint32_t* sortie, int n, std::int64_t U, std::int64_t V, std::int64_t dU,
+                             std::int64_t dV, const std::uint8_t* source, int pas) noexcept;
+
+/** The versions of both, same arguments, same bytes (…Sur: laid over): for tests and benchmarks. */
 namespace echantillonnage
 {
 /** Plain integers, for any processor. */
 bool ligneScalaire (std::uint32_t* sortie, int n, std::int64_t U, std::int64_t V, std::int64_t dU, std::int64_t dV,
                     const std::uint8_t* source, int pas) noexcept;
+bool ligneScalaireSur (std::uint32_t* sortie, int n, std::int64_t U, std::int64_t V, std::int64_t dU, std::int64_t dV,
+                       const std::uint8_t* source, int pas) noexcept;
 #if defined(__SSE2__)
 /** One pixel per SSE2 register: any x86-64. */
 bool ligneSse2 (std::uint32_t* sortie, int n, std::int64_t U, std::int64_t V, std::int64_t dU, std::int64_t dV,
                 const std::uint8_t* source, int pas) noexcept;
+bool ligneSse2Sur (std::uint32_t* sortie, int n, std::int64_t U, std::int64_t V, std::int64_t dU, std::int64_t dV,
+                   const std::uint8_t* source, int pas) noexcept;
 #define KORVANE_ECHANTILLONNAGE_SSE2 1
 #endif
 #if defined(__GNUC__) && defined(__x86_64__)
@@ -30,6 +40,8 @@ bool ligneSse2 (std::uint32_t* sortie, int n, std::int64_t U, std::int64_t V, st
     jeuInstructionsDetecte() is v3. */
 bool ligneV3 (std::uint32_t* sortie, int n, std::int64_t U, std::int64_t V, std::int64_t dU, std::int64_t dV,
               const std::uint8_t* source, int pas) noexcept;
+bool ligneV3Sur (std::uint32_t* sortie, int n, std::int64_t U, std::int64_t V, std::int64_t dU, std::int64_t dV,
+                 const std::uint8_t* source, int pas) noexcept;
 #define KORVANE_ECHANTILLONNAGE_V3 1
 #endif
 } // namespace echantillonnage

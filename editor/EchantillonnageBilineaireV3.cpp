@@ -46,9 +46,9 @@ KORVANE_AVX2 inline __m256i poidsHautBas (__m256i w, int k) noexcept
     fits 16 bits unsigned; less 32640 it fits them signed, as the multiply-add wants it. */
 KORVANE_AVX2 inline __m256i sommes (__m256i quads, __m256i fx, __m256i y) noexcept
 {
-    const __m256i canaux = _mm256_shuffle_epi8 (quads, _mm256_setr_epi8 (0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7,
-                                                                         11, 15, 0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10,
-                                                                         14, 3, 7, 11, 15));
+    const __m256i canaux =
+        _mm256_shuffle_epi8 (quads, _mm256_setr_epi8 (0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12,
+                                                      1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15));
     const __m256i gauche = _mm256_and_si256 (canaux, _mm256_set1_epi16 (0xff)), droite = _mm256_srli_epi16 (canaux, 8);
     const __m256i rangee =
         _mm256_add_epi16 (_mm256_slli_epi16 (canaux, 8), _mm256_mullo_epi16 (_mm256_sub_epi16 (droite, gauche), fx));
@@ -72,10 +72,22 @@ KORVANE_AVX2 inline __m128i quatre (__m256i wu, __m256i wv, __m256i q0, __m256i 
     const __m256i p = _mm256_permute4x64_epi64 (_mm256_or_si256 (o0, o1), 0x08); // 0 1 | 2 3
     return _mm_xor_si128 (_mm256_castsi256_si128 (p), _mm_set1_epi8 (z));
 }
-} // namespace
+/** JUCE's PixelARGB::blend of four pixels `s` over `d`, channel by channel:
+    min (255, s + ((d (256 - s alpha)) >> 8)). */
+KORVANE_AVX2 inline __m128i poser (__m128i d, __m128i s) noexcept
+{
+    const __m256i s16 = _mm256_cvtepu8_epi16 (s), d16 = _mm256_cvtepu8_epi16 (d);
+    const __m256i alpha =
+        _mm256_shuffle_epi8 (s16, _mm256_setr_epi8 (6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7,
+                                                    6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15));
+    const __m256i reste = _mm256_mullo_epi16 (d16, _mm256_sub_epi16 (_mm256_set1_epi16 (256), alpha));
+    const __m256i r = _mm256_add_epi16 (s16, _mm256_srli_epi16 (reste, 8));
+    return _mm256_castsi256_si128 (_mm256_permute4x64_epi64 (_mm256_packus_epi16 (r, r), 0x08));
+}
 
-KORVANE_VERSION_V3 bool ligneV3 (std::uint32_t* sortie, int n, std::int64_t U, std::int64_t V, std::int64_t dU,
-                                 std::int64_t dV, const std::uint8_t* source, int pas) noexcept
+template <bool sur>
+KORVANE_AVX2 inline bool ligne (std::uint32_t* sortie, int n, std::int64_t U, std::int64_t V, std::int64_t dU,
+                                std::int64_t dV, const std::uint8_t* source, int pas) noexcept
 {
     if (n <= 0)
         return false;
@@ -97,8 +109,11 @@ KORVANE_VERSION_V3 bool ligneV3 (std::uint32_t* sortie, int n, std::int64_t U, s
         const std::uint8_t* p[4];
         for (int j = 0; j < 4; ++j, U += dU, V += dV)
             p[j] = adresse (U, V);
-        const __m128i pixels = quatre (wu, wv, deuxQuads (p[0], p[2], pas), deuxQuads (p[1], p[3], pas), lu);
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (sortie + i), pixels);
+        __m128i pixels = quatre (wu, wv, deuxQuads (p[0], p[2], pas), deuxQuads (p[1], p[3], pas), lu);
+        auto* cible = reinterpret_cast<__m128i*> (sortie + i);
+        if constexpr (sur)
+            pixels = poser (_mm_loadu_si128 (cible), pixels);
+        _mm_storeu_si128 (cible, pixels);
         wu = _mm256_add_epi64 (wu, pasU);
         wv = _mm256_add_epi64 (wv, pasV);
     }
@@ -109,11 +124,27 @@ KORVANE_VERSION_V3 bool ligneV3 (std::uint32_t* sortie, int n, std::int64_t U, s
         const std::uint8_t* p[4];
         for (int j = 0; j < 4; ++j, U += dU, V += dV)
             p[j] = j < reste ? adresse (U, V) : p[0];
-        const __m128i pixels = quatre (wu, wv, deuxQuads (p[0], p[2], pas), deuxQuads (p[1], p[3], pas), lu);
-        _mm_maskstore_epi32 (reinterpret_cast<int*> (sortie + i),
-                             _mm_cmpgt_epi32 (_mm_set1_epi32 (reste), _mm_setr_epi32 (0, 1, 2, 3)), pixels);
+        __m128i pixels = quatre (wu, wv, deuxQuads (p[0], p[2], pas), deuxQuads (p[1], p[3], pas), lu);
+        auto* cible = reinterpret_cast<int*> (sortie + i);
+        const __m128i masque = _mm_cmpgt_epi32 (_mm_set1_epi32 (reste), _mm_setr_epi32 (0, 1, 2, 3));
+        if constexpr (sur)
+            pixels = poser (_mm_maskload_epi32 (cible, masque), pixels);
+        _mm_maskstore_epi32 (cible, masque, pixels);
     }
     return ! _mm256_testz_si256 (lu, lu);
+}
+} // namespace
+
+KORVANE_VERSION_V3 bool ligneV3 (std::uint32_t* sortie, int n, std::int64_t U, std::int64_t V, std::int64_t dU,
+                                 std::int64_t dV, const std::uint8_t* source, int pas) noexcept
+{
+    return ligne<false> (sortie, n, U, V, dU, dV, source, pas);
+}
+
+KORVANE_VERSION_V3 bool ligneV3Sur (std::uint32_t* sortie, int n, std::int64_t U, std::int64_t V, std::int64_t dU,
+                                    std::int64_t dV, const std::uint8_t* source, int pas) noexcept
+{
+    return ligne<true> (sortie, n, U, V, dU, dV, source, pas);
 }
 } // namespace korvane::dessin::echantillonnage
 #endif
