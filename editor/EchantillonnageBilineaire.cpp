@@ -105,6 +105,13 @@ struct Poids
     }
 };
 
+/** One set for both forms, made at the first call. */
+const Poids& lesPoids() noexcept
+{
+    static const Poids poids;
+    return poids;
+}
+
 /** (256 - fy) ((256 - fx) tl + fx tr) + fy ((256 - fx) bl + fx br) − 2^23 per channel, in 32 bits. */
 inline __m128i sommes (const std::uint8_t* p, int pas, const __m128i& poidsX, const __m128i& poidsY,
                        __m128i& lu) noexcept
@@ -143,7 +150,7 @@ template <bool sur>
 bool ligneSse2 (std::uint32_t* sortie, int n, std::int64_t U, std::int64_t V, std::int64_t dU, std::int64_t dV,
                 const std::uint8_t* source, int pas) noexcept
 {
-    static const Poids poids;
+    const Poids& poids = lesPoids();
     __m128i lu = _mm_setzero_si128();
     int i = 0;
     for (; i + 4 <= n; i += 4)
