@@ -1,3 +1,4 @@
+#include "AvecAlpha.h"
 #include "EditeurEssai.h"
 #include "MemesOctets.h"
 
@@ -174,7 +175,7 @@ TEST_F (Facade, PastilleSon11SuitLaVersionDuSon)
 TEST_F (Facade, RienHorsDeLaPlaqueArrondie)
 {
     peindre (*editeur);
-    const auto& image = editeur->imageFacade;
+    const auto image = korvane::essais::avecAlpha (editeur->imageFacade, editeur->coinsFacade);
     for (const auto& coin : { juce::Point<int> (0, 0),
                               { image.getWidth() - 1, 0 },
                               { 0, image.getHeight() - 1 },
