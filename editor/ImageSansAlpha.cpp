@@ -33,6 +33,8 @@ ImageSansAlpha sansAlpha (const juce::Image& argb, int pas)
     std::vector<juce::Point<int>> transparents;
     std::vector<char> ligneAuBord ((size_t) h, 0), colonneAuBord ((size_t) w, 0);
     juce::Image rgb (juce::Image::RGB, w, h, false, *argb.getPixelData()->createType());
+    if (octetsImage (rgb) >= octetsImage (argb))
+        return { argb, {} }; // the same whole blocks
     {
         const juce::Image::BitmapData s (argb, juce::Image::BitmapData::readOnly);
         const juce::Image::BitmapData d (rgb, juce::Image::BitmapData::writeOnly);
@@ -126,6 +128,8 @@ ImageSansAlpha sansAlpha (const juce::Image& argb, int pas)
         copierPixels (argb.getClippedImage (zone), piece, {});
         resultat.pieces.push_back ({ zone, piece });
     }
+    if (octetsSansAlpha (resultat.image, resultat.pieces) >= octetsImage (argb))
+        return { argb, {} };
     return resultat;
 }
 

@@ -30,7 +30,8 @@ struct ImageSansAlpha
     opaque: the rows and columns along its edges that the plate covers only partly, and the
     smallest rectangles at the corners of what is left that hold every other such pixel. The
     pieces' edges lie on multiples of `pas`, and so must the picture's size. When the pieces
-    would not be small (a tenth of the picture at most), or the picture is not ARGB, gives it
+    would not be small (a tenth of the picture at most), when the whole would not take fewer
+    bytes (large-page images take whole blocks), or when the picture is not ARGB, gives it
     back unchanged and without pieces. */
 ImageSansAlpha sansAlpha (const juce::Image& argb, int pas);
 
