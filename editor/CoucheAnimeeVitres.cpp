@@ -43,7 +43,7 @@ const juce::Image& CadranFixe::image (const juce::Image& facade, juce::Point<int
     }
     // Opaque over the panel, it is kept without its alpha; drawn back it gives the same bytes.
     const auto copie = plein.getClippedImage (boite).createCopy();
-    auto sans = sansAlpha (copie, 1);
+    auto sans = sansAlpha (copie, 1, juce::SoftwareImageType());
     rendu = sans.pieces.empty() ? sans.image : copie;
     return rendu;
 }

@@ -21,7 +21,7 @@ int versLeBas (int v, int pas) noexcept
 }
 } // namespace
 
-ImageSansAlpha sansAlpha (const juce::Image& argb, int pas)
+ImageSansAlpha sansAlpha (const juce::Image& argb, int pas, const juce::ImageType& typeRgb)
 {
     const int w = argb.getWidth(), h = argb.getHeight();
     if (argb.getFormat() != juce::Image::ARGB || pas < 1 || w % pas != 0 || h % pas != 0)
@@ -32,7 +32,7 @@ ImageSansAlpha sansAlpha (const juce::Image& argb, int pas)
     const size_t plafond = (size_t) w * (size_t) h / 10;
     std::vector<juce::Point<int>> transparents;
     std::vector<char> ligneAuBord ((size_t) h, 0), colonneAuBord ((size_t) w, 0);
-    juce::Image rgb (juce::Image::RGB, w, h, false, *argb.getPixelData()->createType());
+    juce::Image rgb (juce::Image::RGB, w, h, false, typeRgb);
     if (octetsImage (rgb) >= octetsImage (argb))
         return { argb, {} }; // the same whole blocks
     {

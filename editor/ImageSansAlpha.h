@@ -26,14 +26,14 @@ struct ImageSansAlpha
     std::vector<PieceTransparente> pieces;
 };
 
-/** The RGB copy of an ARGB picture, of the same image type, and the pieces of it that are not
+/** The RGB copy of an ARGB picture, of the image type given, and the pieces of it that are not
     opaque: the rows and columns along its edges that the plate covers only partly, and the
     smallest rectangles at the corners of what is left that hold every other such pixel. The
     pieces' edges lie on multiples of `pas`, and so must the picture's size. When the pieces
     would not be small (a tenth of the picture at most), when the whole would not take fewer
     bytes (large-page images take whole blocks), or when the picture is not ARGB, gives it
     back unchanged and without pieces. */
-ImageSansAlpha sansAlpha (const juce::Image& argb, int pas);
+ImageSansAlpha sansAlpha (const juce::Image& argb, int pas, const juce::ImageType& typeRgb);
 
 /** Draws the pixels `partie` of a picture kept so, `vers` mapping its pixels into g's units:
     what the clip meets of the pieces is left out of the RGB blit, then blitted from them. Each

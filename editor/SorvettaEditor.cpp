@@ -487,8 +487,9 @@ void SorvettaEditor::paint (juce::Graphics& g)
         }
         // Blitted pixel for pixel, it is kept without its alpha but where it is not opaque.
         int exposantK = 0;
-        auto gardee = std::frexp (k, &exposantK) == 0.5f ? korvane::dessin::sansAlpha (rendue, (int) k)
-                                                         : korvane::dessin::ImageSansAlpha { rendue, {} };
+        auto gardee = std::frexp (k, &exposantK) == 0.5f
+                          ? korvane::dessin::sansAlpha (rendue, (int) k, korvane::dessin::TypeGrandesPages (true))
+                          : korvane::dessin::ImageSansAlpha { rendue, {} };
         imageFacade = std::move (gardee.image);
         coinsFacade = std::move (gardee.pieces);
     }

@@ -93,8 +93,9 @@ public:
     juce::TooltipWindow infobulles;
     korvane::theme::Suivi suivi;
 
-    /** The still panel at device resolution: RGB at a power-of-two pixel scale, where it is
-        blitted pixel for pixel, with `coinsFacade` holding what is not opaque; else ARGB. */
+    /** The still panel at device resolution. At a power-of-two pixel scale, where it is
+        blitted pixel for pixel, it is RGB when that takes fewer bytes, and `coinsFacade`
+        holds with their alpha the places where it is not opaque; else ARGB. */
     juce::Image imageFacade;
     std::vector<korvane::dessin::PieceTransparente> coinsFacade;
     /** The panel textures, by key, while the facade is being rendered; emptied once it is. */

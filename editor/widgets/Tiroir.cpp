@@ -103,8 +103,9 @@ void SorvettaEditor::Tiroir::paint (juce::Graphics& g)
         }
         // Blitted pixel for pixel, it is kept without its alpha but in its top corners.
         int exposant = 0;
-        auto gardee = std::frexp (echelle, &exposant) == 0.5f ? dessin::sansAlpha (rendue, (int) echelle)
-                                                              : dessin::ImageSansAlpha { rendue, {} };
+        auto gardee = std::frexp (echelle, &exposant) == 0.5f
+                          ? dessin::sansAlpha (rendue, (int) echelle, dessin::TypeGrandesPages (true))
+                          : dessin::ImageSansAlpha { rendue, {} };
         plaqueRendue = std::move (gardee.image);
         piecesPlaque = std::move (gardee.pieces);
         zoneAuto = (boutonAuto->getBounds().toFloat() * echelle)

@@ -119,7 +119,7 @@ TEST (CoucheAnimee, CadranFixeReprendLePanneauEtSeRefaitQuandIlChange)
     const auto rien = [&rendus] (juce::Graphics&) { ++rendus; };
 
     // from the panel in either form; opaque, the layer is kept without its alpha
-    for (const auto& panneau : { facade, sansAlpha (facade, 1).image })
+    for (const auto& panneau : { facade, sansAlpha (facade, 1, juce::SoftwareImageType()).image })
     {
         CadranFixe premier;
         const auto image = premier.image (panneau, origine, boite, bornes, vers, rien);

@@ -71,7 +71,7 @@ TEST (ImageSansAlpha, PiecesPetitesEtDisjointesQuiRefontLImage)
     {
         SCOPED_TRACE (c.nom);
         const auto source = plaque (c.w, c.h, c.largeur, c.hauteur, 9.0f, TypeGrandesPages());
-        const auto sans = sansAlpha (source, c.pas);
+        const auto sans = sansAlpha (source, c.pas, TypeGrandesPages (true));
         if (! c.garde)
         {
             EXPECT_EQ (sans.image.getPixelData(), source.getPixelData());
@@ -99,13 +99,13 @@ TEST (ImageSansAlpha, PiecesPetitesEtDisjointesQuiRefontLImage)
 
     // opaque throughout: no piece; a hole in the middle, or not ARGB: given back as it is
     auto opaque = pleine (64, 48);
-    const auto entiere = sansAlpha (opaque, 1);
+    const auto entiere = sansAlpha (opaque, 1, juce::SoftwareImageType());
     EXPECT_EQ (entiere.image.getFormat(), juce::Image::RGB);
     EXPECT_TRUE (entiere.pieces.empty());
-    const auto rgb = sansAlpha (entiere.image, 1);
+    const auto rgb = sansAlpha (entiere.image, 1, juce::SoftwareImageType());
     EXPECT_EQ (rgb.image.getPixelData(), entiere.image.getPixelData());
     opaque.setPixelAt (32, 24, juce::Colours::transparentBlack);
-    EXPECT_EQ (sansAlpha (opaque, 1).image.getPixelData(), opaque.getPixelData());
+    EXPECT_EQ (sansAlpha (opaque, 1, juce::SoftwareImageType()).image.getPixelData(), opaque.getPixelData());
 }
 
 TEST (ImageSansAlpha, PoseeLesMemesOctetsQueLImageARGB)
@@ -135,7 +135,7 @@ TEST (ImageSansAlpha, PoseeLesMemesOctetsQueLImageARGB)
             continue;
         SCOPED_TRACE (c.nom);
         const auto source = plaque (c.w, c.h, c.largeur, c.hauteur, 9.0f, juce::SoftwareImageType());
-        const auto sans = sansAlpha (source, c.pas);
+        const auto sans = sansAlpha (source, c.pas, juce::SoftwareImageType());
         for (const int k : { 1, 2 })
         {
             if (c.pas % k != 0)
@@ -194,7 +194,7 @@ TEST (ImageSansAlpha, DessinerSurLaCopieRgbCommeSurLImageOpaque)
             bouton.setBounds (13, 9, 214, 38);
 
             auto argb = pleine (240 * (int) k, 60 * (int) k);
-            auto rgb = sansAlpha (argb, 1).image;
+            auto rgb = sansAlpha (argb, 1, juce::SoftwareImageType()).image;
             ASSERT_EQ (rgb.getFormat(), juce::Image::RGB);
             for (auto* image : { &argb, &rgb })
             {
