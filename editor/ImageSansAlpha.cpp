@@ -45,9 +45,16 @@ ImageSansAlpha sansAlpha (const juce::Image& argb, int pas, const juce::ImageTyp
             const auto* ps = reinterpret_cast<const juce::PixelARGB*> (s.getLinePointer (y));
             auto* pd = reinterpret_cast<juce::PixelRGB*> (d.getLinePointer (y));
             const bool rangeeDuMilieu = y >= h / 4 && y < h - h / 4;
+            juce::uint32 alphas = 0xff000000u;
             for (int x = 0; x < w; ++x)
             {
                 pd[x].set (ps[x]);
+                alphas &= ps[x].getNativeARGB();
+            }
+            if ((alphas >> 24) == 255u)
+                continue; // the row is opaque, as most are
+            for (int x = 0; x < w; ++x)
+            {
                 if (ps[x].getAlpha() == 255)
                     continue;
                 if (transparents.size() == plafond)
