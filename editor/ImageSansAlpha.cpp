@@ -45,13 +45,13 @@ ImageSansAlpha sansAlpha (const juce::Image& argb, int pas, const juce::ImageTyp
             const auto* ps = reinterpret_cast<const juce::PixelARGB*> (s.getLinePointer (y));
             auto* pd = reinterpret_cast<juce::PixelRGB*> (d.getLinePointer (y));
             const bool rangeeDuMilieu = y >= h / 4 && y < h - h / 4;
-            juce::uint32 alphas = 0xff000000u;
+            juce::uint8 alphas = 255;
             for (int x = 0; x < w; ++x)
             {
                 pd[x].set (ps[x]);
-                alphas &= ps[x].getNativeARGB();
+                alphas &= ps[x].getAlpha();
             }
-            if ((alphas >> 24) == 255u)
+            if (alphas == 255)
                 continue; // the row is opaque, as most are
             for (int x = 0; x < w; ++x)
             {
