@@ -10,6 +10,8 @@
 
 #include "core/SorvettaProcessor.h"
 #include "editor/CacheImages.h"
+#include "editor/ImageSansAlpha.h"
+#include "editor/ImagesGrandesPages.h"
 #include "editor/Textures.h"
 #include "editor/Theme.h"
 #include "editor/widgets/Molette.h"
@@ -69,7 +71,7 @@ struct Editeur
 };
 
 /** The facade, rendered as the paint renders it, its textures with it. */
-void rendreFacade (SorvettaEditor& e, float k)
+juce::Image rendreFacade (SorvettaEditor& e, float k)
 {
     juce::Image image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) e.rectPanneau.getWidth() * k)),
                        juce::jmax (1, juce::roundToInt ((float) e.rectPanneau.getHeight() * k)), true,
@@ -77,6 +79,7 @@ void rendreFacade (SorvettaEditor& e, float k)
     juce::Graphics gi (image);
     gi.addTransform (juce::AffineTransform::scale (k * e.echelle));
     e.dessinerFacade (gi);
+    return image;
 }
 
 /** The nine panel textures with the facade's arguments. */
@@ -113,6 +116,9 @@ void premierePeinture (int largeur, int hauteur, float k)
     const auto f = korvane::dessin::facteurPixels (k, e.editeur->echelle);
     mesurer ("    facade, its textures included", [&] { rendreFacade (*e.editeur, k); });
     mesurer ("    of which the nine panel textures", genererTexturesPanneau);
+    const auto facade = rendreFacade (*e.editeur, k);
+    mesurer ("    then its RGB copy and corners",
+             [&] { korvane::dessin::sansAlpha (facade, (int) k, korvane::dessin::TypeGrandesPages (true)); });
     mesurer ("    reel images", [&] {
         std::array<juce::Image, 6> images;
         float echelle = 0.0f;

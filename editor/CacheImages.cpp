@@ -73,6 +73,9 @@ size_t SorvettaEditor::octetsEnCache() const
         octets += korvane::dessin::octetsImage (image);
     };
     compter (imageFacade);
+    if (imageFacade.isValid())
+        for (const auto& coin : coinsFacade)
+            compter (coin.pixels);
     for (const auto& [cle, image] : cacheImages)
         compter (image);
     for (const auto& image : imagesBobines)

@@ -1,5 +1,8 @@
 #include "editor/CoucheAnimeeVitres.h"
 
+#include "editor/ImageSansAlpha.h"
+#include "editor/ImagesGrandesPages.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -38,13 +41,16 @@ const juce::Image& CadranFixe::image (const juce::Image& facade, juce::Point<int
         g.addTransform (versPixels);
         dessus (g);
     }
-    rendu = plein.getClippedImage (boite).createCopy();
+    // Opaque over the panel, it is kept without its alpha; drawn back it gives the same bytes.
+    const auto copie = plein.getClippedImage (boite).createCopy();
+    auto sans = sansAlpha (copie, 1, juce::SoftwareImageType());
+    rendu = sans.pieces.empty() ? sans.image : copie;
     return rendu;
 }
 
 size_t CadranFixe::octets() const noexcept
 {
-    return rendu.isValid() ? (size_t) rendu.getWidth() * (size_t) rendu.getHeight() * 4u : 0u;
+    return octetsImage (rendu);
 }
 
 juce::RectangleList<int> bandesAiguille (std::initializer_list<juce::Line<float>> segments, float largeur,

@@ -13,9 +13,10 @@ class CadranFixe
 {
 public:
     /** The image for the device box `boite`, rebuilt when the panel, the box or the mapping
-        changes: the panel's pixels (its pixel (0, 0) at `origineFacade`), then `dessus`,
-        drawn in design units mapped by `versPixels` within `bornes`, the device clip bounds
-        of a whole paint. */
+        changes: the panel's pixels (its pixel (0, 0) at `origineFacade`; RGB will do, the
+        box lying where the panel is opaque), then `dessus`, drawn in design units mapped by
+        `versPixels` within `bornes`, the device clip bounds of a whole paint. Kept as RGB
+        when it comes out opaque. */
     const juce::Image& image (const juce::Image& facade, juce::Point<int> origineFacade, juce::Rectangle<int> boite,
                               juce::Rectangle<int> bornes, const juce::AffineTransform& versPixels,
                               const std::function<void (juce::Graphics&)>& dessus);

@@ -17,20 +17,33 @@ namespace korvane::dessin
 namespace
 {
 constexpr size_t grandePage = 2u << 20;
+constexpr size_t petitePage = 4096;
 constexpr size_t seuilGrandesPages = 1u << 20;
 
-/** The pixel block: below the threshold from the heap; above it a mapping of whole large
-    pages, aligned on one, so that each can be backed by one large page. A fresh mapping
-    reads as zeros, so clearing it costs nothing. */
+/** Bytes mapped for a block: whole large pages; but for a kept image past the first one, a
+    last large page that would be less than three quarters used is left out, and the rest is
+    mapped in small pages. Each small page costs a fault on first write: at most 384 of them,
+    against as much as 1.5 MB held for nothing. */
+size_t octetsMappes (size_t octetsVoulus, bool serrer) noexcept
+{
+    const size_t reste = octetsVoulus % grandePage;
+    if (serrer && octetsVoulus > grandePage && reste != 0 && reste <= grandePage / 4 * 3)
+        return (octetsVoulus + petitePage - 1) & ~(petitePage - 1);
+    return (octetsVoulus + grandePage - 1) & ~(grandePage - 1);
+}
+
+/** The pixel block: below the threshold from the heap; above it a mapping aligned on a large
+    page, so that each whole one in it can be backed by one. A fresh mapping reads as zeros,
+    so clearing it costs nothing. */
 class Bloc
 {
 public:
-    Bloc (size_t octetsVoulus, bool effacer)
+    Bloc (size_t octetsVoulus, bool effacer, bool serrer)
     {
 #if KORVANE_GRANDES_PAGES
         if (octetsVoulus >= seuilGrandesPages)
         {
-            const size_t arrondis = (octetsVoulus + grandePage - 1) & ~(grandePage - 1);
+            const size_t arrondis = octetsMappes (octetsVoulus, serrer);
             void* brut =
                 mmap (nullptr, arrondis + grandePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             if (brut != MAP_FAILED)
@@ -77,11 +90,12 @@ public:
 class PixelsGrandesPages final : public juce::ImagePixelData
 {
 public:
-    PixelsGrandesPages (juce::Image::PixelFormat format, int w, int h, bool effacer)
+    PixelsGrandesPages (juce::Image::PixelFormat format, int w, int h, bool effacer, bool serrer)
         : juce::ImagePixelData (format, w, h),
           pas (format == juce::Image::RGB ? 3 : (format == juce::Image::ARGB ? 4 : 1)),
           ligne ((pas * juce::jmax (1, w) + 3) & ~3),
-          bloc ((size_t) ligne * (size_t) juce::jmax (1, h), effacer)
+          serre (serrer),
+          bloc ((size_t) ligne * (size_t) juce::jmax (1, h), effacer, serrer)
     {
     }
 
@@ -106,17 +120,18 @@ public:
 
     juce::ImagePixelData::Ptr clone() override
     {
-        auto* copie = new PixelsGrandesPages (pixelFormat, width, height, false);
+        auto* copie = new PixelsGrandesPages (pixelFormat, width, height, false, serre);
         std::memcpy (copie->bloc.donnees, bloc.donnees, (size_t) ligne * (size_t) height);
         return *copie;
     }
 
-    std::unique_ptr<juce::ImageType> createType() const override { return std::make_unique<TypeGrandesPages>(); }
+    std::unique_ptr<juce::ImageType> createType() const override { return std::make_unique<TypeGrandesPages> (serre); }
 
     size_t octets() const noexcept { return bloc.octets; }
 
 private:
     const int pas, ligne;
+    const bool serre;
     Bloc bloc;
 };
 } // namespace
@@ -124,7 +139,7 @@ private:
 juce::ImagePixelData::Ptr TypeGrandesPages::create (juce::Image::PixelFormat format, int largeur, int hauteur,
                                                     bool effacer) const
 {
-    return *new PixelsGrandesPages (format, largeur, hauteur, effacer);
+    return *new PixelsGrandesPages (format, largeur, hauteur, effacer, serre);
 }
 
 int TypeGrandesPages::getTypeID() const

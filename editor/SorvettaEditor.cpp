@@ -478,13 +478,23 @@ void SorvettaEditor::paint (juce::Graphics& g)
     if (! imageFacade.isValid() || std::abs (echellePixels - k) > 0.01f)
     {
         echellePixels = k;
-        imageFacade =
-            juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) rectPanneau.getWidth() * k)),
-                         juce::jmax (1, juce::roundToInt ((float) rectPanneau.getHeight() * k)), true,
-                         korvane::dessin::TypeGrandesPages());
-        juce::Graphics gi (imageFacade);
-        gi.addTransform (juce::AffineTransform::scale (k * echelle));
-        dessinerFacade (gi);
+        imageFacade = {};
+        coinsFacade.clear();
+        juce::Image rendue (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) rectPanneau.getWidth() * k)),
+                            juce::jmax (1, juce::roundToInt ((float) rectPanneau.getHeight() * k)), true,
+                            korvane::dessin::TypeGrandesPages());
+        {
+            juce::Graphics gi (rendue);
+            gi.addTransform (juce::AffineTransform::scale (k * echelle));
+            dessinerFacade (gi);
+        }
+        // Blitted pixel for pixel, it is kept without its alpha but where it is not opaque.
+        int exposantK = 0;
+        auto gardee = std::frexp (k, &exposantK) == 0.5f
+                          ? korvane::dessin::sansAlpha (rendue, (int) k, korvane::dessin::TypeGrandesPages (true))
+                          : korvane::dessin::ImageSansAlpha { rendue, {} };
+        imageFacade = std::move (gardee.image);
+        coinsFacade = std::move (gardee.pieces);
     }
 
     poserFacade (g);
@@ -549,10 +559,9 @@ void SorvettaEditor::poserFacade (juce::Graphics& g)
                                   .getIntersection (imageFacade.getBounds())
                             : imageFacade.getBounds();
     if (! partie.isEmpty())
-        g.drawImageTransformed (imageFacade.getClippedImage (partie),
-                                juce::AffineTransform::translation ((float) partie.getX(), (float) partie.getY())
-                                    .scaled (1.0f / echellePixels)
-                                    .translated ((float) rectPanneau.getX(), (float) rectPanneau.getY()));
+        korvane::dessin::poserSansAlpha (g, imageFacade, coinsFacade, partie,
+                                         juce::AffineTransform::scale (1.0f / echellePixels)
+                                             .translated ((float) rectPanneau.getX(), (float) rectPanneau.getY()));
 }
 
 void SorvettaEditor::dessinerEnteteEtSousTitre (juce::Graphics& g)

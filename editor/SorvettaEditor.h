@@ -5,6 +5,7 @@
 
 #include "core/SorvettaProcessor.h"
 #include "editor/CoucheAnimeeVitres.h"
+#include "editor/ImageSansAlpha.h"
 #include "editor/ImageTournee.h"
 #include "editor/Theme.h"
 
@@ -13,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 /** The tape-machine window. A 1000 x 1060 design space is scaled into whatever size the
     host gives the window; the widgets are nested classes (editor/widgets/) placed on the
@@ -91,7 +93,11 @@ public:
     juce::TooltipWindow infobulles;
     korvane::theme::Suivi suivi;
 
+    /** The still panel at device resolution. At a power-of-two pixel scale, where it is
+        blitted pixel for pixel, it is RGB when that takes fewer bytes, and `coinsFacade`
+        holds with their alpha the places where it is not opaque; else ARGB. */
     juce::Image imageFacade;
+    std::vector<korvane::dessin::PieceTransparente> coinsFacade;
     /** The panel textures, by key, while the facade is being rendered; emptied once it is. */
     std::map<int, juce::Image> cacheImages;
     std::array<juce::Image, 6> imagesBobines;

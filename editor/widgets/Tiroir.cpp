@@ -2,10 +2,11 @@
 
 #include "editor/Polices.h"
 #include "editor/Primitives.h"
+#include "editor/ImageSansAlpha.h"
 #include "editor/ImagesGrandesPages.h"
 #include "editor/Textures.h"
 
-#include <cstring>
+#include <cmath>
 
 using namespace korvane;
 
@@ -19,16 +20,6 @@ juce::RangedAudioParameter& parametre (SorvettaProcessor& p, const char* id)
 }
 
 const juce::Rectangle<float> plaque (0.0f, 0.0f, 940.0f, 240.0f);
-
-/** Copies the pixels of `source` into `cible` at `position`; both ARGB. */
-void copierPixels (const juce::Image& source, juce::Image& cible, juce::Point<int> position)
-{
-    const juce::Image::BitmapData s (source, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData c (cible, position.x, position.y, source.getWidth(), source.getHeight(),
-                                     juce::Image::BitmapData::writeOnly);
-    for (int y = 0; y < source.getHeight(); ++y)
-        std::memcpy (c.getLinePointer (y), s.getLinePointer (y), (size_t) source.getWidth() * 4);
-}
 } // namespace
 
 /** Stands for the AUTO button's painting: the drawer draws the button into its plate, and a
@@ -101,13 +92,22 @@ void SorvettaEditor::Tiroir::paint (juce::Graphics& g)
     const auto bordsImage = bords * echelle;
     if (! plaqueRendue.isValid() || plaqueRendue.getBounds() != bordsImage.withZeroOrigin())
     {
-        plaqueRendue = dessin::imageGrandesPages (juce::Image::ARGB, juce::jmax (1, bordsImage.getWidth()),
-                                                  juce::jmax (1, bordsImage.getHeight()), true);
+        plaqueRendue = {};
+        piecesPlaque.clear();
+        auto rendue = dessin::imageGrandesPages (juce::Image::ARGB, juce::jmax (1, bordsImage.getWidth()),
+                                                 juce::jmax (1, bordsImage.getHeight()), true);
         {
-            juce::Graphics gi (plaqueRendue);
+            juce::Graphics gi (rendue);
             gi.addTransform (juce::AffineTransform::scale (echelle));
             dessinerPlaque (gi);
         }
+        // Blitted pixel for pixel, it is kept without its alpha but in its top corners.
+        int exposant = 0;
+        auto gardee = std::frexp (echelle, &exposant) == 0.5f
+                          ? dessin::sansAlpha (rendue, (int) echelle, dessin::TypeGrandesPages (true))
+                          : dessin::ImageSansAlpha { rendue, {} };
+        plaqueRendue = std::move (gardee.image);
+        piecesPlaque = std::move (gardee.pieces);
         zoneAuto = (boutonAuto->getBounds().toFloat() * echelle)
                        .getSmallestIntegerContainer()
                        .getIntersection (plaqueRendue.getBounds());
@@ -117,10 +117,10 @@ void SorvettaEditor::Tiroir::paint (juce::Graphics& g)
     if (autoARefaire)
         rendreAuto (echelle);
     g.setColour (juce::Colours::black);
-    g.drawImageTransformed (plaqueRendue,
-                            juce::AffineTransform::scale ((float) bords.getWidth() / (float) plaqueRendue.getWidth(),
-                                                          (float) bords.getHeight() / (float) plaqueRendue.getHeight()),
-                            false);
+    dessin::poserSansAlpha (
+        g, plaqueRendue, piecesPlaque, plaqueRendue.getBounds(),
+        juce::AffineTransform::scale ((float) bords.getWidth() / (float) plaqueRendue.getWidth(),
+                                      (float) bords.getHeight() / (float) plaqueRendue.getHeight()));
 }
 
 void SorvettaEditor::Tiroir::rendreAuto (float echelle)
@@ -128,7 +128,7 @@ void SorvettaEditor::Tiroir::rendreAuto (float echelle)
     autoARefaire = false;
     if (! plaqueSousAuto.isValid())
         return;
-    copierPixels (plaqueSousAuto, plaqueRendue, zoneAuto.getPosition());
+    dessin::copierPixels (plaqueSousAuto, plaqueRendue, zoneAuto.getPosition());
     juce::Graphics gi (plaqueRendue);
     gi.addTransform (juce::AffineTransform::scale (echelle));
     if (gi.reduceClipRegion (boutonAuto->getBounds()))
@@ -141,12 +141,13 @@ void SorvettaEditor::Tiroir::rendreAuto (float echelle)
 void SorvettaEditor::Tiroir::libererImages()
 {
     plaqueRendue = {};
+    piecesPlaque.clear();
     plaqueSousAuto = {};
 }
 
 size_t SorvettaEditor::Tiroir::octetsEnCache() const noexcept
 {
-    return dessin::octetsImage (plaqueRendue) + dessin::octetsImage (plaqueSousAuto);
+    return dessin::octetsSansAlpha (plaqueRendue, piecesPlaque) + dessin::octetsImage (plaqueSousAuto);
 }
 
 void SorvettaEditor::Tiroir::dessinerPlaque (juce::Graphics& g) const

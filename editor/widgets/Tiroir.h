@@ -45,6 +45,8 @@ private:
         AUTO button drawn on it. The other children are buffered themselves and paint over
         it: their repaints copy the plate behind them back and nothing is generated again. */
     juce::Image plaqueRendue;
+    /** Where the plate is not opaque, when it is kept as RGB (as the panel is). */
+    std::vector<korvane::dessin::PieceTransparente> piecesPlaque;
     /** The plate under the AUTO button, to draw the button again on it when it changes.
         The button is drawn here, in the drawer's own pixels, as a buffered drawer draws it:
         drawn straight into the window its edges would round a little differently. */

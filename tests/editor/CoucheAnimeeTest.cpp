@@ -1,5 +1,6 @@
 #include "editor/CoucheAnimee.h"
 #include "editor/CoucheAnimeeVitres.h"
+#include "editor/ImageSansAlpha.h"
 #include "editor/Primitives.h"
 #include "editor/Vumetres.h"
 
@@ -117,14 +118,22 @@ TEST (CoucheAnimee, CadranFixeReprendLePanneauEtSeRefaitQuandIlChange)
     int rendus = 0;
     const auto rien = [&rendus] (juce::Graphics&) { ++rendus; };
 
-    CadranFixe cadran;
-    const auto image = cadran.image (facade, origine, boite, bornes, vers, rien);
-    ASSERT_EQ (image.getBounds(), juce::Rectangle<int> (0, 0, 60, 30));
-    for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 60; ++x)
-            ASSERT_EQ (image.getPixelAt (x, y), facade.getPixelAt (x + 40 - 10, y + 50 - 20)) << x << ", " << y;
-    EXPECT_EQ (cadran.octets(), 60u * 30u * 4u);
+    // from the panel in either form; opaque, the layer is kept without its alpha
+    for (const auto& panneau : { facade, sansAlpha (facade, 1, juce::SoftwareImageType()).image })
+    {
+        CadranFixe premier;
+        const auto image = premier.image (panneau, origine, boite, bornes, vers, rien);
+        ASSERT_EQ (image.getBounds(), juce::Rectangle<int> (0, 0, 60, 30));
+        EXPECT_EQ (image.getFormat(), juce::Image::RGB);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 60; ++x)
+                ASSERT_EQ (image.getPixelAt (x, y), facade.getPixelAt (x + 40 - 10, y + 50 - 20)) << x << ", " << y;
+        EXPECT_EQ (premier.octets(), 60u * 30u * 3u);
+    }
 
+    rendus = 0;
+    CadranFixe cadran;
+    cadran.image (facade, origine, boite, bornes, vers, rien);
     cadran.image (facade, origine, boite, bornes, vers, rien);
     EXPECT_EQ (rendus, 1);
     cadran.image (facade, origine, boite.translated (1, 0), bornes, vers, rien);

@@ -1,3 +1,4 @@
+#include "AvecAlpha.h"
 #include "EditeurEssai.h"
 #include "MemesOctets.h"
 
@@ -174,7 +175,7 @@ TEST_F (Facade, PastilleSon11SuitLaVersionDuSon)
 TEST_F (Facade, RienHorsDeLaPlaqueArrondie)
 {
     peindre (*editeur);
-    const auto& image = editeur->imageFacade;
+    const auto image = korvane::essais::avecAlpha (editeur->imageFacade, editeur->coinsFacade);
     for (const auto& coin : { juce::Point<int> (0, 0),
                               { image.getWidth() - 1, 0 },
                               { 0, image.getHeight() - 1 },
@@ -292,4 +293,79 @@ TEST_F (FacadeGrande, LeGrandVuMontreLeCanalLePlusFort)
     EXPECT_FALSE (memeZone (melange, deuxFortes, rectPetitVu (0)));
     EXPECT_TRUE (memeZone (melange, deuxFortes, rectPetitVu (1)));
 }
+} // namespace
+
+namespace
+{
+struct CasFacade
+{
+    int w, h;
+    float k;
+    bool enRgb;
+};
+
+struct FacadeSansAlpha : Facade, ::testing::WithParamInterface<CasFacade>
+{
+    /** The whole editor into a window of that format, the animation held at one moment. */
+    juce::Image peindreFenetre (juce::Image::PixelFormat format, float k)
+    {
+        editeur->angleBobine = -2.345;
+        editeur->niveauxVu = { -3.5f, 1.25f };
+        editeur->animer (editeur->horlogeMs);
+        juce::Image image (format, juce::roundToInt ((float) editeur->getWidth() * k),
+                           juce::roundToInt ((float) editeur->getHeight() * k), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (k));
+        editeur->paintEntireComponent (g, true);
+        return image;
+    }
+};
+
+TEST_P (FacadeSansAlpha, PanneauRgbEtCoinsCommeLImageARGB)
+{
+    // At a power-of-two pixel scale, where that takes fewer bytes, the panel is kept as RGB
+    // with its corners apart: they make up the ARGB rendering byte for byte, the window gets
+    // the same bytes as from that rendering, and the caches hold that much less. Elsewhere it
+    // stays the ARGB rendering.
+    const auto [w, h, k, enRgb] = GetParam();
+    editeur->setSize (w, h);
+    const auto argbFenetre = peindreFenetre (juce::Image::ARGB, k);
+    const auto rgbFenetre = peindreFenetre (juce::Image::RGB, k);
+    const size_t octets = editeur->octetsEnCache();
+
+    juce::Image rendue (juce::Image::ARGB, editeur->imageFacade.getWidth(), editeur->imageFacade.getHeight(), true,
+                        TypeGrandesPages());
+    {
+        juce::Graphics gi (rendue);
+        gi.addTransform (juce::AffineTransform::scale (k * editeur->echelle));
+        editeur->dessinerFacade (gi);
+    }
+    if (! enRgb)
+    {
+        EXPECT_EQ (editeur->imageFacade.getFormat(), juce::Image::ARGB);
+        EXPECT_TRUE (editeur->coinsFacade.empty());
+        EXPECT_TRUE (korvane::essais::memesOctets (editeur->imageFacade, rendue));
+        return;
+    }
+    ASSERT_EQ (editeur->imageFacade.getFormat(), juce::Image::RGB);
+    ASSERT_FALSE (editeur->coinsFacade.empty());
+    EXPECT_TRUE (
+        korvane::essais::memesOctets (korvane::essais::avecAlpha (editeur->imageFacade, editeur->coinsFacade), rendue));
+    const size_t octetsRgb = octetsSansAlpha (editeur->imageFacade, editeur->coinsFacade);
+
+    editeur->imageFacade = rendue;
+    editeur->coinsFacade.clear();
+    EXPECT_TRUE (korvane::essais::memesOctets (peindreFenetre (juce::Image::ARGB, k), argbFenetre));
+    EXPECT_TRUE (korvane::essais::memesOctets (peindreFenetre (juce::Image::RGB, k), rgbFenetre));
+    EXPECT_EQ (editeur->octetsEnCache() - octets, octetsImage (rendue) - octetsRgb);
+    EXPECT_GT (octetsImage (rendue), octetsRgb);
+}
+
+INSTANTIATE_TEST_SUITE_P (TaillesEtEchelles, FacadeSansAlpha,
+                          ::testing::Values (CasFacade { 640, 780, 2.0f, true }, CasFacade { 1500, 900, 2.0f, true },
+                                             CasFacade { 1500, 1700, 1.0f, true }, CasFacade { 1500, 1700, 2.0f, true },
+                                             // 1.6 MB either way, in one large page
+                                             CasFacade { 640, 780, 1.0f, false },
+                                             // not blitted pixel for pixel
+                                             CasFacade { 1037, 1211, 1.25f, false }));
 } // namespace

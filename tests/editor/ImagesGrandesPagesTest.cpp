@@ -59,13 +59,30 @@ TEST (ImagesGrandesPages, MemesPixelsQuUneImageLogicielle)
 
 TEST (ImagesGrandesPages, OctetsOccupes)
 {
-    // below 1 MB the rows from the heap; above, whole 2 MB blocks
+    // below 1 MB the rows from the heap; above, whole 2 MB blocks, but for a kept image, past
+    // the first, a last block under three quarters used is left to 4 kB pages
     EXPECT_EQ (octetsImage (imageGrandesPages (juce::Image::ARGB, 37, 23, false)), 37u * 23u * 4u);
-    const auto grande = imageGrandesPages (juce::Image::ARGB, 1181, 1181, false);
-    const size_t lignes = 1181u * 1181u * 4u;
-    EXPECT_GE (octetsImage (grande), lignes);
-    EXPECT_LT (octetsImage (grande), lignes + (2u << 20));
-    EXPECT_EQ (octetsImage (grande) % (2u << 20), 0u);
+    const size_t bloc = 2u << 20, page = 4096u;
+    const auto pages = [page] (size_t octets) { return (octets + page - 1) / page * page; };
+    const struct
+    {
+        juce::Image::PixelFormat format;
+        int w, h;
+        size_t octets, serres;
+    } cas[] = {
+        { juce::Image::ARGB, 591, 591, bloc, bloc },                              // 1.33 MB: one block
+        { juce::Image::ARGB, 1181, 1181, 3u * bloc, pages (1181u * 1181u * 4u) }, // 5.32 MB
+        { juce::Image::RGB, 2952, 3130, 14u * bloc, pages (2952u * 3130u * 3u) }, // 26.4 MB
+        { juce::Image::RGB, 2776, 708, 3u * bloc, 3u * bloc },                    // 5.62 MB
+        { juce::Image::ARGB, 1024, 1024, 2u * bloc, 2u * bloc },                  // exactly 4 MB
+    };
+    for (const auto& c : cas)
+    {
+        EXPECT_EQ (octetsImage (imageGrandesPages (c.format, c.w, c.h, false)), c.octets) << c.w << " x " << c.h;
+        const juce::Image serree (c.format, c.w, c.h, true, TypeGrandesPages (true));
+        EXPECT_EQ (octetsImage (serree), c.serres) << c.w << " x " << c.h;
+        EXPECT_EQ (octetsImage (serree.createCopy()), c.serres) << c.w << " x " << c.h << ", copied";
+    }
     EXPECT_EQ (octetsImage (juce::Image (juce::Image::ARGB, 10, 10, false)), 400u);
     EXPECT_EQ (octetsImage (juce::Image (juce::Image::SingleChannel, 10, 10, false)), 100u);
     EXPECT_EQ (octetsImage (juce::Image()), 0u);

@@ -111,6 +111,10 @@ TEST_P (TiroirEditeur, LibereFermeRefaitALIdentiqueOuvert)
     ASSERT_TRUE (tiroir.imagePlaque().isValid());
     EXPECT_EQ (tiroir.imagePlaque().getWidth(), juce::roundToInt ((float) tiroir.getWidth() * k));
     EXPECT_GT (tiroir.octetsEnCache(), korvane::dessin::octetsImage (tiroir.imagePlaque()));
+    // opaque but in its top corners, the plate is kept without its alpha
+    EXPECT_EQ (tiroir.imagePlaque().getFormat(), juce::Image::RGB);
+    EXPECT_LT (korvane::dessin::octetsImage (tiroir.imagePlaque()),
+               (size_t) tiroir.imagePlaque().getWidth() * (size_t) tiroir.imagePlaque().getHeight() * 4u);
     const auto octetsTiroir = tiroir.octetsEnCache();
 
     // Closed, once the slide is over, the drawer holds nothing and the count drops by it and

@@ -1,0 +1,204 @@
+#include "editor/ImageSansAlpha.h"
+
+#include "editor/ImagesGrandesPages.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace korvane::dessin
+{
+namespace
+{
+int versLeHaut (int v, int pas) noexcept
+{
+    return (v + pas - 1) / pas * pas;
+}
+
+int versLeBas (int v, int pas) noexcept
+{
+    return v / pas * pas;
+}
+} // namespace
+
+ImageSansAlpha sansAlpha (const juce::Image& argb, int pas, const juce::ImageType& typeRgb)
+{
+    const int w = argb.getWidth(), h = argb.getHeight();
+    if (argb.getFormat() != juce::Image::ARGB || pas < 1 || w % pas != 0 || h % pas != 0)
+        return { argb, {} };
+
+    // The RGB copy, noting every pixel whose alpha is not full. Rows holding one in their
+    // middle half, and columns in theirs, run along an edge the plate covers only partly.
+    const size_t plafond = (size_t) w * (size_t) h / 10;
+    std::vector<juce::Point<int>> transparents;
+    std::vector<char> ligneAuBord ((size_t) h, 0), colonneAuBord ((size_t) w, 0);
+    juce::Image rgb (juce::Image::RGB, w, h, false, typeRgb);
+    if (octetsImage (rgb) >= octetsImage (argb))
+        return { argb, {} }; // the same whole blocks
+    {
+        const juce::Image::BitmapData s (argb, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData d (rgb, juce::Image::BitmapData::writeOnly);
+        if (s.pixelStride != (int) sizeof (juce::PixelARGB) || d.pixelStride != (int) sizeof (juce::PixelRGB))
+            return { argb, {} };
+        for (int y = 0; y < h; ++y)
+        {
+            const auto* ps = reinterpret_cast<const juce::PixelARGB*> (s.getLinePointer (y));
+            auto* pd = reinterpret_cast<juce::PixelRGB*> (d.getLinePointer (y));
+            const bool rangeeDuMilieu = y >= h / 4 && y < h - h / 4;
+            juce::uint8 alphas = 255;
+            for (int x = 0; x < w; ++x)
+            {
+                pd[x].set (ps[x]);
+                alphas &= ps[x].getAlpha();
+            }
+            if (alphas == 255)
+                continue; // the row is opaque, as most are
+            for (int x = 0; x < w; ++x)
+            {
+                if (ps[x].getAlpha() == 255)
+                    continue;
+                if (transparents.size() == plafond)
+                    return { argb, {} };
+                transparents.push_back ({ x, y });
+                if (x >= w / 4 && x < w - w / 4)
+                    ligneAuBord[(size_t) y] = 1;
+                if (rangeeDuMilieu)
+                    colonneAuBord[(size_t) x] = 1;
+            }
+        }
+    }
+
+    // The edge strips, then what is left inside them, on whole units.
+    const auto auBord = [] (const std::vector<char>& marques, bool depuisLaFin) {
+        int n = 0;
+        const int taille = (int) marques.size();
+        while (n < taille && marques[(size_t) (depuisLaFin ? taille - 1 - n : n)] != 0)
+            ++n;
+        return n;
+    };
+    const int y0 = versLeHaut (auBord (ligneAuBord, false), pas), y1 = versLeBas (h - auBord (ligneAuBord, true), pas);
+    const int x0 = versLeHaut (auBord (colonneAuBord, false), pas),
+              x1 = versLeBas (w - auBord (colonneAuBord, true), pas);
+    if (y0 >= y1 || x0 >= x1)
+        return { argb, {} };
+    const auto dedans = juce::Rectangle<int>::leftTopRightBottom (x0, y0, x1, y1);
+
+    // How far from each corner of it the other such pixels reach: by quarter, left to right
+    // then top to bottom.
+    std::array<int, 4> largeurs {}, hauteurs {};
+    const auto milieu = dedans.getCentre();
+    for (const auto& p : transparents)
+    {
+        if (! dedans.contains (p))
+            continue;
+        const bool aDroite = p.x >= milieu.x, enBas = p.y >= milieu.y;
+        const auto q = (size_t) ((aDroite ? 1 : 0) + (enBas ? 2 : 0));
+        largeurs[q] = std::max (largeurs[q], aDroite ? x1 - p.x : p.x - x0 + 1);
+        hauteurs[q] = std::max (hauteurs[q], enBas ? y1 - p.y : p.y - y0 + 1);
+    }
+
+    std::vector<juce::Rectangle<int>> zones;
+    const auto ajouter = [&zones] (juce::Rectangle<int> r) {
+        if (! r.isEmpty())
+            zones.push_back (r);
+    };
+    ajouter ({ 0, 0, w, y0 });
+    ajouter ({ 0, y1, w, h - y1 });
+    ajouter ({ 0, y0, x0, y1 - y0 });
+    ajouter ({ x1, y0, w - x1, y1 - y0 });
+    for (size_t q = 0; q < 4; ++q)
+    {
+        if (largeurs[q] == 0)
+            continue;
+        const int lw = versLeHaut (largeurs[q], pas), lh = versLeHaut (hauteurs[q], pas);
+        if (lw > dedans.getWidth() || lh > dedans.getHeight())
+            return { argb, {} };
+        ajouter ({ (q & 1) != 0 ? x1 - lw : x0, (q & 2) != 0 ? y1 - lh : y0, lw, lh });
+    }
+
+    // Pieces that met would blend their shared pixels twice.
+    size_t aire = 0;
+    for (size_t i = 0; i < zones.size(); ++i)
+    {
+        aire += (size_t) zones[i].getWidth() * (size_t) zones[i].getHeight();
+        for (size_t j = 0; j < i; ++j)
+            if (zones[i].intersects (zones[j]))
+                return { argb, {} };
+    }
+    if (aire > plafond)
+        return { argb, {} };
+
+    ImageSansAlpha resultat { rgb, {} };
+    for (const auto& zone : zones)
+    {
+        juce::Image piece (juce::Image::ARGB, zone.getWidth(), zone.getHeight(), false, juce::SoftwareImageType());
+        copierPixels (argb.getClippedImage (zone), piece, {});
+        resultat.pieces.push_back ({ zone, piece });
+    }
+    if (octetsSansAlpha (resultat.image, resultat.pieces) >= octetsImage (argb))
+        return { argb, {} };
+    return resultat;
+}
+
+void poserSansAlpha (juce::Graphics& g, const juce::Image& image, const std::vector<PieceTransparente>& pieces,
+                     juce::Rectangle<int> partie, const juce::AffineTransform& vers)
+{
+    const auto poser = [&g, &vers] (const juce::Image& source, juce::Rectangle<int> zone, juce::Point<int> ou) {
+        g.drawImageTransformed (source.getClippedImage (zone),
+                                juce::AffineTransform::translation ((float) ou.x, (float) ou.y).followedBy (vers));
+    };
+
+    // The pieces the clip meets, in g's units.
+    std::array<std::pair<const PieceTransparente*, juce::Rectangle<int>>, 8> touchees {};
+    size_t n = 0;
+    for (const auto& piece : pieces)
+    {
+        if (n == touchees.size())
+        {
+            jassertfalse; // sansAlpha makes eight at most
+            break;
+        }
+        if (! piece.zone.intersects (partie))
+            continue;
+        const auto enUnites = piece.zone.toFloat().transformedBy (vers).getSmallestIntegerContainer();
+        if (g.clipRegionIntersects (enUnites))
+            touchees[n++] = { &piece, enUnites };
+    }
+    if (n == 0)
+    {
+        poser (image, partie, partie.getPosition());
+        return;
+    }
+
+    {
+        juce::Graphics::ScopedSaveState etat (g);
+        for (size_t i = 0; i < n; ++i)
+            g.excludeClipRegion (touchees[i].second);
+        poser (image, partie, partie.getPosition());
+    }
+    for (size_t i = 0; i < n; ++i)
+    {
+        const auto& piece = *touchees[i].first;
+        const auto zone = piece.zone.getIntersection (partie);
+        poser (piece.pixels, zone - piece.zone.getPosition(), zone.getPosition());
+    }
+}
+
+size_t octetsSansAlpha (const juce::Image& image, const std::vector<PieceTransparente>& pieces) noexcept
+{
+    size_t octets = octetsImage (image);
+    for (const auto& piece : pieces)
+        octets += octetsImage (piece.pixels);
+    return octets;
+}
+
+void copierPixels (const juce::Image& source, juce::Image& cible, juce::Point<int> position)
+{
+    jassert (source.getFormat() == cible.getFormat());
+    const juce::Image::BitmapData s (source, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData c (cible, position.x, position.y, source.getWidth(), source.getHeight(),
+                                     juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < source.getHeight(); ++y)
+        std::memcpy (c.getLinePointer (y), s.getLinePointer (y), (size_t) source.getWidth() * (size_t) s.pixelStride);
+}
+} // namespace korvane::dessin
