@@ -484,7 +484,23 @@ void SorvettaEditor::paint (juce::Graphics& g)
         dessinerFacade (gi);
     }
 
-    poserFacade (g);
+    // The reels the moving layer composes whole, panel included, are left out of the blit.
+    zonesBobinesComposees = {};
+    if (loinDesCoins)
+        planifierBobinesComposees (g);
+    if (zonesBobinesComposees[0].isEmpty() && zonesBobinesComposees[1].isEmpty())
+        poserFacade (g);
+    else
+    {
+        {
+            juce::Graphics::ScopedSaveState sansBobines (g);
+            for (const auto& zone : zonesBobinesComposees)
+                if (! zone.isEmpty())
+                    g.excludeClipRegion (zone);
+            poserFacade (g);
+        }
+        g.setOpacity (1.0f);
+    }
 
     // The moving parts, clipped to the panel's rounded corners. Away from the corners that
     // clip changes no pixel, and leaving it out keeps the exact list of dirty areas, which
@@ -508,6 +524,7 @@ void SorvettaEditor::paint (juce::Graphics& g)
         g.addTransform (juce::AffineTransform::scale (echelle).translated (origine));
         dessinerAnimation (g);
         vuMetresAPart = false;
+        zonesBobinesComposees = {};
     }
 
     // Status line.
