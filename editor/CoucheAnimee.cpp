@@ -243,7 +243,7 @@ void SorvettaEditor::planifierBobinesComposees (juce::Graphics& g)
     zonesBobinesComposees = {};
     // at a power-of-two density the panel's pixels land whole on the device's
     int exposant = 0;
-    if (! imageFacade.isValid() || std::frexp (echellePixels, &exposant) != 0.5f
+    if (! composerBobines || ! imageFacade.isValid() || std::frexp (echellePixels, &exposant) != 0.5f
         || g.getInternalContext().getPhysicalPixelScaleFactor() != echellePixels)
         return;
     const float f = facteurPixels (echellePixels, echelle);

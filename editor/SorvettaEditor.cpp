@@ -524,7 +524,6 @@ void SorvettaEditor::paint (juce::Graphics& g)
         g.addTransform (juce::AffineTransform::scale (echelle).translated (origine));
         dessinerAnimation (g);
         vuMetresAPart = false;
-        zonesBobinesComposees = {};
     }
 
     // Status line.

@@ -101,9 +101,14 @@ public:
     /** Set by paint while the live meters are drawn by dessinerVuMetres rather than by the
         moving layer. */
     bool vuMetresAPart = false;
-    /** Set by paint while the reels' areas are composed whole by the moving layer (editor
-        pixels; empty for a reel drawn through JUCE): the panel blit leaves them out. */
+    /** The reels' areas the last paint composed whole in the moving layer (editor pixels;
+        empty for a reel drawn through JUCE), left out of its panel blit. */
     std::array<juce::Rectangle<int>, 2> zonesBobinesComposees;
+    /** Whether paint may compose the reels' areas; off, every reel is drawn through JUCE. */
+    bool composerBobines = true;
+    /** Which reels the moving layer can compose straight into the context's pixels, and
+        over what (zonesBobinesComposees), as the moving layer will be handed `g`. */
+    void planifierBobinesComposees (juce::Graphics& g);
     juce::String messageProcesseur;
     juce::String texteSurvol;
     int compteurTicks = 0;
@@ -131,9 +136,6 @@ private:
     juce::Point<int> origineFacade() const;
     /** Blits the cached panel under the clip. */
     void poserFacade (juce::Graphics&);
-    /** Which reels the moving layer can compose straight into the context's pixels, and
-        over what (zonesBobinesComposees), as the moving layer will be handed `g`. */
-    void planifierBobinesComposees (juce::Graphics& g);
     korvane::dessin::ImageTournee::Composition compositionBobine (int reel) const;
 
     /** The header strip: logo, then the subtitle if it fits whole. */
