@@ -4,6 +4,7 @@
 #include "editor/CacheImages.h"
 #include "editor/ConstantesPanneau.h"
 #include "editor/CoucheAnimee.h"
+#include "editor/PixelsDestination.h"
 #include "editor/Polices.h"
 #include "editor/Primitives.h"
 #include "editor/Theme.h"
@@ -269,4 +270,32 @@ void SorvettaEditor::planifierBobinesComposees (juce::Graphics& g)
         if (! tourneur.composable (g, imagesBobines[(size_t) i], f, c, vers, compositionBobine (i)))
             zonesBobinesComposees[(size_t) i] = {};
     }
+}
+
+void SorvettaEditor::poserFacadeHorsBobines (juce::Graphics& g)
+{
+    // JUCE builds a blit's coverage over its clip's bounds, then cuts every gap out of it:
+    // with the zones left out that costs more than the pixels, so the panel goes under each
+    // remaining rectangle on its own
+    juce::RectangleList<int> reste;
+    PixelsDestination cible;
+    if (PixelsDestination::trouver (g, cible) && cible.rectanglesUtilisateur (reste))
+    {
+        for (const auto& zone : zonesBobinesComposees)
+            reste.subtract (zone);
+        for (const auto& r : reste)
+        {
+            juce::Graphics::ScopedSaveState etat (g);
+            g.reduceClipRegion (r);
+            poserFacade (g);
+        }
+    }
+    else
+    {
+        juce::Graphics::ScopedSaveState etat (g);
+        for (const auto& zone : zonesBobinesComposees)
+            g.excludeClipRegion (zone);
+        poserFacade (g);
+    }
+    g.setOpacity (1.0f);
 }

@@ -37,4 +37,21 @@ bool PixelsDestination::trouver (juce::Graphics& g, PixelsDestination& sortie)
     sortie.transformation = &etat->transform;
     return true;
 }
+
+bool PixelsDestination::rectanglesUtilisateur (juce::RectangleList<int>& sortie) const
+{
+    const auto t = versAppareil ({});
+    if (t.mat01 != 0.0f || t.mat10 != 0.0f || ! (t.mat00 > 0.0f) || ! (t.mat11 > 0.0f))
+        return false;
+    const auto inverse = t.inverted();
+    sortie.clear();
+    for (const auto& r : *rectangles)
+    {
+        const auto u = r.toFloat().transformedBy (inverse).getSmallestIntegerContainer();
+        if (u.toFloat().transformedBy (t).getSmallestIntegerContainer() != r)
+            return false;
+        sortie.addWithoutMerging (u);
+    }
+    return true;
+}
 } // namespace korvane::dessin

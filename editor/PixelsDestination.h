@@ -27,6 +27,10 @@ struct PixelsDestination
         return transformation->getTransformWith (t);
     }
 
+    /** The clip's rectangles in user space, when each is whole there (no device pixel
+        shared by two of them). */
+    bool rectanglesUtilisateur (juce::RectangleList<int>& sortie) const;
+
     juce::Image image;
     /** The clip, in the image's pixels. */
     const juce::RectangleList<int>* rectangles = nullptr;

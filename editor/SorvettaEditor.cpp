@@ -491,16 +491,7 @@ void SorvettaEditor::paint (juce::Graphics& g)
     if (zonesBobinesComposees[0].isEmpty() && zonesBobinesComposees[1].isEmpty())
         poserFacade (g);
     else
-    {
-        {
-            juce::Graphics::ScopedSaveState sansBobines (g);
-            for (const auto& zone : zonesBobinesComposees)
-                if (! zone.isEmpty())
-                    g.excludeClipRegion (zone);
-            poserFacade (g);
-        }
-        g.setOpacity (1.0f);
-    }
+        poserFacadeHorsBobines (g);
 
     // The moving parts, clipped to the panel's rounded corners. Away from the corners that
     // clip changes no pixel, and leaving it out keeps the exact list of dirty areas, which

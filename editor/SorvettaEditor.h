@@ -137,6 +137,8 @@ private:
     /** Blits the cached panel under the clip. */
     void poserFacade (juce::Graphics&);
     korvane::dessin::ImageTournee::Composition compositionBobine (int reel) const;
+    /** The panel blitted under the clip but the composed reels' zones. */
+    void poserFacadeHorsBobines (juce::Graphics&);
 
     /** The header strip: logo, then the subtitle if it fits whole. */
     void dessinerEnteteEtSousTitre (juce::Graphics&);

@@ -102,7 +102,8 @@ struct BobinesComposees : EditeurEssai, ::testing::WithParamInterface<Cas>
     /** How many reels the last paint composed. */
     int composees() const
     {
-        return (int) ! editeur->zonesBobinesComposees[0].isEmpty() + (int) ! editeur->zonesBobinesComposees[1].isEmpty();
+        return (int) ! editeur->zonesBobinesComposees[0].isEmpty()
+               + (int) ! editeur->zonesBobinesComposees[1].isEmpty();
     }
 
     juce::Component parent;

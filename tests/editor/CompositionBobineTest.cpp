@@ -55,8 +55,8 @@ juce::Image panneau (int largeur, int hauteur, bool transparent, juce::Image::Pi
                 if (transparent && (y % 37 == 5 || (graine >> 28) == 3u))
                     a = (graine >> 20) & 255u;
                 const auto canal = [a] (std::uint32_t n) { return (n & 255u) * a / 255u; };
-                const std::uint32_t p = (a << 24) | (canal (graine >> 3) << 16) | (canal (graine >> 11) << 8)
-                                        | canal (graine >> 17);
+                const std::uint32_t p =
+                    (a << 24) | (canal (graine >> 3) << 16) | (canal (graine >> 11) << 8) | canal (graine >> 17);
                 std::memcpy (d.getPixelPointer (x, y), &p, 4);
             }
     }
@@ -154,9 +154,9 @@ struct Scene
     void poserPanneau (juce::Graphics& g) const
     {
         g.setOpacity (1.0f);
-        g.drawImageTransformed (fond, juce::AffineTransform::translation ((float) originePanneau.x,
-                                                                          (float) originePanneau.y)
-                                          .scaled (1.0f / cas.k));
+        g.drawImageTransformed (fond,
+                                juce::AffineTransform::translation ((float) originePanneau.x, (float) originePanneau.y)
+                                    .scaled (1.0f / cas.k));
     }
 
     ImageTournee::Composition composition() const
@@ -228,15 +228,16 @@ std::vector<Cas> cas()
     std::vector<Cas> c;
     const float angles[] { 0.0f, -0.4f, -2.345f, -5.9f, 1.0e-4f, -3.14159265f, -1.1f, 0.73f };
     int n = 0;
-    for (const auto& [k, echelle] : { std::pair { 1.0f, 0.616f }, { 2.0f, 0.616f }, { 1.0f, 1.476f }, { 2.0f, 0.3203f },
-                                     { 1.0f, 0.431f } })
+    for (const auto& [k, echelle] :
+         { std::pair { 1.0f, 0.616f }, { 2.0f, 0.616f }, { 1.0f, 1.476f }, { 2.0f, 0.3203f }, { 1.0f, 0.431f } })
         for (int coupe = 0; coupe < 6; ++coupe)
             for (float a : angles)
             {
                 ++n;
                 const auto cible = n % 5 == 0 ? juce::Image::RGB : juce::Image::ARGB;
                 const auto format = n % 7 == 3 ? juce::Image::RGB : juce::Image::ARGB;
-                c.push_back ({ k, echelle, a, coupe, cible, format, n % 4 == 1, { n % 3 == 0 ? 7 : 0, n % 3 == 0 ? 3 : 0 } });
+                c.push_back (
+                    { k, echelle, a, coupe, cible, format, n % 4 == 1, { n % 3 == 0 ? 7 : 0, n % 3 == 0 ? 3 : 0 } });
             }
     return c;
 }
@@ -266,7 +267,8 @@ TEST (CompositionBobine, CouvertureDuCheminCoupeeParLeClip)
             const float haut = 100.0f + 2.0f / 256.0f - 206.5f, bas = 300.0f + 250.0f / 256.0f - 206.5f;
             s.chemin.clear();
             s.chemin.addRectangle (juce::Rectangle<float>::leftTopRightBottom (-150.3f, haut, 150.7f, bas));
-            s.chemin.addRectangle (juce::Rectangle<float>::leftTopRightBottom (-20.0f, haut + 30.0f, 20.0f, bas - 30.0f));
+            s.chemin.addRectangle (
+                juce::Rectangle<float>::leftTopRightBottom (-20.0f, haut + 30.0f, 20.0f, bas - 30.0f));
             s.chemin.setUsingNonZeroWinding (false);
             s.reflet = panneau (s.reflet.getWidth(), s.reflet.getHeight(), false, juce::Image::ARGB);
             bool fait = false;
@@ -306,8 +308,8 @@ TEST (CompositionBobine, LaisseAJuceCeQuIlNeReproduitPas)
         avant (g);
         ImageTournee tourneur;
         const bool possible = tourneur.composable (g, images[0], f, s.centre, s.vers, s.composition());
-        const bool fait = tourneur.composer (g, images[0], f, s.centre, c.angle, rayonBobine + 1.0f, s.vers,
-                                             s.composition());
+        const bool fait =
+            tourneur.composer (g, images[0], f, s.centre, c.angle, rayonBobine + 1.0f, s.vers, s.composition());
         EXPECT_EQ (possible, fait);
         EXPECT_TRUE (fait || korvane::essais::memesOctets (image, vide)) << "drew while refusing";
         return fait;
@@ -320,8 +322,8 @@ TEST (CompositionBobine, LaisseAJuceCeQuIlNeReproduitPas)
     // an image made at another density than the context's
     EXPECT_FALSE (essayer ([] (juce::Graphics&) {}, s.f * 1.5f));
     // a mapping that is not versPixels' by whole pixels
-    EXPECT_FALSE (essayer ([] (juce::Graphics& g) { g.addTransform (juce::AffineTransform::translation (0.3f, 0.0f)); },
-                           s.f));
+    EXPECT_FALSE (
+        essayer ([] (juce::Graphics& g) { g.addTransform (juce::AffineTransform::translation (0.3f, 0.0f)); }, s.f));
     EXPECT_FALSE (essayer ([] (juce::Graphics& g) { g.addTransform (juce::AffineTransform::rotation (0.01f)); }, s.f));
 }
 
@@ -331,7 +333,8 @@ TEST (CompositionBobine, LignesArgbEtRgb)
     const auto argb = panneau (40, 6, true, juce::Image::ARGB);
     const auto rgb = argb.convertedToFormat (juce::Image::RGB);
     std::vector<juce::PixelARGB> ligne (40), attendu (40);
-    const juce::Image::BitmapData da (argb, juce::Image::BitmapData::readOnly), dr (rgb, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData da (argb, juce::Image::BitmapData::readOnly),
+        dr (rgb, juce::Image::BitmapData::readOnly);
     EXPECT_TRUE (copierLigneArgb (dr, 2, 1, 37, ligne.data()));
     for (int x = 0; x < 37; ++x)
     {
@@ -343,7 +346,8 @@ TEST (CompositionBobine, LignesArgbEtRgb)
     // an ARGB row: copied as it is, and said not opaque when a pixel is not
     EXPECT_FALSE (copierLigneArgb (da, 0, 5, 40, ligne.data()));
     for (int x = 0; x < 40; ++x)
-        EXPECT_EQ (ligne[(size_t) x].getNativeARGB(), reinterpret_cast<const juce::PixelARGB*> (da.getLinePointer (5))[x].getNativeARGB());
+        EXPECT_EQ (ligne[(size_t) x].getNativeARGB(),
+                   reinterpret_cast<const juce::PixelARGB*> (da.getLinePointer (5))[x].getNativeARGB());
     const auto opaque = panneau (40, 3, false, juce::Image::ARGB);
     const juce::Image::BitmapData dopaque (opaque, juce::Image::BitmapData::readOnly);
     for (int n : { 1, 3, 4, 5, 40 })
@@ -355,8 +359,10 @@ TEST (CompositionBobine, LignesArgbEtRgb)
         for (std::uint32_t v : { 0u, 1u, 64u, 200u, 255u })
         {
             const std::uint32_t c = std::min (v, a);
-            dessus.push_back (juce::PixelARGB ((juce::uint8) a, (juce::uint8) c, (juce::uint8) (c / 2), (juce::uint8) (a - c)));
-            dessous.push_back (juce::PixelARGB ((juce::uint8) v, (juce::uint8) (255 - v), (juce::uint8) a, (juce::uint8) v));
+            dessus.push_back (
+                juce::PixelARGB ((juce::uint8) a, (juce::uint8) c, (juce::uint8) (c / 2), (juce::uint8) (a - c)));
+            dessous.push_back (
+                juce::PixelARGB ((juce::uint8) v, (juce::uint8) (255 - v), (juce::uint8) a, (juce::uint8) v));
         }
     for (size_t decale = 0; decale < dessous.size(); ++decale)
     {
