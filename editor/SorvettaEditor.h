@@ -109,6 +109,8 @@ public:
     /** Which reels the moving layer can compose straight into the context's pixels, and
         over what (zonesBobinesComposees), as the moving layer will be handed `g`. */
     void planifierBobinesComposees (juce::Graphics& g);
+    /** What reel 0 or 1 is composed with, over its zone in zonesBobinesComposees. */
+    korvane::dessin::ImageTournee::Composition compositionBobine (int reel) const;
     juce::String messageProcesseur;
     juce::String texteSurvol;
     int compteurTicks = 0;
@@ -136,7 +138,6 @@ private:
     juce::Point<int> origineFacade() const;
     /** Blits the cached panel under the clip. */
     void poserFacade (juce::Graphics&);
-    korvane::dessin::ImageTournee::Composition compositionBobine (int reel) const;
     /** The panel blitted under the clip but the composed reels' zones. */
     void poserFacadeHorsBobines (juce::Graphics&);
 
