@@ -62,6 +62,12 @@ void dessinerBobineTournante (juce::Graphics& g, const std::array<juce::Image, 6
     // scale 1, nearest-pixel sampling costs a third of filtering and looks the same
     juce::Graphics::ScopedSaveState fixes (g);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    if (compose)
+    {
+        // JUCE builds each path's coverage over the clip's bounds and cuts every gap of the
+        // clip out of it: the hub's square (its image included) holds all that follows
+        g.reduceClipRegion (rectCercle (c, 56.0f).getSmallestIntegerContainer());
+    }
     if (! compose)
     {
         // the light stays still while the metal turns under it
@@ -159,6 +165,12 @@ void SorvettaEditor::dessinerAnimation (juce::Graphics& g)
     const juce::Rectangle<float> zoneCompteur { 420.0f, 146.0f, 160.0f, 86.0f };
     if (! visible (g, zoneCompteur))
         return;
+    // a reel's repaint overlaps this area, so it is drawn at every playing tick: within its
+    // own area JUCE builds the coverage of its shapes over that area rather than over the
+    // whole clip's bounds, cutting every gap of the clip out of it. Nothing of it reaches
+    // the area's edges, so the pixels are the same
+    juce::Graphics::ScopedSaveState etat (g);
+    g.reduceClipRegion (zoneCompteur.getSmallestIntegerContainer());
     dessinerCompteur (g, tempsBande);
 
     const auto allumes = voyantsAllumes (processeur.vitesseBande(), processeur.enLecture.load());
