@@ -270,6 +270,15 @@ void detailler (int largeur, int hauteur, float k)
                                korvane::dessin::rayonBobine + 1.0f, versPixels);
         });
     });
+    repeter ("  left reel: composed (panel, body, sheen)", [&] {
+        tourner();
+        contexte ([&] (juce::Graphics& g) {
+            ed.planifierBobinesComposees (g);
+            g.addTransform (versDesign);
+            tourneur.composer (g, ed.imagesBobines[0], f, c, (float) ed.angleBobine,
+                               korvane::dessin::rayonBobine + 1.0f, versPixels, ed.compositionBobine (0));
+        });
+    });
     repeter ("  left reel: sheen in the metal", [&] {
         tourner();
         contexte ([&] (juce::Graphics& g) {

@@ -4,14 +4,15 @@
 #include "editor/CacheImages.h"
 #include "editor/ConstantesPanneau.h"
 #include "editor/CoucheAnimee.h"
+#include "editor/PixelsDestination.h"
 #include "editor/Polices.h"
 #include "editor/Primitives.h"
 #include "editor/Theme.h"
 #include "editor/Vumetres.h"
 
-#include <functional>
-
 #include <algorithm>
+#include <cmath>
+#include <functional>
 
 using namespace korvane::dessin;
 using korvane::theme::ambreLed;
@@ -40,18 +41,34 @@ bool visible (juce::Graphics& g, juce::Rectangle<float> zone)
     return ! g.isClipEmpty();
 }
 
+/** The body is transparent beyond its rim line (R + 0.55). */
+constexpr float rayonCorps = rayonBobine + 1.0f;
+
+/** A reel: its body turned, the still sheen in the turned metal, then hub, spokes and
+    spindle. With a composition, the panel under it, the body and the sheen are laid in one
+    pass over the reel's zone. */
 void dessinerBobineTournante (juce::Graphics& g, const std::array<juce::Image, 6>& images, float f,
                               const juce::Path& metal, int i, float a, ImageTournee& tourneur,
-                              const juce::AffineTransform& versPixels)
+                              const juce::AffineTransform& versPixels, const ImageTournee::Composition* composition)
 {
     const auto c = centresBobines[i];
-    // the body is transparent beyond its rim line (R + 0.55)
-    tourneur.dessiner (g, images[(size_t) i], f, c, a, rayonBobine + 1.0f, versPixels);
+    const bool compose = composition != nullptr
+                         && tourneur.composer (g, images[(size_t) i], f, c, a, rayonCorps, versPixels, *composition);
+    jassert (compose == (composition != nullptr)); // the panel was left out under it
+    if (! compose)
+        tourneur.dessiner (g, images[(size_t) i], f, c, a, rayonCorps, versPixels);
 
     // the parts that do not turn are made at the device's own density: drawn back at
     // scale 1, nearest-pixel sampling costs a third of filtering and looks the same
     juce::Graphics::ScopedSaveState fixes (g);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    if (compose)
+    {
+        // JUCE builds each path's coverage over the clip's bounds and cuts every gap of the
+        // clip out of it: the hub's square (its image included) holds all that follows
+        g.reduceClipRegion (rectCercle (c, 56.0f).getSmallestIntegerContainer());
+    }
+    if (! compose)
     {
         // the light stays still while the metal turns under it
         juce::Graphics::ScopedSaveState etat (g);
@@ -122,7 +139,11 @@ void SorvettaEditor::dessinerAnimation (juce::Graphics& g)
     const auto versPixels = this->versPixels();
     for (int i = 0; i < 2; ++i)
         if (visible (g, rectCercle (centresBobines[i], rayonBobine + 4.0f)))
-            dessinerBobineTournante (g, imagesBobines, f, metal, i, angles[i], tourneur, versPixels);
+        {
+            const auto composition = compositionBobine (i);
+            dessinerBobineTournante (g, imagesBobines, f, metal, i, angles[i], tourneur, versPixels,
+                                     zonesBobinesComposees[(size_t) i].isEmpty() ? nullptr : &composition);
+        }
 
     if (! vuMetresAPart)
     {
@@ -144,6 +165,12 @@ void SorvettaEditor::dessinerAnimation (juce::Graphics& g)
     const juce::Rectangle<float> zoneCompteur { 420.0f, 146.0f, 160.0f, 86.0f };
     if (! visible (g, zoneCompteur))
         return;
+    // a reel's repaint overlaps this area, so it is drawn at every playing tick: within its
+    // own area JUCE builds the coverage of its shapes over that area rather than over the
+    // whole clip's bounds, cutting every gap of the clip out of it. Nothing of it reaches
+    // the area's edges, so the pixels are the same
+    juce::Graphics::ScopedSaveState etat (g);
+    g.reduceClipRegion (zoneCompteur.getSmallestIntegerContainer());
     dessinerCompteur (g, tempsBande);
 
     const auto allumes = voyantsAllumes (processeur.vitesseBande(), processeur.enLecture.load());
@@ -211,4 +238,76 @@ void SorvettaEditor::dessinerVuMetres (juce::Graphics& g)
         dessinerAiguille (g, vu.m, vu.niveau, vu.largeur);
         vu.dessus (g);
     }
+}
+
+ImageTournee::Composition SorvettaEditor::compositionBobine (int i) const
+{
+    const int k = juce::jmax (1, (int) echellePixels);
+    const auto z = zonesBobinesComposees[(size_t) i];
+    return { &imageFacade,
+             origineFacade(),
+             &imagesBobines[(size_t) (2 + i)],
+             &metalBobine(),
+             { z.getX() * k, z.getY() * k, z.getWidth() * k, z.getHeight() * k } };
+}
+
+void SorvettaEditor::planifierBobinesComposees (juce::Graphics& g)
+{
+    zonesBobinesComposees = {};
+    // at a power-of-two density the panel's pixels land whole on the device's
+    int exposant = 0;
+    if (! composerBobines || ! imageFacade.isValid() || std::frexp (echellePixels, &exposant) != 0.5f
+        || g.getInternalContext().getPhysicalPixelScaleFactor() != echellePixels)
+        return;
+    const float f = facteurPixels (echellePixels, echelle);
+    rafraichirImagesBobines (imagesBobines, echelleBobines, f);
+    const auto vers = versPixels();
+    const float k = echellePixels;
+
+    // the context as paint hands it to the moving layer
+    juce::Graphics::ScopedSaveState etat (g);
+    g.addTransform (juce::AffineTransform::scale (echelle).translated (origine));
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto c = centresBobines[i];
+        if (! visible (g, rectCercle (c, rayonBobine + 4.0f)))
+            continue;
+        // the repaint square, and every pixel the sampler may reach
+        const double cx = vers.mat00 * c.x + vers.mat02, cy = vers.mat11 * c.y + vers.mat12;
+        const double rho = (double) rayonCorps * vers.mat00 + 2.0;
+        const auto disque = juce::Rectangle<int>::leftTopRightBottom (
+            (int) std::floor (std::floor (cx - rho) / k), (int) std::floor (std::floor (cy - rho) / k),
+            (int) std::ceil (std::ceil (cx + rho) / k), (int) std::ceil (std::ceil (cy + rho) / k));
+        zonesBobinesComposees[(size_t) i] = zoneEcran (rectCercle (c, rayonBobine + 2.0f)).getUnion (disque);
+        if (! tourneur.composable (g, imagesBobines[(size_t) i], f, c, vers, compositionBobine (i)))
+            zonesBobinesComposees[(size_t) i] = {};
+    }
+}
+
+void SorvettaEditor::poserFacadeHorsBobines (juce::Graphics& g)
+{
+    // JUCE builds a blit's coverage over its clip's bounds, then cuts every gap out of it:
+    // with the zones left out that costs more than the pixels, so the panel goes under each
+    // remaining rectangle on its own
+    juce::RectangleList<int> reste;
+    PixelsDestination cible;
+    if (PixelsDestination::trouver (g, cible) && cible.rectanglesUtilisateur (reste))
+    {
+        for (const auto& zone : zonesBobinesComposees)
+            reste.subtract (zone);
+        for (const auto& r : reste)
+        {
+            juce::Graphics::ScopedSaveState etat (g);
+            g.reduceClipRegion (r);
+            poserFacade (g);
+        }
+    }
+    else
+    {
+        juce::Graphics::ScopedSaveState etat (g);
+        for (const auto& zone : zonesBobinesComposees)
+            g.excludeClipRegion (zone);
+        poserFacade (g);
+    }
+    g.setOpacity (1.0f);
 }

@@ -497,7 +497,14 @@ void SorvettaEditor::paint (juce::Graphics& g)
         coinsFacade = std::move (gardee.pieces);
     }
 
-    poserFacade (g);
+    // The reels the moving layer composes whole, panel included, are left out of the blit.
+    zonesBobinesComposees = {};
+    if (loinDesCoins)
+        planifierBobinesComposees (g);
+    if (zonesBobinesComposees[0].isEmpty() && zonesBobinesComposees[1].isEmpty())
+        poserFacade (g);
+    else
+        poserFacadeHorsBobines (g);
 
     // The moving parts, clipped to the panel's rounded corners. Away from the corners that
     // clip changes no pixel, and leaving it out keeps the exact list of dirty areas, which

@@ -107,6 +107,16 @@ public:
     /** Set by paint while the live meters are drawn by dessinerVuMetres rather than by the
         moving layer. */
     bool vuMetresAPart = false;
+    /** The reels' areas the last paint composed whole in the moving layer (editor pixels;
+        empty for a reel drawn through JUCE), left out of its panel blit. */
+    std::array<juce::Rectangle<int>, 2> zonesBobinesComposees;
+    /** Whether paint may compose the reels' areas; off, every reel is drawn through JUCE. */
+    bool composerBobines = true;
+    /** Which reels the moving layer can compose straight into the context's pixels, and
+        over what (zonesBobinesComposees), as the moving layer will be handed `g`. */
+    void planifierBobinesComposees (juce::Graphics& g);
+    /** What reel 0 or 1 is composed with, over its zone in zonesBobinesComposees. */
+    korvane::dessin::ImageTournee::Composition compositionBobine (int reel) const;
     juce::String messageProcesseur;
     juce::String texteSurvol;
     int compteurTicks = 0;
@@ -134,6 +144,8 @@ private:
     juce::Point<int> origineFacade() const;
     /** Blits the cached panel under the clip. */
     void poserFacade (juce::Graphics&);
+    /** The panel blitted under the clip but the composed reels' zones. */
+    void poserFacadeHorsBobines (juce::Graphics&);
 
     /** The header strip: logo, then the subtitle if it fits whole. */
     void dessinerEnteteEtSousTitre (juce::Graphics&);

@@ -1,0 +1,71 @@
+#include "editor/LignesPixels.h"
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace korvane::dessin
+{
+bool copierLigneArgb (const juce::Image::BitmapData& source, int x, int y, int n, juce::PixelARGB* sortie) noexcept
+{
+    const auto* ligne = source.getPixelPointer (x, y);
+    if (source.pixelFormat != juce::Image::ARGB)
+    {
+        for (int i = 0; i < n; ++i, ligne += source.pixelStride)
+            sortie[i].set (*reinterpret_cast<const juce::PixelRGB*> (ligne));
+        return true;
+    }
+    std::memcpy (static_cast<void*> (sortie), ligne, (size_t) n * sizeof (juce::PixelARGB));
+    std::uint32_t tous = 0xffffffffu;
+    int i = 0;
+#if defined(__SSE2__)
+    __m128i et = _mm_set1_epi32 (-1);
+    for (; i + 4 <= n; i += 4)
+        et = _mm_and_si128 (et, _mm_loadu_si128 (reinterpret_cast<const __m128i*> (sortie + i)));
+    et = _mm_and_si128 (et, _mm_srli_si128 (et, 8));
+    et = _mm_and_si128 (et, _mm_srli_si128 (et, 4));
+    tous = (std::uint32_t) _mm_cvtsi128_si32 (et);
+#endif
+    for (; i < n; ++i)
+        tous &= sortie[i].getNativeARGB();
+    return (tous >> 24) == 255u;
+}
+
+void fondreLigne (juce::PixelARGB* dessous, const juce::PixelARGB* dessus, int n) noexcept
+{
+    int i = 0;
+#if defined(__SSE2__)
+    // per channel: s + ((d * (256 - alpha of s)) >> 8), saturated, as blend's masked sums
+    const __m128i zero = _mm_setzero_si128(), plein = _mm_set1_epi16 (256);
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128i s = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (dessus + i));
+        const __m128i d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (dessous + i));
+        const __m128i sBas = _mm_unpacklo_epi8 (s, zero), sHaut = _mm_unpackhi_epi8 (s, zero);
+        const __m128i aBas = _mm_sub_epi16 (plein, _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (sBas, 0xff), 0xff));
+        const __m128i aHaut = _mm_sub_epi16 (plein, _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (sHaut, 0xff), 0xff));
+        const __m128i dBas = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (d, zero), aBas), 8);
+        const __m128i dHaut = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (d, zero), aHaut), 8);
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (dessous + i),
+                          _mm_packus_epi16 (_mm_add_epi16 (sBas, dBas), _mm_add_epi16 (sHaut, dHaut)));
+    }
+#endif
+    for (; i < n; ++i)
+        dessous[i].blend (dessus[i]);
+}
+
+void ecrireLigne (const juce::Image::BitmapData& cible, int x, int y, int n, const juce::PixelARGB* source) noexcept
+{
+    auto* ligne = cible.getPixelPointer (x, y);
+    if (cible.pixelFormat == juce::Image::ARGB)
+    {
+        std::memcpy (ligne, static_cast<const void*> (source), (size_t) n * sizeof (juce::PixelARGB));
+        return;
+    }
+    for (int i = 0; i < n; ++i, ligne += cible.pixelStride)
+        reinterpret_cast<juce::PixelRGB*> (ligne)->set (source[i]);
+}
+} // namespace korvane::dessin
