@@ -127,6 +127,14 @@ struct Disque
                                     source.lineStride);
     }
 
+    /** The same, laid over the pixels already in `sortie`. */
+    void echantillonnerSur (const Trace& t, int a, int b, std::uint32_t* sortie,
+                            const juce::Image::BitmapData& source) const
+    {
+        const std::int64_t pas = a - t.x;
+        echantillonnerLigneSur (sortie, b - a, t.U + dU * pas, t.V + dV * pas, dU, dV, source.data, source.lineStride);
+    }
+
     float f = 1.0f;
     juce::Point<float> c;
     double sx = 1, sy = 1, ox = 0, oy = 0, cx = 0, cy = 0, rho = 0, cosA = 1, sinA = 0, demi = 0;
@@ -446,15 +454,14 @@ bool ImageTournee::composer (juce::Graphics& g, const juce::Image& image, float 
         }
         premiere = std::max (premiere, gauche - dx);
         derniere = std::min (derniere, gauche - dx + largeur);
-        alignas (16) std::uint32_t tuile[largeurTuile];
         for (int x0 = premiere; x0 < derniere; x0 += largeurTuile)
             for (int r = 0; r < tenues; ++r)
             {
                 const auto& t = traces[r];
                 const int a = std::max (x0, t.x), b = std::min ({ x0 + largeurTuile, t.x + t.n, derniere });
-                if (a < b && disque.echantillonner (t, a, b, tuile, source))
-                    fondreLigne (ligneBande (y0 + r) + (a + dx - gauche),
-                                 reinterpret_cast<const juce::PixelARGB*> (tuile), b - a);
+                if (a < b)
+                    disque.echantillonnerSur (
+                        t, a, b, reinterpret_cast<std::uint32_t*> (ligneBande (y0 + r) + (a + dx - gauche)), source);
             }
     };
     // the rows before y written out, and y's band made ready
