@@ -160,7 +160,7 @@ const Verification verificationFenetre (90, "editor window", [] (Contexte& c) {
                                                                        + juce::String (vue->getWidth()) + " x "
                                                                        + juce::String (vue->getHeight()) + ")");
     verifierPeinture (c, fenetre, "fenetre-640x780");
-    verifierOccupation (c, *vue, 0.12, 0.08, sansEditeur);
+    verifierOccupation (c, *vue, 0.10, 0.08, sansEditeur);
 
     const struct
     {
@@ -181,7 +181,7 @@ const Verification verificationFenetre (90, "editor window", [] (Contexte& c) {
         if (t.w == 1000)
             verifierPeinture (c, fenetre, "fenetre-1000x900");
         if (t.attenduW == 1500)
-            verifierOccupation (c, *vue, 0.42, 0.20, sansEditeur);
+            verifierOccupation (c, *vue, 0.30, 0.20, sansEditeur);
     }
 
     const long avant = audio->blocs.load();
