@@ -39,11 +39,7 @@ struct Editeur
         editeur.reset (dynamic_cast<SorvettaEditor*> (processeur.createEditorIfNeeded()));
         editeur->setSize (largeur, hauteur);
         editeur->stopTimer();
-        parent.setSize (editeur->getWidth(), editeur->getHeight());
-        parent.addAndMakeVisible (*editeur);
-        parent.setVisible (true);
-        enregistreur = new ZonesRepeintes (parent);
-        parent.setCachedComponentImage (enregistreur);
+        enregistreur = &ZonesRepeintes::installer (parent, *editeur);
     }
     ~Editeur()
     {

@@ -205,31 +205,35 @@ bool ligneSse2Sur (std::uint32_t* sortie, int n, std::int64_t U, std::int64_t V,
 #endif
 } // namespace echantillonnage
 
-bool echantillonnerLigne (std::uint32_t* sortie, int n, std::int64_t U, std::int64_t V, std::int64_t dU,
-                          std::int64_t dV, const std::uint8_t* source, int pas) noexcept
+namespace
+{
+/** The fastest version this processor runs, writing the row or laying over it. */
+template <bool sur>
+bool versionChoisie (std::uint32_t* sortie, int n, std::int64_t U, std::int64_t V, std::int64_t dU, std::int64_t dV,
+                     const std::uint8_t* source, int pas) noexcept
 {
 #if KORVANE_ECHANTILLONNAGE_V3
     if (jeuInstructionsActif() == JeuInstructions::v3)
-        return echantillonnage::ligneV3 (sortie, n, U, V, dU, dV, source, pas);
+        return (sur ? echantillonnage::ligneV3Sur : echantillonnage::ligneV3) (sortie, n, U, V, dU, dV, source, pas);
 #endif
 #if KORVANE_ECHANTILLONNAGE_SSE2
-    return echantillonnage::ligneSse2 (sortie, n, U, V, dU, dV, source, pas);
+    return (sur ? echantillonnage::ligneSse2Sur : echantillonnage::ligneSse2) (sortie, n, U, V, dU, dV, source, pas);
 #else
-    return echantillonnage::ligneScalaire (sortie, n, U, V, dU, dV, source, pas);
+    return (sur ? echantillonnage::ligneScalaireSur : echantillonnage::ligneScalaire) (sortie, n, U, V, dU, dV, source,
+                                                                                       pas);
 #endif
+}
+} // namespace
+
+bool echantillonnerLigne (std::uint32_t* sortie, int n, std::int64_t U, std::int64_t V, std::int64_t dU,
+                          std::int64_t dV, const std::uint8_t* source, int pas) noexcept
+{
+    return versionChoisie<false> (sortie, n, U, V, dU, dV, source, pas);
 }
 
 bool echantillonnerLigneSur (std::uint32_t* sortie, int n, std::int64_t U, std::int64_t V, std::int64_t dU,
                              std::int64_t dV, const std::uint8_t* source, int pas) noexcept
 {
-#if KORVANE_ECHANTILLONNAGE_V3
-    if (jeuInstructionsActif() == JeuInstructions::v3)
-        return echantillonnage::ligneV3Sur (sortie, n, U, V, dU, dV, source, pas);
-#endif
-#if KORVANE_ECHANTILLONNAGE_SSE2
-    return echantillonnage::ligneSse2Sur (sortie, n, U, V, dU, dV, source, pas);
-#else
-    return echantillonnage::ligneScalaireSur (sortie, n, U, V, dU, dV, source, pas);
-#endif
+    return versionChoisie<true> (sortie, n, U, V, dU, dV, source, pas);
 }
 } // namespace korvane::dessin

@@ -44,11 +44,7 @@ struct BobinesComposees : EditeurEssai, ::testing::WithParamInterface<Cas>
         const auto& c = GetParam();
         editeur->setSize (c.largeur, c.hauteur);
         editeur->stopTimer();
-        parent.setSize (editeur->getWidth(), editeur->getHeight());
-        parent.addAndMakeVisible (*editeur);
-        parent.setVisible (true);
-        zones = new ZonesRepeintes (parent);
-        parent.setCachedComponentImage (zones);
+        zones = &ZonesRepeintes::installer (parent, *editeur);
         processeur.enLecture = true;
         processeur.magnetophone.mesures.vitesse = 30.0f;
         if (c.tiroir)

@@ -21,11 +21,7 @@ struct Repeints : EditeurEssai
     {
         EditeurEssai::SetUp();
         editeur->stopTimer();
-        parent.setSize (editeur->getWidth(), editeur->getHeight());
-        parent.addAndMakeVisible (*editeur);
-        parent.setVisible (true);
-        zones = new ZonesRepeintes (parent);
-        parent.setCachedComponentImage (zones);
+        zones = &ZonesRepeintes::installer (parent, *editeur);
     }
 
     void TearDown() override

@@ -25,6 +25,18 @@ struct ZonesRepeintes final : juce::CachedComponentImage
     }
     void releaseResources() override {}
 
+    /** Shows `enfant` in `parent`, sized to it, and collects the parent's repaints: the
+        recorder returned belongs to the parent. */
+    static ZonesRepeintes& installer (juce::Component& parent, juce::Component& enfant)
+    {
+        parent.setSize (enfant.getWidth(), enfant.getHeight());
+        parent.addAndMakeVisible (enfant);
+        parent.setVisible (true);
+        auto* zones = new ZonesRepeintes (parent);
+        parent.setCachedComponentImage (zones);
+        return *zones;
+    }
+
     juce::Component& composant;
     juce::RectangleList<int> zones;
 };
