@@ -4,7 +4,7 @@
 // marked dirty), one tick of a still editor, and the memory the image caches hold.
 //
 //   bench_editeur                      the measurements (pin it: taskset -c 6)
-//   bench_editeur 1500x1 640x2        only those sizes (width) and scales
+//   bench_editeur 1500x1 640x1.5      only those sizes (width) and pixel scales
 //   bench_editeur --detail            where a playing tick's time goes
 //   bench_editeur --profil 1500x1      only playing ticks at that size, for perf record
 //   bench_editeur --images DIR         writes reference frames (sizes, scales, themes, playing, still)
@@ -456,8 +456,16 @@ int main (int argc, char** argv)
                 profiler (c.largeur, c.hauteur, c.k);
         return 0;
     }
-    for (const auto& c : cadres)
-        if (arguments.isEmpty() || arguments.contains (juce::String (c.largeur) + "x" + juce::String ((int) c.k)))
+    if (arguments.isEmpty())
+    {
+        for (const auto& c : cadres)
             mesurer (c.largeur, c.hauteur, c.k);
+        return 0;
+    }
+    // any pixel scale at either size, e.g. 1500x1.5
+    for (const auto& a : arguments)
+        for (const auto& c : cadres)
+            if (c.k == 1.0f && a.upToFirstOccurrenceOf ("x", false, false) == juce::String (c.largeur))
+                mesurer (c.largeur, c.hauteur, a.fromFirstOccurrenceOf ("x", false, false).getFloatValue());
     return 0;
 }
