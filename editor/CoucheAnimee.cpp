@@ -255,8 +255,7 @@ void SorvettaEditor::planifierBobinesComposees (juce::Graphics& g)
 {
     zonesBobinesComposees = {};
     // at a power-of-two density the panel's pixels land whole on the device's
-    int exposant = 0;
-    if (! composerBobines || ! imageFacade.isValid() || std::frexp (echellePixels, &exposant) != 0.5f
+    if (! composerBobines || ! imageFacade.isValid() || ! echelleExacte (echellePixels)
         || g.getInternalContext().getPhysicalPixelScaleFactor() != echellePixels)
         return;
     const float f = facteurPixels (echellePixels, echelle);

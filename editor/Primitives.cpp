@@ -49,6 +49,12 @@ Point directionAngle (float angle) noexcept
     return { std::sin (angle), -std::cos (angle) };
 }
 
+bool echelleExacte (float echelle) noexcept
+{
+    int exposant = 0;
+    return std::frexp (echelle, &exposant) == 0.5f;
+}
+
 juce::Rectangle<float> rectCercle (Point c, float r) noexcept
 {
     return { c.x - r, c.y - r, 2.0f * r, 2.0f * r };

@@ -17,6 +17,10 @@ using Point = juce::Point<float>;
 /** Direction of an angle: (sin a, −cos a), y growing downwards. */
 Point directionAngle (float angle) noexcept;
 
+/** Whether a pixel scale is a power of two: there an image made at that density lands on
+    whole device pixels, exactly in float, and is laid pixel for pixel. */
+bool echelleExacte (float echelle) noexcept;
+
 /** The square (cx − r, cy − r, 2r, 2r) around a circle. */
 juce::Rectangle<float> rectCercle (Point centre, float rayon) noexcept;
 

@@ -3,6 +3,7 @@
 #include "editor/ImagesGrandesPages.h"
 #include "editor/Marque.h"
 #include "editor/Polices.h"
+#include "editor/Primitives.h"
 #include "editor/TextesValeurs.h"
 #include "editor/widgets/BoutonAuto.h"
 #include "editor/widgets/Interrupteur.h"
@@ -489,8 +490,7 @@ void SorvettaEditor::paint (juce::Graphics& g)
             dessinerFacade (gi);
         }
         // Blitted pixel for pixel, it is kept without its alpha but where it is not opaque.
-        int exposantK = 0;
-        auto gardee = std::frexp (k, &exposantK) == 0.5f
+        auto gardee = korvane::dessin::echelleExacte (k)
                           ? korvane::dessin::sansAlpha (rendue, (int) k, korvane::dessin::TypeGrandesPages (true))
                           : korvane::dessin::ImageSansAlpha { rendue, {} };
         imageFacade = std::move (gardee.image);
@@ -512,8 +512,7 @@ void SorvettaEditor::paint (juce::Graphics& g)
     // The live meters from their still layers, where those can be blitted pixel for pixel.
     // They lie away from the corners; outside the corners' clip their strips are cut as a
     // tick cuts them, so a tick and a whole paint draw them alike.
-    int exposant = 0;
-    vuMetresAPart = imageFacade.isValid() && std::frexp (echellePixels, &exposant) == 0.5f
+    vuMetresAPart = imageFacade.isValid() && korvane::dessin::echelleExacte (echellePixels)
                     && g.getInternalContext().getPhysicalPixelScaleFactor() == echellePixels;
     if (vuMetresAPart)
         dessinerVuMetres (g);
@@ -559,8 +558,7 @@ void SorvettaEditor::poserFacade (juce::Graphics& g)
     g.setOpacity (1.0f);
     if (! imageFacade.isValid() || g.isClipEmpty())
         return;
-    int exposant = 0;
-    const auto partie = std::frexp (echellePixels, &exposant) == 0.5f
+    const auto partie = korvane::dessin::echelleExacte (echellePixels)
                             ? (((g.getClipBounds() - rectPanneau.getPosition()).toFloat() * echellePixels)
                                    .getSmallestIntegerContainer())
                                   .getIntersection (imageFacade.getBounds())

@@ -102,8 +102,7 @@ void SorvettaEditor::Tiroir::paint (juce::Graphics& g)
             dessinerPlaque (gi);
         }
         // Blitted pixel for pixel, it is kept without its alpha but in its top corners.
-        int exposant = 0;
-        auto gardee = std::frexp (echelle, &exposant) == 0.5f
+        auto gardee = dessin::echelleExacte (echelle)
                           ? dessin::sansAlpha (rendue, (int) echelle, dessin::TypeGrandesPages (true))
                           : dessin::ImageSansAlpha { rendue, {} };
         plaqueRendue = std::move (gardee.image);
