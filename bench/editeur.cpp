@@ -186,15 +186,22 @@ void mesurer (int largeur, int hauteur, float k)
     std::printf ("  %-30s %.1f MB\n", "image caches", (double) octets / (1024.0 * 1024.0));
 }
 
+/** The editor painted whole, set playing, and painted again: where the ticks start from. */
+juce::Image peintEnLecture (Editeur& e, float k)
+{
+    auto image = nouvelleImage (*e.editeur, k);
+    peindre (*e.editeur, image, k);
+    e.enLecture();
+    peindre (*e.editeur, image, k);
+    return image;
+}
+
 /** Where a playing tick's time goes: the repaint of each dirty area alone, and the reel's
     layers drawn alone into a context set up as the paint sets it up. */
 void detailler (int largeur, int hauteur, float k)
 {
     Editeur e (largeur, hauteur);
-    auto image = nouvelleImage (*e.editeur, k);
-    peindre (*e.editeur, image, k);
-    e.enLecture();
-    peindre (*e.editeur, image, k);
+    auto image = peintEnLecture (e, k);
     auto& ed = *e.editeur;
     const auto zone = [&ed] (juce::Rectangle<float> r) {
         return juce::Rectangle<int> (juce::roundToInt (r.getX() * ed.echelle + ed.origine.x),
@@ -301,10 +308,7 @@ void detailler (int largeur, int hauteur, float k)
 void profiler (int largeur, int hauteur, float k)
 {
     Editeur e (largeur, hauteur);
-    auto image = nouvelleImage (*e.editeur, k);
-    peindre (*e.editeur, image, k);
-    e.enLecture();
-    peindre (*e.editeur, image, k);
+    auto image = peintEnLecture (e, k);
     Mesure lecture;
     for (int i = 0; i < 2000; ++i)
     {
