@@ -1,0 +1,16 @@
+#!/bin/bash
+# Rewrites the engines' reference outputs (tests/engine/references/ and
+# tests/engine_legacy/references/) from the code as it is now, with the baseline x86-64
+# build of the hot code, then checks both builds against them. Run it only when the sound
+# is meant to move, and say in the commit why it moved.
+#   tests/engine/regenerer-references.sh [build dir]      (default: build)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=${1:-build}
+cmake --build "$build" --target tests_engine tests_engine_legacy --parallel 4
+for programme in tests_engine tests_engine_legacy; do
+    KORVANE_REGENERER_REFERENCES=1 "$build/tests/$programme" --gtest_filter='*SortiesReference*' --gtest_brief=1
+    "$build/tests/$programme" --gtest_filter='*SortiesReference*' --gtest_brief=1
+done
+du -ch tests/engine/references tests/engine_legacy/references | tail -1
+git status --short -- tests/engine/references tests/engine_legacy/references

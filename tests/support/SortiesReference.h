@@ -1,0 +1,349 @@
+#pragma once
+
+#include "engine/JeuInstructions.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+// The engines' sound pinned by files kept beside their tests: a fixed input (an impulse,
+// a sweep, then a bass line and chords with attacks) is rendered through a table of
+// settings and compared with what the same render gave when the file was written.
+//
+// Each file holds, per channel, every `pas`-th output sample (one in two at 44.1 and
+// 48 kHz, the same 24 kHz grid above: about 3 MB for every case of both engines), sums
+// over every sample, the per-sample squash on a 6 kHz grid and the meters at the end.
+//
+// The references are written by the baseline build (tests/engine/regenerer-references.sh).
+// Both builds must then match them to rounding: see `bornePasFloat` below.
+namespace korvane::essais::references
+{
+/** The largest difference the comparison accepts, in float steps at full scale (2^-24
+    each), for a sample of any size. Measured over every case here: the x86-64-v3 build,
+    whose compiler may fuse multiply-adds (in the oversampler's float filters, the double
+    filters and the models), moves a few dozen of the stored samples of a case (none in
+    "SON 1.1"), by at most half a step (tests_engine --gtest_filter='*SortiesReference*'
+    prints it per case). Those are double results that round to a neighbouring float, so
+    one step is the bound: a changed coefficient moves the output by far more (a 1 Hz move
+    of one filter corner, thousands of steps). */
+constexpr double bornePasFloat = 1.0;
+constexpr double unPasFloat = 1.0 / 16777216.0; // 2^-24
+constexpr double borneEchantillon = bornePasFloat * unPasFloat;
+
+/** Squash and meters, dB, floats of values up to some tens: both builds give the same
+    bits here; 1e-5 dB is a few float steps of such values. */
+constexpr double borneTassementDb = 1.0e-5;
+constexpr double borneCompteurDb = 1.0e-5;
+
+/** 300 ms at fs: a 0.5 impulse at 2 ms (left) and 3 ms (right, negative), a 60 ms
+    logarithmic sweep from 40 Hz to 18 kHz (or 0.45 fs) at 0 VU peak from 10 ms, then a
+    bass line and chords with attacks and a little white noise, scaled by `niveau`
+    (0.25: peaks near 0 VU, 0.178). Computed in double from the rate alone. */
+inline std::vector<float> entree (double fs, int canal, double niveau)
+{
+    const int n = (int) std::lround (0.3 * fs);
+    std::vector<float> x ((size_t) n, 0.0f);
+    const int impulsion = (int) std::lround ((canal == 0 ? 0.002 : 0.003) * fs);
+    x[(size_t) impulsion] = canal == 0 ? 0.5f : -0.5f;
+
+    const double debutBalayage = 0.010, dureeBalayage = 0.060, debutMusique = 0.075;
+    const double f0 = 40.0, f1 = std::min (18000.0, 0.45 * fs);
+    const double k = std::log (f1 / f0) / dureeBalayage;
+    uint32_t alea = canal == 0 ? 0x2545f491u : 0x9e3779b9u;
+    for (int i = 0; i < n; ++i)
+    {
+        const double t = i / fs;
+        double v = 0.0;
+        if (t >= debutBalayage && t < debutBalayage + dureeBalayage)
+        {
+            const double u = t - debutBalayage;
+            v += 0.178 * std::sin (6.283185307179586 * f0 * (std::exp (k * u) - 1.0) / k);
+        }
+        if (t >= debutMusique)
+        {
+            const double u = t - debutMusique, deuxPiU = 6.283185307179586 * u;
+            const double attaque = std::exp (-std::fmod (u, 0.075) * 30.0);
+            alea ^= alea << 13;
+            alea ^= alea >> 17;
+            alea ^= alea << 5;
+            const double bruit = 0.04 * ((double) (int32_t) alea * 4.656612873077393e-10);
+            if (canal == 0)
+                v += niveau
+                     * (0.5 * std::sin (deuxPiU * 55.0)
+                        + 0.3 * attaque * (std::sin (deuxPiU * 440.0) + std::sin (deuxPiU * 660.0)) + bruit);
+            else
+                v += niveau
+                     * (0.5 * std::sin (deuxPiU * 82.5) + 0.3 * attaque * std::sin (deuxPiU * 1320.0 + 0.3) + bruit);
+        }
+        x[(size_t) i] += (float) v;
+    }
+    return x;
+}
+
+/** The stored grid: every sample below 24 kHz·2, else the 24 kHz grid. */
+inline int pasPour (double fs)
+{
+    return std::max (1, (int) std::lround (fs / 24000.0));
+}
+
+/** What one render gives, as stored. */
+struct Sortie
+{
+    double frequence = 0.0;
+    int32_t canaux = 0, trames = 0, pas = 1;
+    std::vector<float> echantillons[2]; ///< every pas-th sample
+    double sommes[2][4] {};             ///< Σx, Σ|x|, Σx², Σx·x₋₁ over every sample
+    std::vector<float> tassement;       ///< every (4·pas)-th value, dB
+    float compteurs[5] {};              ///< the meters after the last chunk
+
+    /** Reduces whole channels and squash to the stored form. */
+    static Sortie de (double fs, int canaux, const std::vector<float> (&voies)[2], const std::vector<float>& squash)
+    {
+        Sortie s;
+        s.frequence = fs;
+        s.canaux = canaux;
+        s.trames = (int32_t) voies[0].size();
+        s.pas = pasPour (fs);
+        for (int ch = 0; ch < canaux; ++ch)
+        {
+            double precedent = 0.0;
+            for (int i = 0; i < s.trames; ++i)
+            {
+                const double x = voies[ch][(size_t) i];
+                s.sommes[ch][0] += x;
+                s.sommes[ch][1] += std::abs (x);
+                s.sommes[ch][2] += x * x;
+                s.sommes[ch][3] += x * precedent;
+                precedent = x;
+                if (i % s.pas == 0)
+                    s.echantillons[ch].push_back ((float) x);
+            }
+        }
+        for (int i = 0; i < s.trames; i += 4 * s.pas)
+            s.tassement.push_back (squash[(size_t) i]);
+        return s;
+    }
+};
+
+/** The folder that holds a test folder's reference files (set by tests/CMakeLists.txt). */
+inline std::string chemin (const std::string& nom)
+{
+    return std::string (KORVANE_DOSSIER_ESSAIS) + "/references/" + nom + ".ref";
+}
+
+/** Set while references/ is to be rewritten rather than checked. */
+inline bool regeneration()
+{
+    return std::getenv ("KORVANE_REGENERER_REFERENCES") != nullptr;
+}
+
+namespace detail
+{
+constexpr char signature[8] = { 'K', 'V', 'R', 'E', 'F', '0', '0', '1' };
+
+template <typename T>
+void ecrire (std::ofstream& f, const T* v, size_t n)
+{
+    f.write (reinterpret_cast<const char*> (v), (std::streamsize) (n * sizeof (T)));
+}
+
+template <typename T>
+bool lire (std::ifstream& f, T* v, size_t n)
+{
+    f.read (reinterpret_cast<char*> (v), (std::streamsize) (n * sizeof (T)));
+    return (bool) f;
+}
+} // namespace detail
+
+/** Writes s to its file (native byte order: these files serve x86-64 builds). */
+inline bool enregistrer (const std::string& fichier, const Sortie& s)
+{
+    std::ofstream f (fichier, std::ios::binary | std::ios::trunc);
+    detail::ecrire (f, detail::signature, 8);
+    detail::ecrire (f, &s.frequence, 1);
+    const int32_t tailles[3] = { s.canaux, s.trames, s.pas };
+    detail::ecrire (f, tailles, 3);
+    for (int ch = 0; ch < s.canaux; ++ch)
+    {
+        detail::ecrire (f, s.sommes[ch], 4);
+        detail::ecrire (f, s.echantillons[ch].data(), s.echantillons[ch].size());
+    }
+    detail::ecrire (f, s.tassement.data(), s.tassement.size());
+    detail::ecrire (f, s.compteurs, 5);
+    return (bool) f;
+}
+
+/** Reads a file written by enregistrer; false when absent or cut short. */
+inline bool charger (const std::string& fichier, Sortie& s)
+{
+    std::ifstream f (fichier, std::ios::binary);
+    char sig[8] {};
+    int32_t tailles[3] {};
+    if (! detail::lire (f, sig, 8) || std::memcmp (sig, detail::signature, 8) != 0
+        || ! detail::lire (f, &s.frequence, 1) || ! detail::lire (f, tailles, 3))
+        return false;
+    s.canaux = tailles[0];
+    s.trames = tailles[1];
+    s.pas = tailles[2];
+    if (s.canaux < 1 || s.canaux > 2 || s.trames < 1 || s.trames > 1 << 20 || s.pas < 1)
+        return false;
+    const size_t stockes = (size_t) ((s.trames + s.pas - 1) / s.pas);
+    for (int ch = 0; ch < s.canaux; ++ch)
+    {
+        s.echantillons[ch].resize (stockes);
+        if (! detail::lire (f, s.sommes[ch], 4) || ! detail::lire (f, s.echantillons[ch].data(), stockes))
+            return false;
+    }
+    const size_t tassements = (size_t) ((s.trames + 4 * s.pas - 1) / (4 * s.pas));
+    s.tassement.resize (tassements);
+    return detail::lire (f, s.tassement.data(), tassements) && detail::lire (f, s.compteurs, 5);
+}
+
+/** How far apart two renders' stored samples are: the largest difference in float steps
+    at full scale, and how many samples differ at all. */
+struct Ecart
+{
+    double pirePas = 0.0;
+    int differents = 0;
+    double pireTassementDb = 0.0, pireCompteurDb = 0.0;
+};
+
+inline Ecart ecart (const Sortie& a, const Sortie& b)
+{
+    Ecart e;
+    for (int ch = 0; ch < std::min (a.canaux, b.canaux); ++ch)
+        for (size_t i = 0; i < std::min (a.echantillons[ch].size(), b.echantillons[ch].size()); ++i)
+        {
+            const double d = std::abs ((double) a.echantillons[ch][i] - (double) b.echantillons[ch][i]);
+            e.pirePas = std::max (e.pirePas, d / unPasFloat);
+            e.differents += d > 0.0;
+        }
+    for (size_t i = 0; i < std::min (a.tassement.size(), b.tassement.size()); ++i)
+        e.pireTassementDb = std::max (e.pireTassementDb, std::abs ((double) a.tassement[i] - (double) b.tassement[i]));
+    for (int i = 0; i < 5; ++i)
+        e.pireCompteurDb = std::max (e.pireCompteurDb, std::abs ((double) a.compteurs[i] - (double) b.compteurs[i]));
+    return e;
+}
+
+/** Expects `obtenu` to equal `attendu` but for rounding: every stored sample within
+    borneEchantillon; the sums within what that bound allows over every sample (if each
+    of N samples moves by at most e: Σx by N·e, Σ|x| by N·e, Σx² and Σx·x₋₁ by
+    e·(2·Σ|x| + N·e)); squash and meters within their bounds. */
+inline void comparer (const Sortie& attendu, const Sortie& obtenu)
+{
+    ASSERT_EQ (attendu.canaux, obtenu.canaux);
+    ASSERT_EQ (attendu.trames, obtenu.trames);
+    ASSERT_EQ (attendu.pas, obtenu.pas);
+    ASSERT_EQ (attendu.frequence, obtenu.frequence);
+    const double N = attendu.trames, e = borneEchantillon;
+    for (int ch = 0; ch < attendu.canaux; ++ch)
+    {
+        int hors = 0, premier = -1;
+        double pire = 0.0;
+        for (size_t i = 0; i < attendu.echantillons[ch].size(); ++i)
+        {
+            const double d = std::abs ((double) obtenu.echantillons[ch][i] - (double) attendu.echantillons[ch][i]);
+            pire = std::max (pire, d);
+            if (d > e)
+            {
+                if (premier < 0)
+                    premier = (int) i * attendu.pas;
+                ++hors;
+            }
+        }
+        EXPECT_EQ (hors, 0) << "channel " << ch << ": " << hors << " of " << attendu.echantillons[ch].size()
+                            << " stored samples differ by more than " << bornePasFloat
+                            << " float steps, the first at sample " << premier << "; largest difference "
+                            << pire / unPasFloat << " steps";
+        const double* a = attendu.sommes[ch];
+        const double* o = obtenu.sommes[ch];
+        const double produits = e * (2.0 * a[1] + N * e);
+        EXPECT_NEAR (o[0], a[0], N * e) << "channel " << ch << ": sum";
+        EXPECT_NEAR (o[1], a[1], N * e) << "channel " << ch << ": sum of magnitudes";
+        EXPECT_NEAR (o[2], a[2], produits) << "channel " << ch << ": sum of squares";
+        EXPECT_NEAR (o[3], a[3], produits) << "channel " << ch << ": sum of neighbours' products";
+    }
+    int horsTassement = 0;
+    double pireTassement = 0.0;
+    for (size_t i = 0; i < attendu.tassement.size(); ++i)
+    {
+        const double d = std::abs ((double) obtenu.tassement[i] - (double) attendu.tassement[i]);
+        pireTassement = std::max (pireTassement, d);
+        horsTassement += d > borneTassementDb;
+    }
+    EXPECT_EQ (horsTassement, 0) << "squash: " << horsTassement << " values off by more than " << borneTassementDb
+                                 << " dB, largest " << pireTassement << " dB";
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR (obtenu.compteurs[i], attendu.compteurs[i], borneCompteurDb) << "meter " << i;
+}
+
+/** Forces one build of the hot code for a scope, then restores the detected one. */
+struct JeuImpose
+{
+    explicit JeuImpose (JeuInstructions j) { forcerJeuInstructions (j); }
+    ~JeuImpose() { forcerJeuInstructions (jeuInstructionsDetecte()); }
+};
+
+/** Renders with engine M, prepared for fs, `canaux` channels, 512-sample chunks at most,
+    in calls of a fixed uneven pattern; `reglagesA(i)` gives the settings of the call that
+    starts at sample i. */
+template <typename M, typename ReglagesA>
+Sortie rendre (double fs, int canaux, double niveau, ReglagesA&& reglagesA)
+{
+    M moteur;
+    moteur.preparer (fs, 512, canaux, 0);
+    std::vector<float> voies[2] = { entree (fs, 0, niveau),
+                                    canaux > 1 ? entree (fs, 1, niveau) : std::vector<float> {} };
+    const int n = (int) voies[0].size();
+    std::vector<float> squash ((size_t) n, 0.0f);
+    static constexpr int appels[] = { 512, 128, 331, 64, 1000, 17 };
+    for (int i = 0, k = 0; i < n; k = (k + 1) % 6)
+    {
+        const int m = std::min (appels[k], n - i);
+        float* p[2] = { voies[0].data() + i, canaux > 1 ? voies[1].data() + i : nullptr };
+        moteur.traiter (p, canaux, m, reglagesA (i), squash.data() + i);
+        i += m;
+    }
+    Sortie s = Sortie::de (fs, canaux, voies, squash);
+    s.compteurs[0] = moteur.mesures.niveauMoyen.load();
+    s.compteurs[1] = moteur.mesures.niveauGauche.load();
+    s.compteurs[2] = moteur.mesures.niveauDroite.load();
+    s.compteurs[3] = moteur.mesures.tassement.load();
+    s.compteurs[4] = moteur.mesures.vitesse.load();
+    return s;
+}
+
+inline const char* nomJeu (JeuInstructions j)
+{
+    return j == JeuInstructions::v3 ? "v3" : "base";
+}
+
+/** The check of one case in one build: render, then compare with the file, or (baseline
+    build, while regenerating) write the file. */
+inline void verifier (const std::string& nom, JeuInstructions jeu, const Sortie& obtenu)
+{
+    const std::string fichier = chemin (nom);
+    if (regeneration() && jeu == JeuInstructions::base)
+    {
+        ASSERT_TRUE (enregistrer (fichier, obtenu)) << fichier;
+        return;
+    }
+    Sortie attendu;
+    ASSERT_TRUE (charger (fichier, attendu))
+        << "no reference " << fichier << " (tests/engine/regenerer-references.sh writes it)";
+    comparer (attendu, obtenu);
+    const Ecart e = ecart (attendu, obtenu);
+    std::printf ("%s, %s build: %d stored samples differ, by at most %.3f float steps; squash by %.2g dB, meters by "
+                 "%.2g dB\n",
+                 nom.c_str(), nomJeu (jeu), e.differents, e.pirePas, e.pireTassementDb, e.pireCompteurDb);
+}
+
+} // namespace korvane::essais::references
