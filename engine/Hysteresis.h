@@ -5,44 +5,6 @@
 #include <cstdint>
 #include <cstring>
 
-/** The Langevin function L(x) = coth x − 1/x and its derivative. */
-struct Langevin
-{
-    double valeur;
-    double derivee;
-};
-
-/** Series near 0, asymptote beyond |x| = 20, exp in between. */
-inline Langevin langevin (double x) noexcept
-{
-    const double ax = std::abs (x);
-    if (ax < 0.4)
-    {
-        const double x2 = x * x;
-        return {
-            x
-                * (1.0 / 3.0
-                   + x2
-                         * (-1.0 / 45.0
-                            + x2
-                                  * (2.0 / 945.0
-                                     + x2 * (-1.0 / 4725.0 + x2 * (2.0 / 93555.0 + x2 * (-1382.0 / 638512875.0)))))),
-            1.0 / 3.0
-                + x2
-                      * (-1.0 / 15.0
-                         + x2
-                               * (2.0 / 189.0
-                                  + x2 * (-7.0 / 4725.0 + x2 * (2.0 / 10395.0 + x2 * (-15202.0 / 638512875.0)))))
-        };
-    }
-    if (ax > 20.0)
-        return { (x > 0.0 ? 1.0 : -1.0) - 1.0 / x, 1.0 / (x * x) };
-
-    const double e = std::exp (2.0 * x);
-    const double coth = (e + 1.0) / (e - 1.0);
-    return { coth - 1.0 / x, 1.0 / (x * x) - coth * coth + 1.0 };
-}
-
 /** 2^(j/32) for j = 0 … 31, each the double nearest to it. */
 inline constexpr double puissancesDeux32[32] = {
     0x1.0000000000000p+0, 0x1.059b0d3158574p+0, 0x1.0b5586cf9890fp+0, 0x1.11301d0125b51p+0, 0x1.172b83c7d517bp+0,
@@ -134,8 +96,10 @@ inline TermesLangevin langevinMoinsExp (double z, double mu, double eta) noexcep
     return { d + ((1.0 - inverse) - mu), inverse * inverse - d * (2.0 + d) };
 }
 
-/** (langevin (z).valeur − μ, langevin (z).derivee) with the same three branches, to
-    rounding, arranged for a short dependent chain from μ and z, where z = η + 0.005·μ:
+/** (L(z) − μ, L′(z)) for the Langevin function L(x) = coth x − 1/x: its series below
+    |z| = 0.4, its asymptote ±1 − 1/z beyond 20, exp in between, as the tests' literal
+    model (tests/engine/HysteresisLitteral.h) computes them term by term, to rounding;
+    arranged for a short dependent chain from μ and z, where z = η + 0.005·μ:
     - the series in Estrin's order, μ taken in by its last step;
     - in the exp branch, e2η = exp(2η) is computed beside the chain, so exp(2z) − 1 =
       e2η·exp(0.01·μ) − 1 is a polynomial in μ of degree 7 (truncation below 1e-18 for
@@ -231,18 +195,11 @@ struct ModeleHysteresis : Ancrage
         }
     }
 
-    /** dM/dH at (m, H) for a field moving up (sens = +1) or down (sens = −1), term by
-        term; the steps use penteSignee, equal to it to rounding. */
-    double pente (double m, double H, double sens) const noexcept
-    {
-        const Langevin l = langevin (H + 0.005 * m);
-        const double q = sens * (l.valeur - m);
-        const double p = (q + std::sqrt (q * q + 0.0001)) / 2.0;
-        return (this->surK ((1.0 + kc * p) * p) + c * l.derivee) * (1.0 + 0.005 * c * l.derivee);
-    }
-
-    /** pente (m, H, sens) in the frame of the field's direction: μ = sens·m, z = sens·x
-        with x = H + 0.005·m, η = sens·H and e2η = expChamp (η). L is odd and L′ even, so
+    /** The slope dM/dH at (m, H) for a field moving up (sens = +1) or down (−1):
+        ((1 + kc·p)·p/k + c·L′)·(1 + 0.005·c·L′), L and L′ taken at x = H + 0.005·m, with
+        q = sens·(L(x) − m) and p = (q + √(q² + 0.0001))/2 (term by term in the tests'
+        literal model). Evaluated in the frame of the field's direction: μ = sens·m,
+        z = sens·x, η = sens·H and e2η = expChamp (η). L is odd and L′ even, so
         q = sens·(L(x) − m) = L(z) − μ and no sign is multiplied on the chain. With
         u = q + √(q² + ε) (ε = 0.0001) the smooth positive part is p = u/2, and since
         u² = 2q·u + ε, p·(1/k + p·kc/k) = u·(1/(2k) + q·kc/(2k)) + ε·kc/(4k): after the
@@ -254,19 +211,6 @@ struct ModeleHysteresis : Ancrage
         const double demiSurK = this->foisInverseK (0.5), kcSurDeuxK = this->foisInverseK (0.5 * kc);
         const double u = l.q + std::sqrt (l.q * l.q + 0.0001);
         return { u, g * (demiSurK + l.q * kcSurDeuxK), g * ((0.0001 * 0.5) * kcSurDeuxK + cl) };
-    }
-
-    /** Advances M along the field from de to vers. */
-    void integrer (double de, double vers) noexcept
-    {
-        Segment s;
-        if (! s.ouvrir (de, vers))
-            return;
-        double mu = s.sens * M, z = s.eta + 0.005 * mu;
-        do
-            pas (mu, z, s);
-        while (--s.restants > 0);
-        M = finiOuZero (s.sens * mu);
     }
 
     /** One input sample in, the magnetisation at the previous input out. */
@@ -369,7 +313,7 @@ private:
         integration has run away (a field too large for its 64 steps) and, finite or not, no
         ordinary field would bring it back. Like a non-finite one, it restarts at 0. */
     static constexpr double limiteAimantation = 10.0;
-    static double finiOuZero (double m) noexcept { return std::abs (m) <= limiteAimantation ? m : 0.0; }
+    static double zeroHorsBornes (double m) noexcept { return std::abs (m) <= limiteAimantation ? m : 0.0; }
 
     /** The steps of one segment, in the frame of its direction: η = sens·H, a = |h|. */
     struct Segment
@@ -461,7 +405,7 @@ private:
             modele->pas (mu, z, segment);
             if (--segment.restants > 0)
                 return;
-            modele->M = finiOuZero (segment.sens * mu);
+            modele->M = zeroHorsBornes (segment.sens * mu);
             ouvrirSuite();
         }
     };

@@ -3,7 +3,9 @@
 #include "engine/Hysteresis.h"
 
 /** Pinning of the version 1.1 tape: k fixed at 0.6, its inverse written as the
-    constant that release used, so the arithmetic is that release's to the last bit. */
+    constant that release used. The arithmetic is that release's to rounding, no longer
+    to the last bit: the model's exp is now computed inline (expRapide, within about an
+    ulp of the library's). */
 struct AncrageFixe11
 {
     double surK (double v) const noexcept { return v * 1.6666666666666667; }

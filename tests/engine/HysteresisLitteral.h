@@ -1,7 +1,8 @@
 #pragma once
 
-// The model as first written, term by term, kept apart from the product code: the optimised
-// one must follow it to rounding.
+// The model as first written, term by term, kept apart from the product code (which has
+// only its optimised form, engine/Hysteresis.h): the optimised one must follow it to
+// rounding, and resets a runaway magnetisation by the same rule.
 #include <cmath>
 
 namespace litteral
@@ -107,7 +108,9 @@ struct ModeleHysteresis : Ancrage
             H = H + h;
         }
 
-        if (! std::isfinite (M))
+        // As the product's model: a magnetisation that ran away beyond ±10 (a field too
+        // large for 64 steps), or is not finite, restarts at 0.
+        if (! (std::abs (M) <= 10.0))
             M = 0.0;
     }
 

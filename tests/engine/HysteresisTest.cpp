@@ -25,6 +25,25 @@ double suivant (double x, double vers)
     return std::nextafter (x, vers);
 }
 
+/** Takes h, whose inputs so far are all 0, along one segment from 0 to `vers` by traiter:
+    the first input only enters the history, the second is the segment (no turn). */
+void segmentDepuisZero (Hysteresis& h, double vers)
+{
+    h.traiter (vers);
+    h.traiter (vers);
+}
+
+/** The literal model with the same material as h. */
+litteral::Hysteresis litteralComme (const Hysteresis& h)
+{
+    litteral::Hysteresis l;
+    l.k = h.k;
+    l.c = h.c;
+    l.kc = h.kc;
+    l.M = h.M;
+    return l;
+}
+
 /** The midpoint rule over n equal steps, term by term. */
 double integrerEnPas (const litteral::Hysteresis& h, double de, double vers, int n)
 {
@@ -55,18 +74,18 @@ TEST (Langevin, EgaleLaFormeExacteEtContinueAuxBornesDeSesBranches)
     {
         SCOPED_TRACE (x);
         const long double X = x, coth = std::cosh (X) / std::sinh (X);
-        const auto l = langevin (x);
+        const auto l = litteral::langevin (x);
         EXPECT_NEAR (l.valeur, (double) (coth - 1.0L / X), tolL);
         EXPECT_NEAR (l.derivee, (double) (1.0L / (X * X) - coth * coth + 1.0L), tolD);
     }
-    EXPECT_EQ (langevin (0.0).valeur, 0.0);
-    EXPECT_EQ (langevin (0.0).derivee, 1.0 / 3.0);
+    EXPECT_EQ (litteral::langevin (0.0).valeur, 0.0);
+    EXPECT_EQ (litteral::langevin (0.0).derivee, 1.0 / 3.0);
 
     for (double limite : { 0.4, -0.4, 20.0, -20.0 })
     {
         SCOPED_TRACE (limite);
-        const auto dedans = langevin (suivant (limite, 0.0));
-        const auto dehors = langevin (suivant (limite, limite * 2.0));
+        const auto dedans = litteral::langevin (suivant (limite, 0.0));
+        const auto dehors = litteral::langevin (suivant (limite, limite * 2.0));
         EXPECT_NEAR (dedans.valeur, dehors.valeur, 2e-12);
         EXPECT_NEAR (dedans.derivee, dehors.derivee, 6e-11);
     }
@@ -78,9 +97,10 @@ TEST (Hysteresis, LaSortieSuitLEntreeAvecUnEchantillonDeRetard)
     EXPECT_EQ (h.traiter (0.7), 0.0);
     const double premier = h.traiter (0.7);
 
-    Hysteresis direct;
+    Hysteresis modele;
+    litteral::Hysteresis direct = litteralComme (modele);
     direct.integrer (0.0, 0.7);
-    EXPECT_EQ (premier, direct.M);
+    EXPECT_NEAR (premier, direct.M, 1e-14);
     EXPECT_NE (premier, 0.0);
 }
 
@@ -118,7 +138,7 @@ TEST (Hysteresis, PasDeSegmentAuPlusUnDixiemeEtAuPlus64)
         reference.kc = h.kc;
         reference.M = h.M;
         const double attendu = integrerEnPas (reference, 0.0, vers, pas);
-        h.integrer (0.0, vers);
+        segmentDepuisZero (h, vers);
         const double borne = 1e-14 * (1.0 + std::abs (attendu));
         EXPECT_NEAR (h.M, attendu, borne);
         for (int autre : { pas - 1, pas + 1 })
@@ -128,9 +148,11 @@ TEST (Hysteresis, PasDeSegmentAuPlusUnDixiemeEtAuPlus64)
             EXPECT_GT (std::abs (integrerEnPas (reference, 0.0, vers, autre) - attendu), 100.0 * borne) << autre;
         }
     }
+    // A segment of no length moves nothing.
     Hysteresis h;
-    h.integrer (10.0, 10.0);
-    EXPECT_EQ (h.M, 0.0);
+    h.M = 0.3;
+    h.traiter (0.0);
+    EXPECT_EQ (h.M, 0.3);
 }
 
 TEST (Hysteresis, UnRetournementDuChampDansUnSegmentEstSuiviJusquASonPointDeRebroussement)
@@ -139,13 +161,16 @@ TEST (Hysteresis, UnRetournementDuChampDansUnSegmentEstSuiviJusquASonPointDeRebr
     Hysteresis h;
     for (double x : { 0.0, 1.0, 1.0 })
         h.traiter (x);
-    Hysteresis attendu = h;
+    litteral::Hysteresis attendu = litteralComme (h);
     attendu.integrer (1.0, 1.125);
     attendu.integrer (1.125, 1.0);
+    litteral::Hysteresis sansRetour = litteralComme (h);
+    sansRetour.integrer (1.0, 1.0);
 
     const double avant = h.M;
     h.traiter (0.0);
-    EXPECT_EQ (h.M, attendu.M);
+    EXPECT_NEAR (h.M, attendu.M, 1e-14);
+    EXPECT_GT (std::abs (h.M - sansRetour.M), 1e-6);
     EXPECT_NE (h.M, avant);
 }
 
@@ -166,11 +191,12 @@ TEST (Hysteresis, EntreeNonFinieCommeZeroEtMagnetisationInvalideRemiseAZero)
 
     Hysteresis h;
     h.M = std::numeric_limits<double>::quiet_NaN();
-    h.integrer (0.0, 0.5);
+    segmentDepuisZero (h, 0.5);
     EXPECT_EQ (h.M, 0.0);
-    h.M = 1e308;
-    h.integrer (0.0, 50.0);
-    EXPECT_TRUE (std::isfinite (h.M));
+    Hysteresis g;
+    g.M = 1e308;
+    segmentDepuisZero (g, 50.0);
+    EXPECT_TRUE (std::isfinite (g.M));
 }
 
 TEST (Hysteresis, ApresDesChampsDemesuresLaMagnetisationRevientDansSesBornes)
@@ -187,19 +213,23 @@ TEST (Hysteresis, ApresDesChampsDemesuresLaMagnetisationRevientDansSesBornes)
     {
         Hysteresis h;
         Hysteresis11 h11;
+        litteral::Hysteresis reference; // holds the same rule
         for (int i = 0; i < 200; ++i)
         {
             const double x = (alea() - 0.5) * std::pow (10.0, 30.0 + 8.0 * alea());
             h.traiter (x);
             h11.traiter (x);
+            reference.traiter (x);
         }
         for (int i = 0; i < 200; ++i)
         {
             h.traiter (0.8 * std::sin (0.05 * i));
             h11.traiter (0.8 * std::sin (0.05 * i));
+            reference.traiter (0.8 * std::sin (0.05 * i));
         }
         EXPECT_LE (std::abs (h.M), 2.0) << essai;
         EXPECT_LE (std::abs (h11.M), 2.0) << essai;
+        EXPECT_LE (std::abs (reference.M), 2.0) << essai;
     }
 }
 

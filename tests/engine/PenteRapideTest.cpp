@@ -4,6 +4,8 @@
 #include "engine/Hysteresis.h"
 #include "engine_legacy/Hysteresis11.h"
 
+#include "HysteresisLitteral.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -88,7 +90,7 @@ TEST (PenteRapide, LangevinMoinsEgaleLaFormeTermeATermeSurChaqueBranche)
         for (double m : aimantations)
         {
             const double x = H + 0.005 * m;
-            const Langevin a = langevin (x);
+            const litteral::Langevin a = litteral::langevin (x);
             const TermesLangevin b = langevinMoins (x, m, H);
             const double echelle = 1.0 + std::abs (1.0 / x);
             ASSERT_NEAR (b.q, a.valeur - m, 8.0 * DBL_EPSILON * (echelle + std::abs (m))) << H << " " << m;
@@ -111,16 +113,20 @@ TEST (PenteRapide, LaPenteEgaleLaPenteLitteraleAuxArrondisPres)
     // only for m far beyond saturation (m = 250: q ≈ −250).
     double pire = 0.0;
     const auto verifier = [&pire] (const auto& h, const char* nom) {
+        litteral::Hysteresis litteral;
+        litteral.k = h.ancrage();
+        litteral.c = h.c;
+        litteral.kc = h.kc;
         for (double H : champs())
             for (double m : aimantations)
                 for (double sens : { 1.0, -1.0 })
                 {
-                    const double attendu = h.pente (m, H, sens);
+                    const double attendu = litteral.pente (m, H, sens);
                     const double x = H + 0.005 * m;
                     const double obtenu = h.penteSignee (sens * m, sens * x, sens * H).valeur();
                     const double r = 1.0 + 1.0 / std::abs (x);
                     const double echelle = std::abs (attendu) + 1.0 / h.ancrage() + h.c * r * r;
-                    const double q = sens * (langevin (x).valeur - m);
+                    const double q = sens * (litteral::langevin (x).valeur - m);
                     const double annulation = q < 0.0 ? 2.0 * DBL_EPSILON * h.kc * q * q / h.ancrage() : 0.0;
                     ASSERT_NEAR (obtenu, attendu, 16.0 * DBL_EPSILON * echelle + annulation)
                         << nom << " H " << H << " m " << m << " sens " << sens;
