@@ -43,8 +43,6 @@ public:
     /** Oversampling latency in base samples + 1: the delay of the dry copy. */
     int retardSec() const noexcept { return retardSecEchantillons; }
 
-    int blocMaximum() const noexcept { return tailleBloc; }
-
     /** Level of the record signal into the model: 0 VU of version 1.1. */
     static constexpr double echelle = 2.81171;
 

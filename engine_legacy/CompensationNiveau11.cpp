@@ -154,19 +154,19 @@ int remplissagesTablesCompensation11() noexcept
     return remplissages.load (std::memory_order_relaxed);
 }
 
-double compensationNiveau11 (double driveDb, double bias, double speedWeight)
+double compensationNiveau11 (double driveEnDb, double polarisation, double poidsVitesse)
 {
     const auto& T = tablesCompensation11();
 
-    const double d = (std::clamp (driveDb, -12.0, 24.0) + 12.0) / 2.0;
+    const double d = (std::clamp (driveEnDb, -12.0, 24.0) + 12.0) / 2.0;
     const int a = std::min ((int) std::floor (d), 17);
     const double fd = d - a;
 
-    const double q = 2.0 * std::clamp (bias, 0.0, 1.0);
+    const double q = 2.0 * std::clamp (polarisation, 0.0, 1.0);
     const int p = std::min ((int) std::floor (q), 1);
     const double fq = q - p;
 
-    const double s = std::clamp (speedWeight, 0.0, 1.0);
+    const double s = std::clamp (poidsVitesse, 0.0, 1.0);
 
     auto v = [&] (int plan, int pas) {
         const double* t = T.data() + 57 * plan + 3 * pas;

@@ -33,6 +33,7 @@ std::vector<float> signalEssaiCompensation11();
     first 2048 only settle the filters. Not divided by the count. */
 double energiePonderee (const std::vector<float>& echantillons) noexcept;
 
-/** Trilinear lookup: along the bias, then the drive, then the speed weight; each
+/** Trilinear lookup at a drive in dB, a bias (polarisation) of 0..1 and a speed weight
+    of 0..1 (15 to 30 ips): along the bias, then the drive, then the speed weight; each
     argument acts as the nearer bound outside its range. */
-double compensationNiveau11 (double driveDb, double bias, double speedWeight);
+double compensationNiveau11 (double driveEnDb, double polarisation, double poidsVitesse);
