@@ -24,12 +24,6 @@ int coefficients (const Design::IIRPolyphaseAllpassStructure& s, float (&alpha)[
     return n;
 }
 
-/** Lane set [L R L R] of a pair of per-channel values. */
-inline __m128 deuxFois (float g, float d) noexcept
-{
-    return _mm_setr_ps (g, d, g, d);
-}
-
 /** The all-pass sections of one stage and one direction for a block: P paired sections
     (direct path on lanes 0–1, delayed on 2–3) after, when impair, one more direct
     section of its own (lanes 2–3 of that one are scratch). */
