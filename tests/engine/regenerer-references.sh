@@ -4,6 +4,11 @@
 # build of the hot code, then checks both builds against them. Run it only when the sound
 # is meant to move, and say in the commit why it moved.
 #   tests/engine/regenerer-references.sh [build dir]      (default: build)
+# For a change that must keep every bit of both builds (a refactoring), the same tests
+# compare exactly with outputs saved before it, in a folder of your choice:
+#   before: KORVANE_REFERENCES_EXACTES=/tmp/avant KORVANE_REGENERER_REFERENCES=1 \
+#               build/tests/tests_engine --gtest_filter='*SortiesReference*'   (and tests_engine_legacy)
+#   after:  KORVANE_REFERENCES_EXACTES=/tmp/avant build/tests/tests_engine --gtest_filter='*SortiesReference*'
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}

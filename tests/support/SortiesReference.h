@@ -23,7 +23,9 @@
 // over every sample, the per-sample squash on a 6 kHz grid and the meters at the end.
 //
 // The references are written by the baseline build (tests/engine/regenerer-references.sh).
-// Both builds must then match them to rounding: see `bornePasFloat` below.
+// Both builds must then match them to rounding: see `bornePasFloat` below. For a change
+// meant to keep every bit, KORVANE_REFERENCES_EXACTES (below) compares each build with
+// its own output from before the change, exactly.
 namespace korvane::essais::references
 {
 /** The largest difference the comparison accepts, in float steps at full scale (2^-24
@@ -88,10 +90,18 @@ inline std::vector<float> entree (double fs, int canal, double niveau)
     return x;
 }
 
-/** The stored grid: every sample below 24 kHz·2, else the 24 kHz grid. */
+/** One sample in pas is stored: a grid of about 24 kHz at any rate (every second sample at 44.1 and 48 kHz). */
 inline int pasPour (double fs)
 {
     return std::max (1, (int) std::lround (fs / 24000.0));
+}
+
+/** Set to a folder for an exact check (a refactoring that must not change one bit): each
+    build then reads, or while regenerating writes, its own files there, and every stored
+    value, sums included, must be equal. */
+inline const char* dossierExact()
+{
+    return std::getenv ("KORVANE_REFERENCES_EXACTES");
 }
 
 /** What one render gives, as stored. */
@@ -111,7 +121,7 @@ struct Sortie
         s.frequence = fs;
         s.canaux = canaux;
         s.trames = (int32_t) voies[0].size();
-        s.pas = pasPour (fs);
+        s.pas = dossierExact() != nullptr ? 1 : pasPour (fs);
         for (int ch = 0; ch < canaux; ++ch)
         {
             double precedent = 0.0;
@@ -326,10 +336,36 @@ inline const char* nomJeu (JeuInstructions j)
     return j == JeuInstructions::v3 ? "v3" : "base";
 }
 
+inline void comparerExactement (const Sortie& attendu, const Sortie& obtenu)
+{
+    for (int ch = 0; ch < attendu.canaux; ++ch)
+    {
+        EXPECT_TRUE (attendu.echantillons[ch] == obtenu.echantillons[ch]) << "channel " << ch << " samples";
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ (attendu.sommes[ch][i], obtenu.sommes[ch][i]) << "channel " << ch << " sum " << i;
+    }
+    EXPECT_TRUE (attendu.tassement == obtenu.tassement) << "squash";
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ (attendu.compteurs[i], obtenu.compteurs[i]) << "meter " << i;
+}
+
 /** The check of one case in one build: render, then compare with the file, or (baseline
     build, while regenerating) write the file. */
 inline void verifier (const std::string& nom, JeuInstructions jeu, const Sortie& obtenu)
 {
+    if (const char* dossier = dossierExact())
+    {
+        const std::string fichier = std::string (dossier) + "/" + nom + "_" + nomJeu (jeu) + ".ref";
+        if (regeneration())
+        {
+            ASSERT_TRUE (enregistrer (fichier, obtenu)) << fichier;
+            return;
+        }
+        Sortie attendu;
+        ASSERT_TRUE (charger (fichier, attendu)) << "no " << fichier;
+        comparerExactement (attendu, obtenu);
+        return;
+    }
     const std::string fichier = chemin (nom);
     if (regeneration() && jeu == JeuInstructions::base)
     {
@@ -337,13 +373,12 @@ inline void verifier (const std::string& nom, JeuInstructions jeu, const Sortie&
         return;
     }
     Sortie attendu;
-    ASSERT_TRUE (charger (fichier, attendu))
-        << "no reference " << fichier << " (tests/engine/regenerer-references.sh writes it)";
+    ASSERT_TRUE (charger (fichier, attendu)) << "no reference " << fichier
+                                             << " (tests/engine/regenerer-references.sh writes it)";
     comparer (attendu, obtenu);
     const Ecart e = ecart (attendu, obtenu);
     std::printf ("%s, %s build: %d stored samples differ, by at most %.3f float steps; squash by %.2g dB, meters by "
                  "%.2g dB\n",
                  nom.c_str(), nomJeu (jeu), e.differents, e.pirePas, e.pireTassementDb, e.pireCompteurDb);
 }
-
 } // namespace korvane::essais::references
