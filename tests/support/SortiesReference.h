@@ -373,8 +373,8 @@ inline void verifier (const std::string& nom, JeuInstructions jeu, const Sortie&
         return;
     }
     Sortie attendu;
-    ASSERT_TRUE (charger (fichier, attendu)) << "no reference " << fichier
-                                             << " (tests/engine/regenerer-references.sh writes it)";
+    ASSERT_TRUE (charger (fichier, attendu))
+        << "no reference " << fichier << " (tests/engine/regenerer-references.sh writes it)";
     comparer (attendu, obtenu);
     const Ecart e = ecart (attendu, obtenu);
     std::printf ("%s, %s build: %d stored samples differ, by at most %.3f float steps; squash by %.2g dB, meters by "
