@@ -1,5 +1,6 @@
 #include "engine_legacy/CoeurBande.h"
 
+#include "engine/BornesEchantillons.h"
 #include "engine/EtageSaturation.h"
 #include "engine/JeuInstructions.h"
 #include "engine/Surechantillonnage.h"
@@ -135,7 +136,7 @@ void CoeurBande::etapesTranche (float* const* voies, int nch, int n, const float
         float* copie = copiesEntree[k].data();
         for (int i = 0; i < n; ++i)
         {
-            const float entree = std::isfinite (x[i]) ? x[i] : 0.0f;
+            const float entree = echantillonEntree (x[i]);
             copie[i] = entree;
             const double s = poidsVitesse[i], g = gainDrive[i];
             const double e15 = emphase15[k].traiter (entree);
@@ -149,7 +150,7 @@ void CoeurBande::etapesTranche (float* const* voies, int nch, int n, const float
             lisse += (crete - lisse) * coefLissage;
             const double q = 1.0 + 2.0 * lisse / ((1.0 + s) * (1.0 + s));
             const double gainAigus = 1.0 / std::sqrt (std::sqrt (q));
-            x[i] = (float) ((e - (1.0 - gainAigus) * f) * echelle);
+            x[i] = enFloatBorne ((e - (1.0 - gainAigus) * f) * echelle);
         }
     }
 
@@ -209,8 +210,8 @@ void CoeurBande::etapesTranche (float* const* voies, int nch, int n, const float
 
         for (int j = 0; j < longueur; ++j)
         {
-            const float y0 = (float) (champs[0][j] * gains[j]);
-            const float y1 = v1 != nullptr ? (float) (champs[1][j] * gains[j]) : 0.0f;
+            const float y0 = enFloatBorne (champs[0][j] * gains[j]);
+            const float y1 = v1 != nullptr ? enFloatBorne (champs[1][j] * gains[j]) : 0.0f;
             if (longueurAnneauSurech >= 1)
             {
                 v0[j] = anneauxSurech[0][(size_t) index];
@@ -254,7 +255,7 @@ void CoeurBande::etapesTranche (float* const* voies, int nch, int n, const float
             const double y = x[i];
             const double d15 = desemphase15[k].traiter (y);
             const double d30 = desemphase30[k].traiter (y);
-            x[i] = (float) (((d30 - d15) * s + d15) / (double) std::max (gainDrive[i], 1e-6f));
+            x[i] = enFloatBorne (((d30 - d15) * s + d15) / (double) std::max (gainDrive[i], 1e-6f));
 
             const float ancien = anneau[position];
             anneau[position] = copie[i];
