@@ -4,11 +4,6 @@
 
 #include <cmath>
 
-namespace
-{
-const juce::Identifier idPropriete ("id"), valeurPropriete ("value");
-} // namespace
-
 juce::StringArray SorvettaProcessor::idsParametres() const
 {
     // In the order JUCE's parameter state lays out a new tree (sorted by id), so that a save
@@ -25,22 +20,20 @@ void SorvettaProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     destData.reset();
     korvane::hote::proteger ([&] {
-        juce::ValueTree copie;
+        // Written from the model alone, whatever the tree came to hold: one root, "moteur" and
+        // one PARAM per parameter, with the values the parameters hold. The tree can keep a value
+        // a parameter rounded (0.5 for a switch that reads it as on): JUCE leaves it there when
+        // the parameter did not change.
+        std::vector<std::pair<juce::String, float>> valeurs;
         int version = 2;
         {
-            // copyState holds the parameter state's lock for the flush and the copy; ours keeps
-            // a sound-version switch out meanwhile.
+            // The values and the sound version of one state, not of two loads.
             const juce::ScopedLock verrou (verrouEtat);
-            copie = parametres.copyState();
+            for (const auto& id : idsParametres())
+                valeurs.emplace_back (id, parametres.getRawParameterValue (id)->load());
             version = moteur.load();
         }
-
-        // Written from the model alone: whatever the tree came to hold, a save has one root,
-        // "moteur" and one PARAM per parameter.
-        std::vector<std::pair<juce::String, float>> valeurs;
-        for (const auto& id : idsParametres())
-            valeurs.emplace_back (id, (float) copie.getChildWithProperty (idPropriete, id)[valeurPropriete]);
-        if (auto xml = korvane::etat::arbreCanonique (copie.getType(), version, valeurs).createXml())
+        if (auto xml = korvane::etat::arbreCanonique (typeEtat, version, valeurs).createXml())
             copyXmlToBinary (*xml, destData);
     });
 }

@@ -9,14 +9,28 @@ int SorvettaProcessor::canauxPrepares() const noexcept
     return entree != nullptr ? juce::jlimit (1, 2, entree->getNumberOfChannels()) : 1;
 }
 
+namespace
+{
+/** The host's rate, within what the engines and the capture take: they size tables and rings
+    from it and convert it to int. Infinity or not a number gives 0, for which the engines take
+    their own default and the capture none; above four times the fastest audio interfaces, that
+    bound. Any real rate passes as it is. */
+double frequenceUtilisable (double frequenceHote) noexcept
+{
+    constexpr double frequenceMax = 4 * 768000.0;
+    return std::isfinite (frequenceHote) ? juce::jmin (frequenceHote, frequenceMax) : 0.0;
+}
+} // namespace
+
 void SorvettaProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     korvane::hote::proteger ([&] {
+        const double fs = frequenceUtilisable (sampleRate);
         const int canaux = canauxPrepares();
         int latence = 0;
         {
             const juce::ScopedLock verrou (verrouEtat);
-            frequence = sampleRate;
+            frequence = fs;
             tailleBloc = juce::jmax (maximumExpectedSamplesPerBlock, 32);
             const bool etaitEnEchec = moteursEnEchec;
             preparerMoteurs (canaux);
@@ -31,7 +45,7 @@ void SorvettaProcessor::prepareToPlay (double sampleRate, int maximumExpectedSam
         if (latence != getLatencySamples())
             setLatencySamples (latence);
 
-        reglageAuto.preparer (sampleRate, canaux);
+        reglageAuto.preparer (fs, canaux);
     });
 }
 
