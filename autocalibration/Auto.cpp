@@ -1,6 +1,7 @@
 #include "autocalibration/Auto.h"
 
 #include <cmath>
+#include <limits>
 
 namespace korvane::autoreglage
 {
@@ -38,8 +39,10 @@ void Auto::preparer (double frequenceEchantillonnage, int nombreCanaux)
     const std::lock_guard<std::mutex> garde (verrou);
 
     const int canaux = juce::jlimit (1, 2, nombreCanaux);
-    // A rate that is not a positive number gives no capacity: the next click says "not ready".
-    const int capacite = (int) juce::jmax (0.0, std::ceil (secondesVoulues * frequenceEchantillonnage));
+    // A rate that is not a positive number, or one whose capture would not even be counted in
+    // an int (above 357 MHz), gives no capacity: the next click says "not ready".
+    const double voulue = std::ceil (secondesVoulues * frequenceEchantillonnage);
+    const int capacite = voulue > 0.0 && voulue <= (double) std::numeric_limits<int>::max() ? (int) voulue : 0;
 
     const bool tailleChange = canaux != capture.getNumChannels() || capacite != capture.getNumSamples();
     if (std::abs (frequenceEchantillonnage - frequence) <= 0.5 && ! tailleChange)
@@ -136,7 +139,8 @@ void Auto::finirEcoute()
     enCapture.exchange (false);
 
     const int p = position.load();
-    if (p < (int) (secondesMin * frequence))
+    // Compared as doubles: any rate is defined here, and one that is not a number hears nothing.
+    if (! ((double) p >= std::floor (secondesMin * frequence)))
     {
         echouer (francais (texteRienEntendu));
         return;

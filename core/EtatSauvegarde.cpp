@@ -1,69 +1,83 @@
-#include "core/LectureEtat.h"
+#include "core/AppelHote.h"
+#include "core/ModeleEtat.h"
 #include "core/SorvettaProcessor.h"
-#include "core/TexteExterieur.h"
 
 #include <cmath>
-#include <limits>
 
-namespace
+juce::StringArray SorvettaProcessor::idsParametres() const
 {
-/** A value JUCE would turn into a float parameter value that is not finite. */
-bool valeurNonFinie (const juce::var& valeur)
-{
-    const auto v = static_cast<double> (valeur);
-    return ! std::isfinite (v) || std::abs (v) > (double) std::numeric_limits<float>::max();
+    // In the order JUCE's parameter state lays out a new tree (sorted by id), so that a save
+    // keeps the layout it has always had.
+    juce::StringArray ids;
+    for (auto* parametre : getParameters())
+        if (auto* p = dynamic_cast<juce::RangedAudioParameter*> (parametre))
+            ids.add (p->paramID);
+    ids.sort (false);
+    return ids;
 }
-} // namespace
 
 void SorvettaProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    // copyState holds the parameter state's lock only for the flush and the copy.
-    const auto copie = parametres.copyState();
-    if (auto xml = copie.createXml())
-        copyXmlToBinary (*xml, destData);
+    destData.reset();
+    korvane::hote::proteger ([&] {
+        // Written from the model alone, whatever the tree came to hold: one root, "moteur" and
+        // one PARAM per parameter, with the values the parameters hold. The tree can keep a value
+        // a parameter rounded (0.5 for a switch that reads it as on): JUCE leaves it there when
+        // the parameter did not change.
+        std::vector<std::pair<juce::String, float>> valeurs;
+        int version = 2;
+        {
+            // The values and the sound version of one state, not of two loads.
+            const juce::ScopedLock verrou (verrouEtat);
+            for (const auto& id : idsParametres())
+                valeurs.emplace_back (id, parametres.getRawParameterValue (id)->load());
+            version = moteur.load();
+        }
+        if (auto xml = korvane::etat::arbreCanonique (typeEtat, version, valeurs).createXml())
+            copyXmlToBinary (*xml, destData);
+    });
 }
 
 void SorvettaProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = korvane::etat::xmlDepuisChunk (data, sizeInBytes);
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parametres.state.getType().toString()))
-        return;
+    korvane::hote::proteger ([&] {
+        const auto lu = korvane::etat::lireEtat (data, sizeInBytes, typeEtat, idsParametres());
+        if (! lu.has_value())
+            return;
 
-    // JUCE lets any child carrying a parameter's id set it; only PARAM children may. A value
-    // that is not a finite float counts as absent.
-    static const juce::Identifier typeParametre ("PARAM"), idPropriete ("id"), valeurPropriete ("value");
-    auto arbre = juce::ValueTree::fromXml (*xml);
-    bool aUnDrive = false;
-    for (int i = arbre.getNumChildren(); --i >= 0;)
-    {
-        auto enfant = arbre.getChild (i);
-        auto* p = dynamic_cast<juce::RangedAudioParameter*> (parametres.getParameter (enfant[idPropriete].toString()));
-        if (! enfant.hasType (typeParametre))
+        const juce::ScopedLock verrou (verrouEtat);
+        const auto avant = parametres.copyState();
+        const int moteurAvant = moteur.load();
+        try
         {
-            if (p != nullptr)
-                arbre.removeChild (i, nullptr);
-            continue;
+            appliquerEtat (*lu);
         }
-        aUnDrive = aUnDrive || enfant[idPropriete].toString() == "drive";
-        if (p != nullptr && enfant.hasProperty (valeurPropriete) && valeurNonFinie (enfant[valeurPropriete]))
-            enfant.setProperty (valeurPropriete, parametres.getRawParameterValue (p->paramID)->load(), nullptr);
-    }
+        catch (...)
+        {
+            // A load that fails half way leaves the state as it was, as for a refused chunk.
+            parametres.replaceState (avant);
+            changerMoteur (moteurAvant);
+        }
+    });
+}
 
-    // JUCE would reset a parameter the chunk does not mention to its default; it keeps
-    // its current value instead.
-    for (auto* parametre : getParameters())
-        if (auto* p = dynamic_cast<juce::RangedAudioParameter*> (parametre))
-            if (! arbre.getChildWithProperty (idPropriete, p->paramID).isValid())
-            {
-                juce::ValueTree enfant (typeParametre);
-                enfant.setProperty (idPropriete, p->paramID, nullptr);
-                enfant.setProperty (valeurPropriete, parametres.getRawParameterValue (p->paramID)->load(), nullptr);
-                arbre.appendChild (enfant, nullptr);
-            }
-    parametres.replaceState (arbre);
+void SorvettaProcessor::appliquerEtat (const korvane::etat::EtatLu& lu)
+{
+    // Chunks older than the sound-version switch keep the sound of version 1.1.
+    const int version = lu.moteur.value_or (1) == 1 ? 1 : 2;
+
+    // A parameter the chunk gives no value keeps its current one.
+    std::vector<std::pair<juce::String, float>> valeurs;
+    for (const auto& id : idsParametres())
+    {
+        const auto trouve = lu.valeurs.find (id);
+        valeurs.emplace_back (id, trouve != lu.valeurs.end() ? trouve->second
+                                                             : parametres.getRawParameterValue (id)->load());
+    }
+    parametres.replaceState (korvane::etat::arbreCanonique (typeEtat, version, valeurs));
 
     // Chunks older than the input drive derive it from their bias.
-    if (! aUnDrive)
+    if (! lu.connaitLeDrive)
         if (auto* drive = parametres.getParameter ("drive"))
         {
             const float valeur = juce::jlimit (-12.0f, 24.0f, 0.3f * valeursBrutes.grain->load() - 12.0f);
@@ -71,8 +85,5 @@ void SorvettaProcessor::setStateInformation (const void* data, int sizeInBytes)
                 drive->setValueNotifyingHost (drive->convertTo0to1 (valeur));
         }
 
-    // Chunks older than the sound-version switch keep the sound of version 1.1.
-    reglerMoteur (xml->hasAttribute ("moteur")
-                      ? korvane::texte::entierDecimal (xml->getStringAttribute ("moteur").toRawUTF8())
-                      : 1);
+    changerMoteur (version);
 }

@@ -1,4 +1,5 @@
 #include "core/ParametreBascule.h"
+#include "core/AppelHote.h"
 
 ParametreBascule::ParametreBascule (const juce::ParameterID& id, const juce::String& nom, bool parDefaut)
     : juce::RangedAudioParameter (id, nom),
@@ -15,10 +16,14 @@ void ParametreBascule::setValue (float nouvelle)
 
 juce::String ParametreBascule::getText (float normalisee, int longueurMax) const
 {
-    return static_cast<const juce::AudioProcessorParameter&> (textes).getText (normalisee, longueurMax);
+    return korvane::hote::proteger (
+        [&] { return static_cast<const juce::AudioProcessorParameter&> (textes).getText (normalisee, longueurMax); },
+        juce::String());
 }
 
 float ParametreBascule::getValueForText (const juce::String& texte) const
 {
-    return static_cast<const juce::AudioProcessorParameter&> (textes).getValueForText (texte);
+    return korvane::hote::proteger (
+        [&] { return static_cast<const juce::AudioProcessorParameter&> (textes).getValueForText (texte); },
+        valeur.load());
 }

@@ -1,16 +1,22 @@
+#include "core/AppelHote.h"
 #include "core/ParametreBascule.h"
+#include "core/ParametreReel.h"
 #include "core/SorvettaProcessor.h"
 #include "core/TexteDecibels.h"
 
 juce::String texteDb (float valeur, int)
 {
-    const auto texte = juce::String ((double) valeur, 1);
-    return valeur > 0.04f ? "+" + texte : texte;
+    return korvane::hote::proteger (
+        [valeur] {
+        const auto texte = juce::String ((double) valeur, 1);
+        return valeur > 0.04f ? "+" + texte : texte;
+        },
+        juce::String());
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout SorvettaProcessor::creerParametres()
 {
-    using Float = juce::AudioParameterFloat;
+    using Float = ParametreReel;
     using Choice = juce::AudioParameterChoice;
     using Bool = ParametreBascule;
     using juce::ParameterID;

@@ -1,3 +1,4 @@
+#include "core/AppelHote.h"
 #include "core/SorvettaProcessor.h"
 
 #include "autocalibration/Analyses.h"
@@ -7,7 +8,7 @@ SorvettaProcessor::SorvettaProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Entree", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Sortie", juce::AudioChannelSet::stereo(), true)),
-      parametres (*this, nullptr, "SORVETTA", creerParametres())
+      parametres (*this, nullptr, typeEtat, creerParametres())
 {
     auto& v = valeursBrutes;
     for (auto [pointeur, id] : { std::pair { &v.grain, "grain" },
@@ -44,16 +45,20 @@ const juce::String SorvettaProcessor::getName() const
 
 juce::AudioProcessorEditor* SorvettaProcessor::createEditor()
 {
-    return new SorvettaEditor (*this);
+    // The wrapper shows no editor for a null one.
+    return korvane::hote::proteger ([this]() -> juce::AudioProcessorEditor* { return new SorvettaEditor (*this); },
+                                    static_cast<juce::AudioProcessorEditor*> (nullptr));
 }
 
 // getStateInformation, setStateInformation: EtatSauvegarde.cpp
 
 void SorvettaProcessor::updateTrackProperties (const TrackProperties& properties)
 {
-    if (properties.name.isEmpty())
-        return;
-    membre.changerPiste (properties.name);
+    korvane::hote::proteger ([&] {
+        if (properties.name.isEmpty())
+            return;
+        membre.changerPiste (properties.name);
+    });
 }
 
 bool SorvettaProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -9,6 +9,11 @@
 
 #include <atomic>
 
+namespace korvane::etat
+{
+struct EtatLu;
+}
+
 /** The plug-in's audio processor: one per instance. It owns every audio-side object
     by value; members are declared in construction order and destroyed in reverse, so
     background threads (network, auto-calibration) end before what they read. */
@@ -65,6 +70,9 @@ public:
         suspended. Message thread or the host's state thread. */
     void reglerMoteur (int version);
 
+    /** Type of the state tree, and root tag of a saved state. */
+    static constexpr const char* typeEtat = "SORVETTA";
+
     /** Snapshot of the current sound's settings from the raw parameter values. Any thread. */
     Magnetophone::Reglages lireReglages() const noexcept;
 
@@ -104,9 +112,44 @@ public:
     double frequence = 0.0;
     int tailleBloc = 0;
     float gainSortie = 1.0f;
+
+private:
+    /** Writes the sound version into the state tree on the message thread, for a switch made
+        on another one. */
+    struct EcritureMoteur final : juce::AsyncUpdater
+    {
+        explicit EcritureMoteur (SorvettaProcessor& p)
+            : processeur (p)
+        {
+        }
+        ~EcritureMoteur() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override;
+        SorvettaProcessor& processeur;
+    };
+
+    /** Taken by whatever prepares the engines or touches the state tree outside JUCE's own
+        timer: preparation, the sound-version switch, state save and load. They may come from
+        the message thread and the host's other threads at once. */
+    juce::CriticalSection verrouEtat;
+    /** The last preparation of the engines failed: processing stays suspended. */
+    bool moteursEnEchec = false;
+    EcritureMoteur ecritureMoteur { *this };
+
+public:
     korvane::autoreglage::Auto reglageAuto; // last member: destroyed first, its worker joined
 
 private:
+    /** Both engines for frequence and tailleBloc; on failure processing must stay suspended. */
+    void preparerMoteurs (int canaux) noexcept;
+    /** Steps of the sound-version switch past the tree write (under verrouEtat). */
+    void changerMoteur (int version);
+    /** The tree's "moteur" from the atomic one, now on the message thread, later elsewhere. */
+    void ecrireMoteurDansArbre();
+    /** A loaded state in place of the current one (under verrouEtat). */
+    void appliquerEtat (const korvane::etat::EtatLu&);
+    /** Parameter ids, in the order of a saved state. */
+    juce::StringArray idsParametres() const;
+
     /** Channels the engines are prepared for: the main input's, limited to 1..2. */
     int canauxPrepares() const noexcept;
 

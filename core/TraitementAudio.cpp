@@ -1,3 +1,4 @@
+#include "core/AppelHote.h"
 #include "core/SorvettaProcessor.h"
 
 #include <cmath>
@@ -8,21 +9,60 @@ int SorvettaProcessor::canauxPrepares() const noexcept
     return entree != nullptr ? juce::jlimit (1, 2, entree->getNumberOfChannels()) : 1;
 }
 
+namespace
+{
+/** The host's rate, within what the engines and the capture take: they size tables and rings
+    from it and convert it to int. Infinity or not a number gives 0, for which the engines take
+    their own default and the capture none; above four times the fastest audio interfaces, that
+    bound. Any real rate passes as it is. */
+double frequenceUtilisable (double frequenceHote) noexcept
+{
+    constexpr double frequenceMax = 4 * 768000.0;
+    return std::isfinite (frequenceHote) ? juce::jmin (frequenceHote, frequenceMax) : 0.0;
+}
+} // namespace
+
 void SorvettaProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    frequence = sampleRate;
-    tailleBloc = juce::jmax (maximumExpectedSamplesPerBlock, 32);
-    const int canaux = canauxPrepares();
+    korvane::hote::proteger ([&] {
+        const double fs = frequenceUtilisable (sampleRate);
+        const int canaux = canauxPrepares();
+        int latence = 0;
+        {
+            const juce::ScopedLock verrou (verrouEtat);
+            frequence = fs;
+            tailleBloc = juce::jmax (maximumExpectedSamplesPerBlock, 32);
+            const bool etaitEnEchec = moteursEnEchec;
+            preparerMoteurs (canaux);
+            if (moteursEnEchec != etaitEnEchec)
+                suspendProcessing (moteursEnEchec);
+            latence = magnetophone.latence;
+            gainSortie = -1.0f;
+        }
 
-    magnetophone11.preparer (sampleRate, tailleBloc, canaux, 0);
-    magnetophone.preparer (sampleRate, tailleBloc, canaux, 0);
+        // Both sound versions report the tape engine's latency. Outside the lock: the host
+        // may answer the change on another thread.
+        if (latence != getLatencySamples())
+            setLatencySamples (latence);
 
-    // Both sound versions report the tape engine's latency.
-    if (magnetophone.latence != getLatencySamples())
-        setLatencySamples (magnetophone.latence);
+        reglageAuto.preparer (fs, canaux);
+    });
+}
 
-    gainSortie = -1.0f;
-    reglageAuto.preparer (sampleRate, canaux);
+void SorvettaProcessor::preparerMoteurs (int canaux) noexcept
+{
+    try
+    {
+        magnetophone11.preparer (frequence, tailleBloc, canaux, 0);
+        magnetophone.preparer (frequence, tailleBloc, canaux, 0);
+        moteursEnEchec = false;
+    }
+    catch (...)
+    {
+        // Half-prepared engines must not run: processing stays suspended (silent) until a
+        // preparation succeeds.
+        moteursEnEchec = true;
+    }
 }
 
 template <typename Fonction>
@@ -103,21 +143,42 @@ void SorvettaProcessor::appliquerGainSortie11 (juce::AudioBuffer<float>& buffer,
 
 void SorvettaProcessor::reglerMoteur (int version)
 {
-    const int m = version == 1 ? 1 : 2;
-    parametres.state.setProperty ("moteur", m, nullptr);
+    korvane::hote::proteger ([&] {
+        const juce::ScopedLock verrou (verrouEtat);
+        changerMoteur (version == 1 ? 1 : 2);
+        ecrireMoteurDansArbre();
+    });
+}
+
+void SorvettaProcessor::changerMoteur (int m)
+{
     if (m == moteur.load())
         return;
 
     suspendProcessing (true);
     moteur.exchange (m);
     if (frequence > 0.0)
-    {
-        const int canaux = canauxPrepares();
-        magnetophone11.preparer (frequence, tailleBloc, canaux, 0);
-        magnetophone.preparer (frequence, tailleBloc, canaux, 0);
-    }
+        preparerMoteurs (canauxPrepares());
     gainSortie = -1.0f;
-    suspendProcessing (false);
+    suspendProcessing (moteursEnEchec);
+}
+
+void SorvettaProcessor::ecrireMoteurDansArbre()
+{
+    // JUCE's tree may be written only on the message thread, where its parameter state's
+    // timer writes it too; the lock keeps the state calls of other threads out meanwhile.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        const juce::ScopedLock verrou (verrouEtat);
+        parametres.state.setProperty ("moteur", moteur.load(), nullptr);
+    }
+    else
+        ecritureMoteur.triggerAsyncUpdate();
+}
+
+void SorvettaProcessor::EcritureMoteur::handleAsyncUpdate()
+{
+    korvane::hote::proteger ([this] { processeur.ecrireMoteurDansArbre(); });
 }
 
 const Mesures& SorvettaProcessor::mesuresActives() const noexcept

@@ -11,3 +11,18 @@ cd build-asan
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 ctest -L sanitiseurs --output-on-failure --timeout 600 --parallel "$(nproc)"
+
+# Threads: the state, sound-switch and parameter paths from several threads at once, with
+# ThreadSanitizer (build-tsan); the first data race fails the run.
+cd ..
+drapeauxTsan="-fsanitize=thread -fno-omit-frame-pointer -gline-tables-only"
+mkdir -p build-tsan
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DCMAKE_C_FLAGS="$drapeauxTsan" -DCMAKE_CXX_FLAGS="$drapeauxTsan" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
+    -DKORVANE_TESTS=OFF -DKORVANE_SANITISEURS=ON > build-tsan/configuration.log 2>&1 \
+    || { cat build-tsan/configuration.log; exit 1; }
+cmake --build build-tsan --parallel "$(nproc)" --target sanitiseurs_concurrence
+cd build-tsan
+TSAN_OPTIONS=halt_on_error=1:abort_on_error=1:second_deadlock_stack=1 \
+    ctest -L concurrence --output-on-failure --timeout 300

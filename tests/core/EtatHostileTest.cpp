@@ -61,6 +61,47 @@ void verifierFinis (SorvettaProcessor& p)
         }
 }
 
+/** A save as the state defines it: root "SORVETTA" with "moteur" 1 or 2 only, one PARAM
+    (id, value) per parameter in id order, nothing more; so its size is bounded too. */
+void verifierDisposition (const juce::MemoryBlock& bloc)
+{
+    ASSERT_LT (bloc.getSize(), 1100u);
+    ASSERT_GT (bloc.getSize(), 9u);
+    const auto* octets = static_cast<const char*> (bloc.getData());
+    const auto texte = juce::String::fromUTF8 (octets + 8, (int) bloc.getSize() - 9);
+    ASSERT_TRUE (texte.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <SORVETTA moteur=\"")) << texte;
+    const auto xml = juce::parseXML (texte);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getNumAttributes(), 1);
+    EXPECT_TRUE (xml->getStringAttribute ("moteur") == "1" || xml->getStringAttribute ("moteur") == "2");
+    const char* ids[] = { "bande", "bruit",  "cal",      "drive",  "ecoute",  "grain",  "ips",
+                          "lien",  "output", "pleurage", "sortie", "souffle", "vitesse" };
+    ASSERT_EQ (xml->getNumChildElements(), 13) << texte;
+    int i = 0;
+    for (const auto* enfant : xml->getChildIterator())
+    {
+        EXPECT_EQ (enfant->getTagName(), "PARAM");
+        EXPECT_EQ (enfant->getNumAttributes(), 2);
+        EXPECT_EQ (enfant->getAttributeName (0), "id");
+        EXPECT_EQ (enfant->getAttributeValue (0), ids[i++]);
+        EXPECT_EQ (enfant->getAttributeName (1), "value");
+        EXPECT_EQ (enfant->getFirstChildElement(), nullptr);
+    }
+}
+
+void verifierMemesReglages (SorvettaProcessor& p, SorvettaProcessor& attendu)
+{
+    for (auto* parametre : attendu.getParameters())
+    {
+        if (auto* r = dynamic_cast<juce::RangedAudioParameter*> (parametre))
+        {
+            EXPECT_EQ (valeur (p, r->paramID.toRawUTF8()), valeur (attendu, r->paramID.toRawUTF8())) << r->paramID;
+        }
+    }
+    EXPECT_EQ (p.moteur.load(), attendu.moteur.load());
+    EXPECT_EQ ((int) p.parametres.state.getProperty ("moteur"), attendu.moteur.load());
+}
+
 enum class Issue
 {
     ignore,
@@ -147,6 +188,44 @@ std::vector<CasChunk> casHostiles()
         { "the five entities in any case", chunk ("<SORVETTA a=\"&amp;&QUOT;&Apos;&lt;&gt;\" moteur=\"2\"/>"),
           Issue::accepte },
         { "number of many digits", chunk ("<SORVETTA moteur=\"" + repete ("9", 400) + "\"/>"), Issue::accepte },
+        // JUCE's value tree turns an attribute named "base64:..." into a block of the size its
+        // text announces: thrown out of setStateInformation, or saved back as megabytes.
+        { "base64 attribute of the root",
+          "56433221250000003c534f525645545441206d6f746575723d223222206261736536343a783d222d312e222f3e00",
+          Issue::accepte },
+        { "base64 attribute of three thousand million", chunk ("<SORVETTA moteur=\"2\" base64:x=\"3000000000.\"/>"),
+          Issue::accepte },
+        { "base64 attribute of the lowest int", chunk ("<SORVETTA moteur=\"2\" base64:x=\"-2147483648.\"/>"),
+          Issue::accepte },
+        { "base64 attribute of an unknown child",
+          chunk ("<SORVETTA moteur=\"2\"><PARAM id=\"drive\" value=\"1.5\"/><X base64:y=\"50000000.\"/>"
+                 "<PARAM id=\"grain\" value=\"40.0\"/></SORVETTA>"),
+          Issue::accepte },
+        { "base64 attribute of a PARAM",
+          chunk ("<SORVETTA moteur=\"2\"><PARAM id=\"drive\" value=\"1.5\" "
+                 "base64:value=\"50000000.\"/></SORVETTA>"),
+          Issue::accepte },
+        // Kept attributes grew every save until the plug-in refused its own.
+        { "2,000 four-byte characters in an attribute",
+          chunk ("<SORVETTA moteur=\"2\" x=\"" + repete ("\xf0\x9f\x8e\xb8", 2000)
+                 + "\"><PARAM id=\"drive\" value=\"2.0\"/></SORVETTA>"),
+          Issue::accepte },
+        { "15,900-byte attribute",
+          chunk ("<SORVETTA moteur=\"2\" x=\"" + repete ("a", 15900)
+                 + "\"><PARAM id=\"drive\" value=\"2.0\"/></SORVETTA>"),
+          Issue::accepte },
+        { "repeated PARAM ids",
+          chunk ("<SORVETTA moteur=\"2\"><PARAM id=\"drive\" value=\"1.0\"/><PARAM id=\"drive\" value=\"2.0\"/>"
+                 "<PARAM id=\"grain\" value=\"10\"/><PARAM id=\"grain\" value=\"nan\"/></SORVETTA>"),
+          Issue::accepte },
+        { "lower-case root", chunk ("<sorvetta moteur=\"2\"><PARAM id=\"drive\" value=\"2.0\"/></sorvetta>"),
+          Issue::accepte },
+        { "drive without a value", chunk ("<SORVETTA moteur=\"2\"><PARAM id=\"drive\"/></SORVETTA>"), Issue::accepte },
+        { "comments, text and unknown children",
+          chunk ("<SORVETTA moteur=\"1\" y=\"z\"><!-- c --><Q><PARAM id=\"drive\" value=\"9\"/></Q>texte"
+                 "<PARAM id=\"inconnu\" value=\"3\"/><PARAM id=\"drive\" value=\"2.0\" autre=\"x\">t</PARAM>"
+                 "</SORVETTA>"),
+          Issue::accepte },
         };
 }
 
@@ -176,10 +255,13 @@ TEST_P (ChunkHostile, SeChargeViteEtLaisseDesParametresFinis)
     }
     verifierFinis (p);
 
-    // Whatever was kept saves and loads back to itself.
+    // The save holds the state's own layout and nothing else, and a new instance loads it to
+    // the same settings.
     const auto apres = sauver (p);
+    verifierDisposition (apres);
     SorvettaProcessor autre;
     charger (autre, apres);
+    verifierMemesReglages (autre, p);
     EXPECT_EQ (sauver (autre), apres);
 }
 
@@ -213,10 +295,13 @@ TEST (EtatSauvegarde, OnlyParamChildrenSetParameters)
 {
     SorvettaProcessor p;
     regler (p, "grain", 50.0f);
+    regler (p, "drive", 4.0f);
     charger (p, essaiHexa::octets (chunk ("<SORVETTA moteur=\"2\"><X id=\"drive\" value=\"20\"/>"
                                           "<X id=\"grain\" value=\"90\"/></SORVETTA>")));
     EXPECT_FLOAT_EQ (valeur (p, "grain"), 50.0f);
-    EXPECT_NEAR (valeur (p, "drive"), 3.0f, 1e-4f); // migrated: no PARAM child is the drive
+    // Any child with the drive's id, PARAM or not, marks a chunk that knows the drive: no
+    // migration (which would give +3 dB), and no PARAM to set it.
+    EXPECT_FLOAT_EQ (valeur (p, "drive"), 4.0f);
 }
 
 TEST (EtatSauvegarde, LaVersionDuSonLitLEntierComplet)
@@ -249,4 +334,101 @@ TEST (EtatSauvegarde, UnAttributRepeteLitLePremier)
     juce::MemoryBlock bloc;
     p.getStateInformation (bloc);
     EXPECT_FALSE (juce::String::fromUTF8 ((const char*) bloc.getData() + 8, (int) bloc.getSize() - 9).contains ("nan"));
+}
+
+TEST (EtatSauvegarde, RienDAutreQueLEtatNeRevientALaSauvegarde)
+{
+    SorvettaProcessor p;
+    charger (p, essaiHexa::octets (chunk ("<sorvetta moteur=\"2\" base64:x=\"-1.\" y=\"" + repete ("a", 15000)
+                                          + "\"><!-- note --><X base64:y=\"50000000.\" id=\"z\"/>"
+                                            "<PARAM id=\"drive\" value=\"2.5\" base64:v=\"9.\"><Y/></PARAM>"
+                                            "<PARAM id=\"inconnu\" value=\"1\"/></sorvetta>")));
+    EXPECT_FLOAT_EQ (valeur (p, "drive"), 2.5f);
+    EXPECT_EQ (p.moteur.load(), 2);
+    const auto bloc = sauver (p);
+    verifierDisposition (bloc);
+    SorvettaProcessor neuf;
+    regler (neuf, "drive", 2.5f);
+    EXPECT_EQ (bloc, sauver (neuf));
+}
+
+TEST (EtatSauvegarde, ParmiDesIdsRepetesLeDernierQuiDonneUneValeurGagne)
+{
+    SorvettaProcessor p;
+    charger (p, essaiHexa::octets (chunk ("<SORVETTA moteur=\"2\"><PARAM id=\"drive\" value=\"1.0\"/>"
+                                          "<PARAM id=\"drive\" value=\"2.0\"/><PARAM id=\"grain\" value=\"10\"/>"
+                                          "<PARAM id=\"grain\" value=\"nan\"/><PARAM id=\"grain\"/>"
+                                          "<X id=\"grain\" value=\"70\"/></SORVETTA>")));
+    EXPECT_FLOAT_EQ (valeur (p, "drive"), 2.0f);
+    EXPECT_FLOAT_EQ (valeur (p, "grain"), 10.0f);
+}
+
+TEST (EtatSauvegarde, UnDriveSansValeurGardeLeDriveActuelEtArreteLaMigration)
+{
+    SorvettaProcessor p;
+    regler (p, "drive", 5.0f);
+    regler (p, "grain", 90.0f); // migrated, the drive would become +15 dB
+    charger (p, essaiHexa::octets (chunk ("<SORVETTA moteur=\"2\"><PARAM id=\"drive\"/></SORVETTA>")));
+    EXPECT_FLOAT_EQ (valeur (p, "drive"), 5.0f);
+    EXPECT_FLOAT_EQ (valeur (p, "grain"), 90.0f);
+}
+
+namespace
+{
+/** A host whose parameter callback throws once, at the n-th change after it is armed. */
+struct HoteQuiLance final : juce::AudioProcessorListener
+{
+    int restants = 0;
+    bool alance = false;
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
+    {
+        if (restants > 0 && --restants == 0)
+        {
+            alance = true;
+            throw std::runtime_error ("host callback");
+        }
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+};
+} // namespace
+
+TEST (EtatSauvegarde, UnChargementQuiEchoueLaisseLEtatCommeIlEtait)
+{
+    // Every parameter changes and the drive is migrated, so that each change is a place to fail.
+    const auto bloc = essaiHexa::octets (chunk (
+        "<SORVETTA moteur=\"2\"><PARAM id=\"bande\" value=\"0\"/><PARAM id=\"bruit\" value=\"1\"/>"
+        "<PARAM id=\"cal\" value=\"3\"/><PARAM id=\"ecoute\" value=\"0\"/><PARAM id=\"grain\" value=\"90\"/>"
+        "<PARAM id=\"ips\" value=\"3\"/><PARAM id=\"lien\" value=\"0\"/><PARAM id=\"output\" value=\"6\"/>"
+        "<PARAM id=\"pleurage\" value=\"40\"/><PARAM id=\"sortie\" value=\"3\"/><PARAM id=\"souffle\" value=\"9\"/>"
+        "<PARAM id=\"vitesse\" value=\"1\"/></SORVETTA>"));
+    int echecs = 0;
+    for (int n = 1; n < 20; ++n)
+    {
+        SCOPED_TRACE (n);
+        SorvettaProcessor p;
+        reglerAutrement (p);
+        preparer (p, 48000.0, 256);
+        const auto avant = sauver (p);
+        HoteQuiLance hote;
+        p.addListener (&hote);
+        hote.restants = n;
+        EXPECT_NO_THROW (charger (p, bloc));
+        p.removeListener (&hote);
+        if (! hote.alance)
+            continue;
+        ++echecs;
+        EXPECT_EQ (sauver (p), avant);
+        EXPECT_EQ (p.moteur.load(), 1);
+        EXPECT_EQ ((int) p.parametres.state.getProperty ("moteur"), 1);
+        EXPECT_FALSE (p.isSuspended());
+    }
+    EXPECT_GE (echecs, 13);
+}
+
+TEST (EtatSauvegarde, UneSauvegardeRemplaceLeContenuDuBloc)
+{
+    SorvettaProcessor p;
+    juce::MemoryBlock bloc ("reste", 5);
+    p.getStateInformation (bloc);
+    verifierDisposition (bloc);
 }

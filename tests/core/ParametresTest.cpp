@@ -170,3 +170,35 @@ TEST (Parametres, LesTextesDesBasculesSontCeuxDeJuce)
     EXPECT_TRUE (lien->isDiscrete());
     EXPECT_TRUE (lien->isBoolean());
 }
+
+TEST (Parametres, UnTexteNonFiniLaisseLaValeurCommeElleEst)
+{
+    SorvettaProcessor processeur;
+    // Away from the defaults, so that a reset would show.
+    for (auto [id, v] : { std::pair { "drive", 7.5f }, { "grain", 64.0f }, { "output", -3.0f }, { "sortie", 2.0f } })
+    {
+        auto* p = processeur.parametres.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (v));
+    }
+    for (auto* parametre : processeur.getParameters())
+    {
+        SCOPED_TRACE (parametre->getName (100));
+        const float actuelle = parametre->getValue();
+        for (const char* texte : { "nan", "NaN", "-nan", "inf", "-inf", "Infinity", "1e999", "-1e999" })
+        {
+            const float v = parametre->getValueForText (texte);
+            EXPECT_TRUE (std::isfinite (v)) << texte;
+            if (dynamic_cast<juce::AudioParameterFloat*> (parametre) != nullptr)
+            {
+                EXPECT_EQ (v, actuelle) << texte;
+            }
+        }
+    }
+
+    // Ordinary text still reads as before.
+    auto* drive = processeur.parametres.getParameter ("drive");
+    EXPECT_FLOAT_EQ (drive->convertFrom0to1 (drive->getValueForText ("+6.5")), 6.5f);
+    EXPECT_FLOAT_EQ (drive->convertFrom0to1 (drive->getValueForText ("99")), 24.0f);
+    auto* grain = processeur.parametres.getParameter ("grain");
+    EXPECT_FLOAT_EQ (grain->convertFrom0to1 (grain->getValueForText ("42 %")), 42.0f);
+}
