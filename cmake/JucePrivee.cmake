@@ -50,13 +50,14 @@ if(NOT EXISTS "${_marque}" OR NOT _etat_copie STREQUAL _etat OR "${_juce_config}
         "const auto& mapping = map[busIndex];"
         ${KORVANE_CORRECTIF_JUCE})
 
-    # Network peers are untrusted. A frame header announcing more than 1 MiB, or with
-    # the wrong magic number, drops the connection (and says so) instead of allocating
-    # whatever size it announces or stopping the reader silently.
+    # Network peers are untrusted. A frame header announcing more than the payload cap
+    # (64 KiB, tailleMaxCharge in network/ControleCharge.h), or with the wrong magic
+    # number, drops the connection (and says so) before any of the payload is read,
+    # instead of allocating whatever size it announces or stopping the reader silently.
     korvane_corriger("juce_events/interprocess/juce_InterprocessConnection.cpp"
         [=[         && ByteOrder::swapIfBigEndian (messageHeader[0]) == magicMessageHeader)]=]
         [=[         && ByteOrder::swapIfBigEndian (messageHeader[0]) == magicMessageHeader
-         && ByteOrder::swapIfBigEndian (messageHeader[1]) <= (uint32) (1 << 20))]=])
+         && ByteOrder::swapIfBigEndian (messageHeader[1]) <= (uint32) 65536)]=])
     korvane_corriger("juce_events/interprocess/juce_InterprocessConnection.cpp"
         [=[    if (bytes < 0)
     {

@@ -1,4 +1,5 @@
 #include "network/Membre.h"
+#include "network/Prise.h"
 #include "network/TexteJson.h"
 #include "core/TexteExterieur.h"
 
@@ -25,15 +26,25 @@ float enFloat (const juce::var& nombre)
 } // namespace
 
 Membre::Connexion::Connexion (Membre& proprietaire)
-    : juce::InterprocessConnection (proprietaire.filMessages, magieReseau),
+    : juce::InterprocessConnection (false, magieReseau),
+      enAttente (FileTrames::creer ([this] (const juce::MemoryBlock& charge) { traiter (charge); })),
       membre (&proprietaire)
 {
 }
 
 Membre::Connexion::~Connexion()
 {
-    // Closes the socket and joins the reading thread: no callback can follow.
+    // Closes the socket and joins the reading thread, then waits for a frame being handled:
+    // no callback can follow.
     disconnect (-1, Notify::no);
+    enAttente->fermer();
+}
+
+void Membre::Connexion::connectionMade()
+{
+    // JUCE calls it with the new socket in place and before its reader starts.
+    if (auto* prise = getSocket())
+        bouclee = priseSurElleMeme (prise->getRawSocketHandle());
 }
 
 void Membre::Connexion::connectionLost()
@@ -42,6 +53,35 @@ void Membre::Connexion::connectionLost()
 }
 
 void Membre::Connexion::messageReceived (const juce::MemoryBlock& charge)
+{
+    if (! membre->filMessages)
+    {
+        traiter (charge);
+        return;
+    }
+
+    bool gardee = false;
+    try
+    {
+        gardee = enAttente->deposer (charge);
+    }
+    catch (...)
+    {
+        // Out of memory: the frame is lost, and so is the connection.
+    }
+
+    // A leader writing faster than the message thread reads: drop it as for a bad frame.
+    // The leader sees the connection close; the member reconnects at once.
+    if (! gardee)
+    {
+        if (auto* prise = getSocket())
+            couperPrise (prise->getRawSocketHandle());
+        membre->connecte.exchange (false);
+        membre->notify();
+    }
+}
+
+void Membre::Connexion::traiter (const juce::MemoryBlock& charge)
 {
     try
     {
@@ -75,9 +115,24 @@ Membre::~Membre()
             connexionCourante->disconnect (-1, juce::InterprocessConnection::Notify::no);
     }
     stopThread (3000);
+    remplacerConnexion (nullptr);
+}
 
+void Membre::remplacerConnexion (std::unique_ptr<Connexion> nouvelle)
+{
+    {
+        const std::lock_guard<std::mutex> garde (verrou);
+        std::swap (connexionCourante, nouvelle);
+    }
+    nouvelle.reset();
+}
+
+std::pair<size_t, size_t> Membre::tramesEnAttente()
+{
     const std::lock_guard<std::mutex> garde (verrou);
-    connexionCourante.reset();
+    if (connexionCourante == nullptr)
+        return {};
+    return { connexionCourante->enAttente->tramesEnAttente(), connexionCourante->enAttente->octetsEnAttente() };
 }
 
 void Membre::run()
@@ -155,12 +210,14 @@ void Membre::chercherChef()
     for (int port = base; port < base + nombrePorts && port <= 65535 && ! threadShouldExit(); ++port)
     {
         auto connexion = std::make_unique<Connexion> (*this);
-        if (connexion->connectToSocket ("127.0.0.1", port, 250))
+        // A socket connected to itself is no leader: it would hear its own frames.
+        if (connexion->connectToSocket ("127.0.0.1", port, 250) && ! connexion->surElleMeme())
         {
-            const std::lock_guard<std::mutex> garde (verrou);
-            connexionCourante = std::move (connexion);
-            connecte.exchange (true);
+            // The old connection goes first, so that its late loss report cannot clear the
+            // new connection's flag.
+            remplacerConnexion (std::move (connexion));
             dernierEnvoi = {};
+            connecte.exchange (true);
             break;
         }
     }
@@ -173,8 +230,7 @@ void Membre::chercherChef()
     }
     else
     {
-        const std::lock_guard<std::mutex> garde (verrou);
-        connexionCourante.reset();
+        remplacerConnexion (nullptr);
     }
 }
 
@@ -216,12 +272,6 @@ void Membre::traiterMessage (const juce::var& message)
         {
             reglerNormalise (parametre, enFloat (message["valeur"]));
         }
-    }
-    else if (type == "bonjour" && message["id"].toString() == id)
-    {
-        // Our own greeting came back: with nobody listening, a loopback connect can land
-        // on its own ephemeral port. Drop it and look for the real leader.
-        connecte.exchange (false);
     }
     else if (type != "bienvenue" && autreMessage)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "network/FileTrames.h"
 #include "network/Protocole.h"
 
 #include <juce_events/juce_events.h>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace korvane::reseau
 {
@@ -19,19 +21,31 @@ namespace korvane::reseau
 class Membre : public juce::Thread
 {
 public:
-    /** The connection to the leader; its callbacks arrive on the message thread. */
+    /** The connection to the leader. JUCE calls it on its own threads; the frames reach
+        traiterMessage on the message thread (filMessages) through a bounded FileTrames. A
+        leader that fills it is dropped, as for a malformed frame, and the member reconnects. */
     class Connexion final : public juce::InterprocessConnection
     {
     public:
         explicit Connexion (Membre& proprietaire);
         ~Connexion() override;
 
-        void connectionMade() override {}
+        /** Called while connecting, before the reader starts. */
+        void connectionMade() override;
         void connectionLost() override;
+        /** The connection's reading thread. */
         void messageReceived (const juce::MemoryBlock& charge) override;
 
+        /** Set on connecting: the socket's two ends are one (see priseSurElleMeme). */
+        bool surElleMeme() const noexcept { return bouclee; }
+
+        const std::shared_ptr<FileTrames> enAttente;
+
     private:
+        void traiter (const juce::MemoryBlock& charge);
+
         Membre* membre;
+        bool bouclee = false;
         JUCE_DECLARE_NON_COPYABLE (Connexion)
     };
 
@@ -64,6 +78,9 @@ public:
     /** True from a successful connection until the connection reports its loss. */
     std::atomic<bool> connecte { false };
 
+    /** Frames of the current connection waiting for the message thread, and their bytes. */
+    std::pair<size_t, size_t> tramesEnAttente();
+
 private:
     void chercherChef();
     void surveillerConnexion();
@@ -72,6 +89,10 @@ private:
 
     /** Sends one message if connected; nothing is queued otherwise. */
     void envoyer (const juce::var& message);
+
+    /** Makes the new connection the current one; the old one is destroyed outside the lock
+        (its destruction waits for a frame being handled on the message thread). */
+    void remplacerConnexion (std::unique_ptr<Connexion> nouvelle);
 
     // Only the member thread sends and replaces the connection; it takes the lock to
     // replace it, the destructor to close it.

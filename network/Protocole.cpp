@@ -4,7 +4,6 @@
 #include "network/ControleCharge.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 
 namespace korvane::reseau
@@ -36,12 +35,12 @@ juce::var lireMessage (const juce::MemoryBlock& charge)
     if (! contenu.has_value() || contenu->isEmpty())
         return {};
 
-    const auto* utf8 = contenu->toRawUTF8();
-    if (! chargeAcceptable (utf8, std::strlen (utf8)))
+    const auto lisible = chargeLisible (contenu->toRawUTF8(), contenu->getNumBytesAsUTF8());
+    if (! lisible.has_value())
         return {};
 
     juce::var resultat;
-    if (juce::JSON::parse (*contenu, resultat).failed())
+    if (juce::JSON::parse (*lisible, resultat).failed())
         return {};
     return resultat;
 }

@@ -32,10 +32,18 @@ std::vector<CasCharge> casHostiles()
         { "truncated sequence at the end", hexa ("{\"type\": \"a\"}") + "e282", false },
         { "surrogate in a string", hexa ("{\"type\": \"") + "eda080" + hexa ("\"}"), false },
         { "continuation bytes past the end", hexa ("[\"") + essaiHexa::repete ("c3", 31), false },
-        // Integers JUCE accumulates in 64 bits without a check.
+        // Integers JUCE accumulates in 64 bits without a check: read as doubles instead.
         { "twenty digits", hexa ("{\"type\": \"regler\", \"parametre\": \"drive\", \"brut\": 99999999999999999999}"),
-          false },
-        { "twenty digits negative", hexa ("[-99999999999999999999]"), false },
+          true },
+        { "twenty digits negative", hexa ("[-99999999999999999999]"), true },
+        { "nineteen digits", hexa ("[1234567890123456789, 9223372036854775808]"), true },
+        { "four hundred digits", hexa ("[" + std::string (400, '9') + "]"), true },
+        { "long integer with fraction and exponent", hexa ("[" + std::string (300, '1') + ".25e-299]"), true },
+        { "long integer with a ten-digit exponent", hexa ("[" + std::string (30, '1') + "e1000000000]"), false },
+        { "long integers up to the size cap",
+          hexa ("[" + std::string (korvane::reseau::tailleMaxCharge - 2, '9') + "]"), true },
+        { "long integer right after a string", hexa ("[\"a\"12345678901234567890]"), false },
+        { "long integer after a point", hexa ("[0.12345678901234567890123, 5.]"), true },
         { "minus before a letter", hexa ("[-x]"), false },
         { "minus before a non-ASCII digit", hexa ("[- ") + "efbc99" + hexa ("]"), false },
         // Found by fuzzing: an exponent JUCE's number reader accumulates in an int.
@@ -53,6 +61,7 @@ std::vector<CasCharge> casHostiles()
         { "nesting at the bound", hexa (std::string (32, '[') + std::string (32, ']')), true },
         { "beyond the size cap", hexa ("[\"" + std::string (korvane::reseau::tailleMaxCharge, 'a') + "\"]"), false },
         { "zero byte ends the text", hexa ("[1]") + "00" + essaiHexa::repete ("c19b", 100), true },
+        { "lone surrogate escapes", hexa ("[\"\\ud800\\udfff\"]"), true },
         { "non-ASCII text", hexa ("{\"type\": \"piste\", \"piste\": \"Basse \xc3\xa9lectrique \xf0\x9f\x8e\xb8\"}"),
           true },
     };
@@ -70,6 +79,11 @@ TEST_P (ChargeHostile, DecodeeOuRefuseeSansDommage)
     if (! GetParam().lu)
     {
         EXPECT_TRUE (message.isVoid());
+    }
+    else
+    {
+        // What was read, written back, reads again.
+        EXPECT_FALSE (lireMessage (korvane::reseau::ecrireMessage (message)).isVoid());
     }
 }
 

@@ -1,11 +1,14 @@
 // The member inside a real processor, seen from a peer that reads and writes the raw socket.
 #include "PairBrut.h"
 #include "core/SorvettaProcessor.h"
+#include "network/ControleCharge.h"
 #include "support/SurveillanceTempsReel.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -239,14 +242,11 @@ TEST_F (MembreConnecte, UnRenommageHorsConnexionPartDansLeBonjourSuivant)
 
 TEST_F (MembreConnecte, LesTramesMalformeesCoupentLaConnexionEtLeMembreRevient)
 {
-    const auto echo = [] (const Trame& t) {
-        juce::MemoryBlock b (t.entete, 8);
-        b.append (t.charge.getData(), t.charge.getSize());
-        return b;
-    };
     const juce::uint8 mauvaiseMagie[] = { 0x4B, 0x4F, 0x52, 0x56, 2, 0, 0, 0, '{', '}' };
     const juce::uint8 tailleEnorme[] = { 0x56, 0x52, 0x4F, 0x4B, 0xF0, 0xFF, 0xFF, 0x7F };
     const juce::uint8 tailleNegative[] = { 0x56, 0x52, 0x4F, 0x4B, 0xFF, 0xFF, 0xFF, 0xFF, '{', '}' };
+    // One byte over the payload cap, and none of the payload sent: the header alone drops it.
+    const juce::uint8 unOctetDeTrop[] = { 0x56, 0x52, 0x4F, 0x4B, 0x01, 0x00, 0x01, 0x00 };
 
     const struct
     {
@@ -256,8 +256,7 @@ TEST_F (MembreConnecte, LesTramesMalformeesCoupentLaConnexionEtLeMembreRevient)
         { "magic in the wrong byte order", { mauvaiseMagie, sizeof (mauvaiseMagie) } },
         { "2 GiB announced", { tailleEnorme, sizeof (tailleEnorme) } },
         { "size with the top bit set", { tailleNegative, sizeof (tailleNegative) } },
-        // What a loopback connect onto its own port looks like: the member hears its own "bonjour".
-        { "own bonjour echoed back", echo (bonjour) },
+        { "64 KiB and one byte announced", { unOctetDeTrop, sizeof (unOctetDeTrop) } },
     };
 
     for (const auto& c : cas)
@@ -272,6 +271,8 @@ TEST_F (MembreConnecte, LesTramesMalformeesCoupentLaConnexionEtLeMembreRevient)
 TEST_F (MembreConnecte, ReglerFixeUnParametreEnUnGesteComplet)
 {
     JournalGestes journal (*processeur);
+    const auto quatreCentsChiffres =
+        R"({"type": "regler", "parametre": "drive", "brut": )" + std::string (400, '7') + "}";
     ASSERT_TRUE (pair.envoyerJson (R"({"type": "regler", "parametre": "drive", "brut": 30})"));
     ASSERT_TRUE (attendre ([this] { return brut ("drive") == 24.0f; }));
     EXPECT_EQ (journal.lignes, juce::StringArray ({ "debut drive", "valeur drive", "fin drive" }));
@@ -292,6 +293,11 @@ TEST_F (MembreConnecte, ReglerFixeUnParametreEnUnGesteComplet)
         { R"({"type": "regler", "parametre": "drive", "valeur": 7})", "drive", 24.0f },
         { R"({"type": "regler", "parametre": "drive", "brut": -1e400})", "drive", -12.0f },
         { R"({"type": "regler", "parametre": "drive", "brut": 1e300})", "drive", 24.0f },
+        // Integers JUCE would add up past 64 bits are read as doubles, and clamped.
+        { R"({"type": "regler", "parametre": "drive", "brut": 1234567890123456789})", "drive", 24.0f },
+        { R"({"type": "regler", "parametre": "drive", "brut": -1234567890123456789})", "drive", -12.0f },
+        { R"({"type": "regler", "parametre": "grain", "brut": 1234567890123456789e-17})", "grain", 12.0f },
+        { quatreCentsChiffres.c_str(), "drive", 24.0f },
         { R"({"type": "regler", "parametre": "drive", "valeur": -1e300})", "drive", -12.0f },
         { R"({"type": "regler", "parametre": "ips", "brut": 7})", "ips", 3.0f },
         { R"({"type": "regler", "parametre": "lien", "valeur": 0})", "lien", 0.0f },
@@ -323,17 +329,241 @@ TEST_F (MembreConnecte, LesTramesQuiNeSontPasUnReglerUtilisableNeChangentRien)
 TEST_F (MembreConnecte, LesTramesHostilesSontJeteesEtLeMembreContinue)
 {
     // A local program posing as the leader: overlong brackets the parser once recursed into
-    // until the stack overflowed, and an integer it once overflowed.
+    // until the stack overflowed, and an exponent it would overflow.
     juce::MemoryBlock crochets;
-    for (int i = 0; i < 100000; ++i)
+    for (int i = 0; i < 32000; ++i)
         crochets.append ("\xc1\x9b", 2);
     ASSERT_TRUE (pair.envoyerTrame (crochets));
-    ASSERT_TRUE (pair.envoyerJson (R"({"type": "regler", "parametre": "drive", "brut": 99999999999999999999})"));
+    ASSERT_TRUE (pair.envoyerJson (R"({"type": "regler", "parametre": "drive", "brut": 1e1234567890})"));
     ASSERT_TRUE (pair.envoyerJson (R"({"type": "regler", "parametre": "drive", "brut": "1e-2147483649"})"));
 
     ASSERT_TRUE (pair.envoyerJson (R"({"type": "regler", "parametre": "grain", "brut": 77})"));
     ASSERT_TRUE (attendre ([this] { return brut ("grain") == 77.0f; }));
     EXPECT_EQ (brut ("drive"), 0.0f);
+    EXPECT_TRUE (processeur->membre.connecte.load());
+}
+
+TEST_F (MembreConnecte, UnChefQuiRelaieToutAChacunGardeLaMemeConnexionDixSecondes)
+{
+    // A leader that sends every message to every member, the sender included: the member
+    // hears its own "bonjour", "parametres" and "piste", which are no self-connection.
+    auto echo = [] (const Trame& t) {
+        juce::MemoryBlock b (t.entete, 8);
+        b.append (t.charge.getData(), t.charge.getSize());
+        return b;
+    };
+    const auto relayer = [&] (const Trame& t) {
+        const auto b = echo (t);
+        return pair.envoyerOctets (b.getData(), b.getSize());
+    };
+    ASSERT_TRUE (relayer (bonjour));
+
+    int connexions = 1, relayes = 1;
+    const auto fin = juce::Time::getMillisecondCounter() + 10000;
+    for (int tour = 0; juce::Time::getMillisecondCounter() < fin; ++tour)
+    {
+        if (tour == 20)
+            regler ("pleurage", 0.5f);
+        if (tour == 40)
+            nommer ("Basse");
+        if (auto trame = pair.lire (50))
+        {
+            ASSERT_TRUE (relayer (*trame));
+            ++relayes;
+        }
+        if (pair.connexionEnAttente())
+        {
+            ++connexions;
+            ASSERT_TRUE (pair.accepter());
+        }
+    }
+
+    EXPECT_EQ (connexions, 1);
+    EXPECT_GE (relayes, 3) << "bonjour, parametres and piste went round";
+    EXPECT_TRUE (processeur->membre.connecte.load());
+    ASSERT_TRUE (pair.envoyerJson (R"({"type": "regler", "parametre": "grain", "brut": 77})"));
+    EXPECT_TRUE (attendre ([this] { return brut ("grain") == 77.0f; })) << "on the first connection still";
+}
+
+namespace
+{
+/** Each number of a JSON text outside strings, as written. */
+juce::StringArray nombresDe (const juce::String& json)
+{
+    juce::StringArray nombres;
+    bool dansChaine = false, echappe = false;
+    juce::String courant;
+    for (const auto c : json)
+    {
+        if (dansChaine)
+        {
+            dansChaine = echappe || c != '"';
+            echappe = ! echappe && c == '\\';
+            continue;
+        }
+        if (juce::CharacterFunctions::isDigit (c) || (courant.isNotEmpty() && juce::String ("+-.eE").containsChar (c))
+            || (courant.isEmpty() && c == '-'))
+        {
+            courant += juce::String::charToString (c);
+            continue;
+        }
+        if (courant.isNotEmpty())
+            nombres.add (courant);
+        courant.clear();
+        dansChaine = c == '"';
+    }
+    return nombres;
+}
+
+int decimalesDe (const juce::String& nombre)
+{
+    const auto mantisse = nombre.upToFirstOccurrenceOf ("e", false, true);
+    const int exposant =
+        nombre.containsIgnoreCase ("e") ? nombre.fromFirstOccurrenceOf ("e", false, true).getIntValue() : 0;
+    const int apresLePoint =
+        mantisse.containsChar ('.') ? mantisse.fromFirstOccurrenceOf (".", false, false).length() : 0;
+    return juce::jmax (0, apresLePoint - exposant);
+}
+} // namespace
+
+TEST_F (MembreConnecte, LesNombresDeBonjourEtDeParametresOntAuPlusQuinzeDecimales)
+{
+    // Normalised values that are no short decimal in 32 bits, as a host's automation gives them.
+    regler ("pleurage", 1.0f / 3.0f);
+    regler ("drive", 0.123456789f);
+    regler ("grain", 0.65f);
+    regler ("sortie", 0.7071f);
+    std::optional<Trame> parametres;
+    ASSERT_TRUE (attendre ([&] { return (parametres = pair.lire (20)).has_value(); }));
+    ASSERT_EQ (parametres->type(), "parametres");
+
+    for (const auto* trame : { &bonjour, &*parametres })
+    {
+        const auto nombres = nombresDe (trame->texte());
+        EXPECT_GE (nombres.size(), 13 * 3) << trame->texte();
+        for (const auto& nombre : nombres)
+            EXPECT_LE (decimalesDe (nombre), 15) << nombre.toStdString() << " in " << trame->texte();
+    }
+
+    // And they still read back as the values they stand for.
+    const auto pleurage = *parametreDe (parametres->message()["parametres"], "pleurage");
+    EXPECT_EQ ((float) (double) pleurage["valeur"], processeur->parametres.getParameter ("pleurage")->getValue());
+}
+
+TEST_F (MembreConnecte, UneTrameAuPlafondDeLaChargePasseEtLeMembreContinue)
+{
+    // 64 KiB exactly, the header first: the reader waits for the rest without dropping anything.
+    std::string texte = R"({"type": "regler", "parametre": "grain", "brut": 61})";
+    texte.insert (1, korvane::reseau::tailleMaxCharge - texte.size(), ' ');
+    const juce::MemoryBlock charge (texte.data(), texte.size());
+    ASSERT_EQ (charge.getSize(), 65536u);
+
+    juce::MemoryBlock trame;
+    {
+        const auto complete = [&] {
+            juce::MemoryBlock b;
+            const juce::uint8 entete[] = { 0x56, 0x52, 0x4F, 0x4B, 0x00, 0x00, 0x01, 0x00 };
+            b.append (entete, sizeof (entete));
+            b.append (charge.getData(), charge.getSize());
+            return b;
+        }();
+        trame = complete;
+    }
+    ASSERT_TRUE (pair.envoyerOctets (trame.getData(), 8));
+    pomper (300);
+    EXPECT_TRUE (processeur->membre.connecte.load());
+    ASSERT_TRUE (pair.envoyerOctets (static_cast<const char*> (trame.getData()) + 8, trame.getSize() - 8));
+    EXPECT_TRUE (attendre ([this] { return brut ("grain") == 61.0f; }));
+    EXPECT_TRUE (processeur->membre.connecte.load());
+}
+
+namespace
+{
+size_t memoireResidente()
+{
+    long pages = 0, residentes = 0;
+    if (auto* f = std::fopen ("/proc/self/statm", "r"))
+    {
+        if (std::fscanf (f, "%ld %ld", &pages, &residentes) != 2)
+            residentes = 0;
+        std::fclose (f);
+    }
+    return (size_t) residentes * (size_t) sysconf (_SC_PAGESIZE);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sousAsan = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool sousAsan = true;
+#else
+constexpr bool sousAsan = false;
+#endif
+#else
+constexpr bool sousAsan = false;
+#endif
+} // namespace
+
+TEST_F (MembreConnecte, UnFlotDeTramesPendantQueLeFilDeMessagesEstTenuResteBorneEtLeMembreRevient)
+{
+    using korvane::reseau::FileTrames;
+    std::string grosse = R"({"type": "regler", "parametre": "grain", "brut": 5})";
+    grosse.insert (1, korvane::reseau::tailleMaxCharge - grosse.size(), ' ');
+    const std::string petite = R"({"type": "regler", "parametre": "grain", "brut": 5})";
+
+    // Enough of either to go past the bounds; the small ones all fit in the kernel's buffers.
+    const struct
+    {
+        const char* nom;
+        const std::string& charge;
+        size_t nombre;
+    } cas[] = { { "frames of 64 KiB", grosse, 2000 }, { "small frames", petite, 3 * FileTrames::tramesMax } };
+
+    // This thread is the message thread, and from here on it handles no message: a host
+    // busy elsewhere. The member's own thread and the connection's reader go on.
+    pair.pomperEnAttendant = false;
+    const auto surveiller = [this] {
+        const auto [trames, octets] = processeur->membre.tramesEnAttente();
+        EXPECT_LE (trames, FileTrames::tramesMax);
+        EXPECT_LE (octets, FileTrames::octetsMax);
+    };
+    const auto avant = memoireResidente();
+    for (int passe = 0; passe < 3; ++passe)
+        for (const auto& c : cas)
+        {
+            SCOPED_TRACE (c.nom);
+            const juce::MemoryBlock charge (c.charge.data(), c.charge.size());
+            for (size_t envoyees = 0; envoyees < c.nombre && pair.envoyerTrame (charge); ++envoyees)
+                surveiller();
+
+            // The member drops the leader and is back at once, with no message handled.
+            EXPECT_TRUE (attendre (
+                [&] {
+                surveiller();
+                return pair.connexionEnAttente();
+                },
+                4000, false))
+                << "the member never dropped the connection";
+            EXPECT_TRUE (pair.fermeeEnFace());
+
+            // Back on a new connection while the message thread is still held.
+            ASSERT_TRUE (pair.accepter (5000));
+            auto trame = pair.lire();
+            ASSERT_TRUE (trame.has_value());
+            EXPECT_EQ (trame->type(), "bonjour");
+        }
+
+    // JUCE alone would have kept every frame for the message thread, and never dropped the
+    // leader: 2000 frames of 64 KiB a pass, 125 MiB.
+    if (! sousAsan)
+    {
+        EXPECT_LT (memoireResidente(), avant + 24 * 1024 * 1024);
+    }
+
+    pair.pomperEnAttendant = true;
+    pomper (200);
+    ASSERT_TRUE (pair.envoyerJson (R"({"type": "regler", "parametre": "grain", "brut": 77})"));
+    EXPECT_TRUE (attendre ([this] { return brut ("grain") == 77.0f; }));
     EXPECT_TRUE (processeur->membre.connecte.load());
 }
 

@@ -59,7 +59,7 @@ void PairBrut::fermerEcoute()
 
 bool PairBrut::accepter (int delaiMs)
 {
-    const bool pret = attendre ([this] { return ecoute.waitUntilReady (true, 0) == 1; }, delaiMs);
+    const bool pret = attendre ([this] { return ecoute.waitUntilReady (true, 0) == 1; }, delaiMs, pomperEnAttendant);
     if (! pret)
         return false;
     client.reset (ecoute.waitForNextConnection());
@@ -79,7 +79,8 @@ void PairBrut::fermerClient()
 
 bool PairBrut::attendreLisible (int delaiMs)
 {
-    return client != nullptr && attendre ([this] { return client->waitUntilReady (true, 0) != 0; }, delaiMs);
+    return client != nullptr
+           && attendre ([this] { return client->waitUntilReady (true, 0) != 0; }, delaiMs, pomperEnAttendant);
 }
 
 std::optional<Trame> PairBrut::lire (int delaiMs)
@@ -112,6 +113,11 @@ bool PairBrut::fermeeEnFace (int delaiMs)
             return true;
     }
     return false;
+}
+
+bool PairBrut::connexionEnAttente()
+{
+    return ecoute.waitUntilReady (true, 0) == 1;
 }
 
 bool PairBrut::envoyerOctets (const void* octets, size_t taille)

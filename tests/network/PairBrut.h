@@ -12,16 +12,20 @@ namespace essaisReseau
 /** Runs the message loop (this test thread is JUCE's message thread) for a while. */
 void pomper (int millisecondes);
 
-/** Pumps the message loop until the condition holds or the delay runs out. */
+/** Pumps the message loop until the condition holds or the delay runs out. Without pumping,
+    the message thread stays held (as a busy host holds it) while the condition is awaited. */
 template <typename Condition>
-bool attendre (Condition condition, int delaiMs = 4000)
+bool attendre (Condition condition, int delaiMs = 4000, bool pomperLesMessages = true)
 {
     const auto fin = juce::Time::getMillisecondCounter() + (juce::uint32) delaiMs;
     while (! condition())
     {
         if (juce::Time::getMillisecondCounter() > fin)
             return condition();
-        pomper (5);
+        if (pomperLesMessages)
+            pomper (5);
+        else
+            juce::Thread::sleep (1);
     }
     return true;
 }
@@ -59,9 +63,15 @@ public:
     /** True once the other side has closed the connection (frames in between are dropped). */
     bool fermeeEnFace (int delaiMs = 4000);
 
+    /** True when a further connection waits to be accepted. */
+    bool connexionEnAttente();
+
     bool envoyerOctets (const void* octets, size_t taille);
     bool envoyerTrame (const juce::MemoryBlock& charge, juce::uint32 magie = korvane::reseau::magieReseau);
     bool envoyerJson (const char* texte);
+
+    /** False: every wait of this peer leaves the message thread held. */
+    bool pomperEnAttendant = true;
 
 private:
     bool attendreLisible (int delaiMs);

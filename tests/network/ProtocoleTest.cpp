@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 
 using namespace korvane::reseau;
 
@@ -95,6 +98,15 @@ TEST (EcrireMessage, LesChainesGardentLUtf8EtNEchappentQueCeQueJsonExige)
     }
 }
 
+TEST (EcrireMessage, UnSurrogatSeulRepartEnEchappementEtSeRelit)
+{
+    // JUCE's parser turns the escape into a surrogate code point, which has no strict UTF-8.
+    const auto lu = juce::JSON::parse (R"(["\ud800 a \uDFFF", "\ud83c\udfb8"])");
+    const auto octets = ecrireMessage (lu);
+    EXPECT_EQ (texteDe (octets), R"(["\ud800 a \udfff", "\ud83c\udfb8"])");
+    EXPECT_TRUE (lireMessage (octets).isArray());
+}
+
 TEST (EcrireMessage, ValeursNonFiniesEtAbsentesDeviennentNull)
 {
     const auto message =
@@ -138,4 +150,145 @@ TEST (CreerObjet, MembresDansLOrdreDonne)
     EXPECT_EQ (membres.getName (2), juce::Identifier());
     EXPECT_EQ (membres.getName (3).toString(), "m");
     EXPECT_EQ ((int) membres.getValueAt (2), 3);
+}
+
+//==============================================================================
+namespace
+{
+/** Decimal places of a JSON number's text: digits after the point, less the exponent. */
+int decimalesDe (const juce::String& nombre)
+{
+    const auto mantisse = nombre.upToFirstOccurrenceOf ("e", false, true);
+    const int exposant =
+        nombre.containsIgnoreCase ("e") ? nombre.fromFirstOccurrenceOf ("e", false, true).getIntValue() : 0;
+    const int apresLePoint =
+        mantisse.containsChar ('.') ? mantisse.fromFirstOccurrenceOf (".", false, false).length() : 0;
+    return juce::jmax (0, apresLePoint - exposant);
+}
+
+double relu (const juce::String& nombre)
+{
+    const auto message = lireMessage (blocDe (("[" + nombre + "]").toStdString()));
+    EXPECT_TRUE (message.isArray()) << nombre;
+    EXPECT_TRUE (juce::JSON::parse ("[" + nombre + "]")[0].isDouble()) << nombre << ": JUCE's own parser";
+    return (double) message[0];
+}
+} // namespace
+
+TEST (EcrireMessage, LesReelsSontEcritsAvecAuPlusQuinzeDecimales)
+{
+    const struct
+    {
+        double nombre;
+        const char* texte;
+    } cas[] = {
+        { 0.5, "0.5" },
+        { 2.0, "2.0" },
+        { -12.0, "-12.0" },
+        { 0.0, "0.0" },
+        { -0.0, "-0.0" },
+        { 1.234, "1.234" },
+        { (double) 0.65f, "0.649999976158142" }, // JUCE writes 0.6499999761581421
+        { (double) (1.0f / 3.0f), "0.333333343267441" },
+        { 1.0 / 3.0, "0.333333333333333" },
+        { 0.000001, "0.000001" },
+        { 1.6e-15, "0.000000000000002" },
+        { 4e-16, "0.0" },
+        { -1e-300, "-0.0" },
+        { 123456.789, "123456.789" },
+        { 1e7, "10000000.0" },
+        { 1234567890123456.7, "1234567890123456.8" },
+        { 1e16 + 2, "10000000000000002.0" },
+        { 1e17, "1e17" },
+        { 1.2345678901234567e20, "12345678901234567e4" },
+        { -1e300, "-1e300" },
+        { std::numeric_limits<double>::max(), "17976931348623157e292" },
+    };
+    for (const auto& c : cas)
+    {
+        const auto texte = texteDe (ecrireMessage (c.nombre));
+        EXPECT_EQ (texte, c.texte);
+        EXPECT_LE (decimalesDe (texte), 15) << texte;
+    }
+}
+
+TEST (EcrireMessage, UnReelSeRelitALIdentiqueQuandQuinzeDecimalesSuffisent)
+{
+    // Numbers of every kind the protocol carries (normalised floats, values in units) and
+    // any finite double at all.
+    juce::Random aleatoire (20261216);
+    for (int i = 0; i < 30000; ++i)
+    {
+        double nombre = 0.0;
+        switch (i % 4)
+        {
+            case 0: nombre = (double) aleatoire.nextFloat(); break;
+            case 1: nombre = (aleatoire.nextDouble() - 0.5) * 200.0; break;
+            case 2: nombre = std::round (aleatoire.nextDouble() * 1.0e6) / 1000.0; break;
+            default:
+            {
+                const auto bits = (juce::uint64) aleatoire.nextInt64();
+                std::memcpy (&nombre, &bits, sizeof (nombre));
+                if (! std::isfinite (nombre))
+                    continue;
+            }
+        }
+
+        const auto texte = texteDe (ecrireMessage (nombre));
+        ASSERT_LE (decimalesDe (texte), 15) << texte;
+        const double lu = relu (texte);
+
+        char quinze[400];
+        std::snprintf (quinze, sizeof (quinze), "%.15f", nombre);
+        if (std::abs (nombre) >= 1.0e17 || std::strtod (quinze, nullptr) == nombre)
+            ASSERT_EQ (lu, nombre) << texte;
+        else
+            ASSERT_LE (std::abs (lu - nombre), 0.5e-15 + std::abs (nombre) * 1.0e-16) << texte;
+    }
+}
+
+TEST (LireMessage, LesEntiersTropLongsPourJuceSontLusCommeDesReelsSatures)
+{
+    // JUCE's parser adds an integer's digits up in 64 bits without a check: from 19 digits on,
+    // the number is read as the double it stands for, infinity beyond double's range.
+    const std::string quatreCents (400, '9');
+    const auto infini = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        std::string texte;
+        double valeur;
+    } cas[] = {
+        { "1234567890123456789", 1234567890123456789.0 },
+        { "-1234567890123456789", -1234567890123456789.0 },
+        { "- 99999999999999999999", -1.0e20 },
+        { "9223372036854775808", 9223372036854775808.0 },
+        { quatreCents, infini },
+        { "-" + quatreCents, -infini },
+        { quatreCents + ".5e-300", 1.0e100 },
+        { "1" + std::string (400, '0') + "e-400", 1.0 },
+        { "1" + std::string (30, '0') + "e-999", 0.0 },
+        { "12345678901234567890.5e-10", 1234567890.123456789 },
+        { "1234567890123456789E2", 123456789012345678900.0 },
+    };
+    for (const auto& c : cas)
+    {
+        const auto message = lireMessage (blocDe ("{\"type\": \"regler\", \"brut\": " + c.texte + ", \"fin\": 1}"));
+        ASSERT_TRUE (message.isObject()) << c.texte;
+        EXPECT_TRUE (message["brut"].isDouble()) << c.texte;
+        EXPECT_EQ ((double) message["brut"], c.valeur) << c.texte;
+        EXPECT_EQ ((int) message["fin"], 1);
+    }
+
+    // What JUCE reads safely stays as it reads it.
+    const auto court = lireMessage (blocDe ("[999999999999999999, 000000000000000000000042, "
+                                            "0.12345678901234567890123, \"12345678901234567890123\"]"));
+    ASSERT_TRUE (court.isArray());
+    EXPECT_TRUE (court[0].isInt64());
+    EXPECT_EQ ((juce::int64) court[0], 999999999999999999LL);
+    EXPECT_EQ ((int) court[1], 42);
+    EXPECT_EQ ((double) court[2], 0.12345678901234567890123);
+    EXPECT_EQ (court[3].toString(), "12345678901234567890123");
+
+    // Still refused: exponents JUCE adds up in an int.
+    EXPECT_TRUE (lireMessage (blocDe ("[12345678901234567890e1234567890]")).isVoid());
 }
