@@ -6,6 +6,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 fuzz/configurer.sh build-asan
+# Clang sees warnings gcc does not: in CI (KORVANE_AVERTISSEMENTS_ERREURS=ON, or CI set) they
+# are errors here too.
+case "${KORVANE_AVERTISSEMENTS_ERREURS:-}" in
+    ON | on | 1 | TRUE | true | YES | yes) erreurs=ON ;;
+    "") if [ -n "${CI:-}" ]; then erreurs=ON; else erreurs=OFF; fi ;;
+    *) erreurs=OFF ;;
+esac
+cmake -S . -B build-asan -DKORVANE_AVERTISSEMENTS_ERREURS=$erreurs >> build-asan/configuration.log 2>&1 \
+    || { cat build-asan/configuration.log; exit 1; }
 cmake --build build-asan --parallel "$(nproc)" --target sanitiseurs_core sanitiseurs_network sanitiseurs_engine sanitiseurs_editor
 cd build-asan
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1

@@ -1,0 +1,46 @@
+# cmake -DREADELF=<readelf> -DBINAIRE=<plug-in .so> -P Exports.cmake
+# Fails on any symbol the module defines for the process other than its three VST3 entry
+# points, and on any GNU_UNIQUE symbol (the loader merges those across every module).
+cmake_minimum_required(VERSION 3.22)
+execute_process(COMMAND "${READELF}" --dyn-syms --wide "${BINAIRE}"
+    OUTPUT_VARIABLE _table RESULT_VARIABLE _r)
+if(_r)
+    message(FATAL_ERROR "${READELF} could not read ${BINAIRE}")
+endif()
+
+set(_attendus GetPluginFactory ModuleEntry ModuleExit)
+set(_trouves)
+set(_fautes)
+string(REPLACE "\n" ";" _lignes "${_table}")
+foreach(ligne IN LISTS _lignes)
+    # Num: Value Size Type Bind Vis Ndx Name
+    if(NOT ligne MATCHES "^ *[0-9]+: +[0-9a-f]+ +[0-9a-fx]+ +([A-Z_0-9]+) +([A-Z_0-9]+) +([A-Z_0-9]+) +([A-Z0-9]+) *(.*)$")
+        continue()
+    endif()
+    set(_liaison "${CMAKE_MATCH_2}")
+    set(_section "${CMAKE_MATCH_4}")
+    string(REGEX REPLACE "@.*$" "" _nom "${CMAKE_MATCH_5}")
+    if(_liaison STREQUAL "UNIQUE")
+        list(APPEND _fautes "GNU_UNIQUE symbol: ${_nom}")
+    elseif(NOT _section STREQUAL "UND" AND NOT _liaison STREQUAL "LOCAL")
+        if(_nom IN_LIST _attendus)
+            list(APPEND _trouves "${_nom}")
+        else()
+            list(APPEND _fautes "exported: ${_nom}")
+        endif()
+    endif()
+endforeach()
+
+foreach(nom IN LISTS _attendus)
+    if(NOT nom IN_LIST _trouves)
+        list(APPEND _fautes "entry point missing: ${nom}")
+    endif()
+endforeach()
+
+if(_fautes)
+    list(LENGTH _fautes _nombre)
+    list(SUBLIST _fautes 0 40 _premieres)
+    string(REPLACE ";" "\n  " _texte "${_premieres}")
+    message(FATAL_ERROR "${BINAIRE}: ${_nombre} fault(s) in the dynamic symbol table:\n  ${_texte}")
+endif()
+message(STATUS "${BINAIRE} exports ${_trouves} and nothing else")
