@@ -8,3 +8,4 @@ korvane_preparer "$@"
 (cd build && ctest --output-on-failure --timeout 600 --parallel "$(nproc)")
 tools/verifier-format.sh
 tests/sanitizers.sh
+tests/portable.sh

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#if defined(__SSE2__)
+#if KORVANE_ECHANTILLONNAGE_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -85,7 +85,7 @@ bool ligneScalaire (std::uint32_t* sortie, int n, std::int64_t U, std::int64_t V
     return lu != 0;
 }
 
-#if defined(__SSE2__)
+#if KORVANE_ECHANTILLONNAGE_SSE2
 /** The quad's bytes as two columns of 16-bit lanes, each with its top and bottom pixel's
     channels interleaved, are weighed across first: 256 l + fx (r - l) is exact modulo 2^16,
     and its true value (256 - fx) l + fx r fits 16 bits unsigned. Less 2^15, it fits them
@@ -190,7 +190,7 @@ bool ligneScalaireSur (std::uint32_t* sortie, int n, std::int64_t U, std::int64_
     return korvane::dessin::ligneScalaire<true> (sortie, n, U, V, dU, dV, source, pas);
 }
 
-#if defined(__SSE2__)
+#if KORVANE_ECHANTILLONNAGE_SSE2
 bool ligneSse2 (std::uint32_t* sortie, int n, std::int64_t U, std::int64_t V, std::int64_t dU, std::int64_t dV,
                 const std::uint8_t* source, int pas) noexcept
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/JeuInstructions.h"
+
 #include <cstdint>
 
 namespace korvane::dessin
@@ -27,7 +29,7 @@ bool ligneScalaire (std::uint32_t* sortie, int n, std::int64_t U, std::int64_t V
                     const std::uint8_t* source, int pas) noexcept;
 bool ligneScalaireSur (std::uint32_t* sortie, int n, std::int64_t U, std::int64_t V, std::int64_t dU, std::int64_t dV,
                        const std::uint8_t* source, int pas) noexcept;
-#if defined(__SSE2__)
+#if KORVANE_SSE2
 /** One pixel per SSE2 register: any x86-64. */
 bool ligneSse2 (std::uint32_t* sortie, int n, std::int64_t U, std::int64_t V, std::int64_t dU, std::int64_t dV,
                 const std::uint8_t* source, int pas) noexcept;
@@ -35,7 +37,7 @@ bool ligneSse2Sur (std::uint32_t* sortie, int n, std::int64_t U, std::int64_t V,
                    const std::uint8_t* source, int pas) noexcept;
 #define KORVANE_ECHANTILLONNAGE_SSE2 1
 #endif
-#if defined(__GNUC__) && defined(__x86_64__)
+#if KORVANE_DEUX_VERSIONS && defined(__x86_64__)
 /** Four pixels per AVX2 step, their weights reckoned in vectors: only where
     jeuInstructionsDetecte() is v3. */
 bool ligneV3 (std::uint32_t* sortie, int n, std::int64_t U, std::int64_t V, std::int64_t dU, std::int64_t dV,

@@ -2,13 +2,13 @@
 
 #include "engine/Biquad.h"
 #include "engine/EtageSaturation.h"
+#include "engine/JeuInstructions.h"
 #include "engine/PremierOrdre.h"
 
 #include <cmath>
 
-#if defined(__SSE2__) || defined(_M_X64)
+#if KORVANE_SSE2
 #include <emmintrin.h>
-#define KORVANE_PAIRE_SSE2 1
 #endif
 
 /** Two doubles, one per channel, computed together with the same IEEE operations as
@@ -17,7 +17,7 @@
     pair runs the very code of one channel. */
 struct Paire
 {
-#if KORVANE_PAIRE_SSE2
+#if KORVANE_SSE2
     __m128d v;
 
     Paire() = default;

@@ -1,8 +1,15 @@
 #include "engine/Surechantillonneur.h"
 
+#include "engine/JeuInstructions.h"
+
 #include <cmath>
 
-// Compiled for baseline x86-64 only (no FMA), so each multiply and add rounds on its own
+#if KORVANE_SSE2
+#include <emmintrin.h>
+#endif
+
+// Compiled without fused multiply-adds (baseline x86-64 has none, and CMake turns
+// contraction off for this file elsewhere), so each multiply and add rounds on its own
 // as in JUCE's own build; the engines call it once per block from either build.
 
 namespace
@@ -24,27 +31,186 @@ int coefficients (const Design::IIRPolyphaseAllpassStructure& s, float (&alpha)[
     return n;
 }
 
+/** The four lanes a sample steps through, and the few moves the stages make with them.
+    On x86 one SSE register; elsewhere four floats, each lane's arithmetic the same
+    single IEEE operation, so both forms give the same bits. */
+#if KORVANE_SSE2
+using Voies = __m128;
+
+inline Voies tous (float a) noexcept
+{
+    return _mm_set1_ps (a);
+}
+inline Voies voies (float a, float b, float c, float d) noexcept
+{
+    return _mm_setr_ps (a, b, c, d);
+}
+inline Voies plus (Voies a, Voies b) noexcept
+{
+    return _mm_add_ps (a, b);
+}
+inline Voies moins (Voies a, Voies b) noexcept
+{
+    return _mm_sub_ps (a, b);
+}
+inline Voies fois (Voies a, Voies b) noexcept
+{
+    return _mm_mul_ps (a, b);
+}
+/** [a0 a1 b2 b3]. */
+inline Voies basPuisHaut (Voies a, Voies b) noexcept
+{
+    return _mm_shuffle_ps (a, b, _MM_SHUFFLE (3, 2, 1, 0));
+}
+/** [a2 a3 a2 a3]. */
+inline Voies hautEnBas (Voies a) noexcept
+{
+    return _mm_movehl_ps (a, a);
+}
+/** [p0 p1 p0 p1]. */
+inline Voies paireDoublee (const float* p) noexcept
+{
+    const Voies x = _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (p)));
+    return _mm_movelh_ps (x, x);
+}
+/** [g d g d]. */
+inline Voies paireDoublee (float g, float d) noexcept
+{
+    const Voies x = _mm_setr_ps (g, d, 0.0f, 0.0f);
+    return _mm_movelh_ps (x, x);
+}
+/** [g0 d0 g1 d1]. */
+inline Voies entrelacer (const float* g, const float* d) noexcept
+{
+    return _mm_unpacklo_ps (_mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (g))),
+                            _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (d))));
+}
+inline Voies lire (const float* p) noexcept
+{
+    return _mm_loadu_ps (p);
+}
+inline void ecrire (float* p, Voies v) noexcept
+{
+    _mm_storeu_ps (p, v);
+}
+/** p ← [v0 v1]. */
+inline void ecrireBas (float* p, Voies v) noexcept
+{
+    _mm_storel_pi (reinterpret_cast<__m64*> (p), v);
+}
+/** g ← [v0 v2], d ← [v1 v3]. */
+inline void ecrireParCanal (float* g, float* d, Voies v) noexcept
+{
+    const Voies parCanal = _mm_shuffle_ps (v, v, _MM_SHUFFLE (3, 1, 2, 0)); // [g0 g1 d0 d1]
+    _mm_storel_pi (reinterpret_cast<__m64*> (g), parCanal);
+    _mm_storeh_pi (reinterpret_cast<__m64*> (d), parCanal);
+}
+inline float voie0 (Voies v) noexcept
+{
+    return _mm_cvtss_f32 (v);
+}
+inline float voie1 (Voies v) noexcept
+{
+    return _mm_cvtss_f32 (_mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 1, 1, 1)));
+}
+#else
+struct Voies
+{
+    float v[4];
+};
+
+inline Voies tous (float a) noexcept
+{
+    return { { a, a, a, a } };
+}
+inline Voies voies (float a, float b, float c, float d) noexcept
+{
+    return { { a, b, c, d } };
+}
+inline Voies plus (Voies a, Voies b) noexcept
+{
+    return { { a.v[0] + b.v[0], a.v[1] + b.v[1], a.v[2] + b.v[2], a.v[3] + b.v[3] } };
+}
+inline Voies moins (Voies a, Voies b) noexcept
+{
+    return { { a.v[0] - b.v[0], a.v[1] - b.v[1], a.v[2] - b.v[2], a.v[3] - b.v[3] } };
+}
+inline Voies fois (Voies a, Voies b) noexcept
+{
+    return { { a.v[0] * b.v[0], a.v[1] * b.v[1], a.v[2] * b.v[2], a.v[3] * b.v[3] } };
+}
+inline Voies basPuisHaut (Voies a, Voies b) noexcept
+{
+    return { { a.v[0], a.v[1], b.v[2], b.v[3] } };
+}
+inline Voies hautEnBas (Voies a) noexcept
+{
+    return { { a.v[2], a.v[3], a.v[2], a.v[3] } };
+}
+inline Voies paireDoublee (const float* p) noexcept
+{
+    return { { p[0], p[1], p[0], p[1] } };
+}
+inline Voies paireDoublee (float g, float d) noexcept
+{
+    return { { g, d, g, d } };
+}
+inline Voies entrelacer (const float* g, const float* d) noexcept
+{
+    return { { g[0], d[0], g[1], d[1] } };
+}
+inline Voies lire (const float* p) noexcept
+{
+    return { { p[0], p[1], p[2], p[3] } };
+}
+inline void ecrire (float* p, Voies v) noexcept
+{
+    for (int k = 0; k < 4; ++k)
+        p[k] = v.v[k];
+}
+inline void ecrireBas (float* p, Voies v) noexcept
+{
+    p[0] = v.v[0];
+    p[1] = v.v[1];
+}
+inline void ecrireParCanal (float* g, float* d, Voies v) noexcept
+{
+    g[0] = v.v[0];
+    g[1] = v.v[2];
+    d[0] = v.v[1];
+    d[1] = v.v[3];
+}
+inline float voie0 (Voies v) noexcept
+{
+    return v.v[0];
+}
+inline float voie1 (Voies v) noexcept
+{
+    return v.v[1];
+}
+#endif
+
 /** The all-pass sections of one stage and one direction for a block: P paired sections
     (direct path on lanes 0–1, delayed on 2–3) after, when impair, one more direct
     section of its own (lanes 2–3 of that one are scratch). */
 template <int P, bool impair>
 struct Cascade
 {
-    __m128 alpha0, etat0;
-    __m128 alpha[(std::size_t) P], etat[(std::size_t) P];
+    Voies alpha0, etat0;
+    Voies alpha[(std::size_t) P], etat[(std::size_t) P];
 
     Cascade (const float* a, float (&etats)[2][Surechantillonneur::maxSections], int directes, int canaux) noexcept
     {
         const int decalage = impair ? 1 : 0;
         const float* e1 = canaux > 1 ? etats[1] : etats[0];
-        alpha0 = _mm_set1_ps (a[0]);
-        etat0 = _mm_setr_ps (etats[0][0], canaux > 1 ? e1[0] : 0.0f, 0.0f, 0.0f);
+        alpha0 = tous (a[0]);
+        etat0 = voies (etats[0][0], canaux > 1 ? e1[0] : 0.0f, 0.0f, 0.0f);
         for (int p = 0; p < P; ++p)
         {
             const int d = decalage + p, r = directes + p;
-            alpha[p] = _mm_setr_ps (a[d], a[d], a[r], a[r]);
-            etat[p] = canaux > 1 ? _mm_setr_ps (etats[0][d], e1[d], etats[0][r], e1[r])
-                                 : _mm_setr_ps (etats[0][d], 0.0f, etats[0][r], 0.0f);
+            alpha[p] = voies (a[d], a[d], a[r], a[r]);
+            etat[p] = canaux > 1 ? voies (etats[0][d], e1[d], etats[0][r], e1[r])
+                                 : voies (etats[0][d], 0.0f, etats[0][r], 0.0f);
         }
     }
 
@@ -54,14 +220,14 @@ struct Cascade
         float v[4];
         if (impair)
         {
-            _mm_storeu_ps (v, etat0);
+            ecrire (v, etat0);
             etats[0][0] = v[0];
             if (canaux > 1)
                 etats[1][0] = v[1];
         }
         for (int p = 0; p < P; ++p)
         {
-            _mm_storeu_ps (v, etat[p]);
+            ecrire (v, etat[p]);
             const int d = decalage + p, r = directes + p;
             etats[0][d] = v[0];
             etats[0][r] = v[2];
@@ -73,21 +239,18 @@ struct Cascade
         }
     }
 
-    static inline __m128 section (__m128 x, __m128 a, __m128& v) noexcept
+    static inline Voies section (Voies x, Voies a, Voies& v) noexcept
     {
-        const __m128 y = _mm_add_ps (_mm_mul_ps (a, x), v);
-        v = _mm_sub_ps (x, _mm_mul_ps (a, y));
+        const Voies y = plus (fois (a, x), v);
+        v = moins (x, fois (a, y));
         return y;
     }
 
     /** x: [direct input L R, delayed input L R]. */
-    inline __m128 traiter (__m128 x) noexcept
+    inline Voies traiter (Voies x) noexcept
     {
         if (impair)
-        {
-            const __m128 y = section (x, alpha0, etat0);
-            x = _mm_shuffle_ps (y, x, _MM_SHUFFLE (3, 2, 1, 0));
-        }
+            x = basPuisHaut (section (x, alpha0, etat0), x);
         for (int p = 0; p < P; ++p)
             x = section (x, alpha[p], etat[p]);
         return x;
@@ -100,7 +263,6 @@ struct Planaire
 {
     const float* g;
     const float* d;
-    inline __m128 paire (int i) const noexcept { return _mm_setr_ps (g[i], d[i], 0.0f, 0.0f); }
 };
 
 template <int P, bool impair>
@@ -111,19 +273,13 @@ void monterEtage (const float* a, float (&etats)[2][Surechantillonneur::maxSecti
     Cascade<P, impair> cascade (a, etats, directes, canaux);
     for (int i = 0; i < n; ++i)
     {
-        __m128 x = entrelaceEntree != nullptr
-                       ? _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (entrelaceEntree + 2 * i)))
-                       : planEntree.paire (i);
-        x = _mm_movelh_ps (x, x);
-        const __m128 y = cascade.traiter (x); // [L even, R even, L odd, R odd]
+        const Voies x = entrelaceEntree != nullptr ? paireDoublee (entrelaceEntree + 2 * i)
+                                                   : paireDoublee (planEntree.g[i], planEntree.d[i]);
+        const Voies y = cascade.traiter (x); // [L even, R even, L odd, R odd]
         if (entrelaceSortie != nullptr)
-            _mm_storeu_ps (entrelaceSortie + 4 * i, y);
+            ecrire (entrelaceSortie + 4 * i, y);
         else
-        {
-            const __m128 parCanal = _mm_shuffle_ps (y, y, _MM_SHUFFLE (3, 1, 2, 0)); // [L even, L odd, R …]
-            _mm_storel_pi (reinterpret_cast<__m64*> (sortieG + 2 * i), parCanal);
-            _mm_storeh_pi (reinterpret_cast<__m64*> (sortieD + 2 * i), parCanal);
-        }
+            ecrireParCanal (sortieG + 2 * i, sortieD + 2 * i, y);
     }
     cascade.rendre (etats, directes, canaux);
 }
@@ -134,34 +290,27 @@ void descendreEtage (const float* a, float (&etats)[2][Surechantillonneur::maxSe
                      float* entrelaceSortie, float* sortieG, float* sortieD) noexcept
 {
     Cascade<P, impair> cascade (a, etats, directes, canaux);
-    __m128 r = _mm_setr_ps (retard[0], canaux > 1 ? retard[1] : 0.0f, 0.0f, 0.0f);
-    const __m128 demi = _mm_set1_ps (0.5f);
+    Voies r = voies (retard[0], canaux > 1 ? retard[1] : 0.0f, 0.0f, 0.0f);
+    const Voies demi = tous (0.5f);
     for (int i = 0; i < n; ++i)
     {
-        __m128 x;
-        if (entrelaceEntree != nullptr)
-            x = _mm_loadu_ps (entrelaceEntree + 4 * i);
-        else
-        {
-            const __m128 g = _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (planEntree.g + 2 * i)));
-            const __m128 d = _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (planEntree.d + 2 * i)));
-            x = _mm_unpacklo_ps (g, d); // [L even, R even, L odd, R odd]
-        }
-        const __m128 y = cascade.traiter (x);
-        const __m128 sortie = _mm_mul_ps (_mm_add_ps (r, y), demi);
-        r = _mm_movehl_ps (y, y);
+        const Voies x = entrelaceEntree != nullptr ? lire (entrelaceEntree + 4 * i)
+                                                   : entrelacer (planEntree.g + 2 * i, planEntree.d + 2 * i);
+        const Voies y = cascade.traiter (x); // [L even, R even, L odd, R odd]
+        const Voies sortie = fois (plus (r, y), demi);
+        r = hautEnBas (y);
         if (entrelaceSortie != nullptr)
-            _mm_storel_pi (reinterpret_cast<__m64*> (entrelaceSortie + 2 * i), sortie);
+            ecrireBas (entrelaceSortie + 2 * i, sortie);
         else
         {
-            _mm_store_ss (sortieG + i, sortie);
+            sortieG[i] = voie0 (sortie);
             if (sortieD != nullptr)
-                _mm_store_ss (sortieD + i, _mm_shuffle_ps (sortie, sortie, _MM_SHUFFLE (1, 1, 1, 1)));
+                sortieD[i] = voie1 (sortie);
         }
     }
     cascade.rendre (etats, directes, canaux);
     float v[4];
-    _mm_storeu_ps (v, r);
+    ecrire (v, r);
     retard[0] = v[0];
     if (canaux > 1)
         retard[1] = v[1];

@@ -4,18 +4,14 @@
 
 #include <vector>
 
-#if ! (defined(__SSE2__) || defined(_M_X64))
-#error "Surechantillonneur steps both channels in SSE lanes"
-#endif
-#include <xmmintrin.h>
-
 /** The engines' 2×, 4× or 8× oversampler for one or two channels: the very filters and
     float arithmetic of juce::dsp::Oversampling<float> with half-band polyphase IIR
     stages at maximum quality and integer latency, in the same order, so the output is
     bit for bit JUCE's. What differs is how it runs: each sample goes through both
-    channels and both polyphase paths at once, four SSE lanes [left direct, right
-    direct, left delayed, right delayed], with the states in registers for a block,
-    and the inner rates kept interleaved.
+    channels and both polyphase paths at once, four lanes [left direct, right direct,
+    left delayed, right delayed] (one SSE register on x86, four floats stepped alike
+    elsewhere: the same operations, the same bits), with the states in registers for a
+    block, and the inner rates kept interleaved.
 
     One thing differs by design: called with fewer channels than it was built for, the
     unused channel's states stand still, where JUCE's inner stages run it on stale data.

@@ -2,7 +2,9 @@
 // music-like input: the v3 build may fuse multiply-adds, which moves a double by an ulp
 // or so (a float coefficient by a float ulp); rounded to a float output sample that is a
 // difference of at most one float step at full scale (2^-24, −144 dBFS), in rare
-// samples. Both builds must also run without allocating or locking.
+// samples. Both builds must also run without allocating or locking. Renders written by
+// one build of the tests (the SIMD one) are read back by another (the portable one,
+// tests/portable.sh) and held to the same bound.
 #include "engine/JeuInstructions.h"
 #include "engine_legacy/Magnetophone11.h"
 
@@ -11,7 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace
@@ -83,11 +90,12 @@ std::vector<CasReglages> casReglages()
 }
 
 template <class Moteur, class Reglages>
-essaiMagnetophone::Stereo rendre (JeuInstructions jeu, double fs, const Reglages& r, double niveau, long* allocations)
+essaiMagnetophone::Stereo rendre (JeuInstructions jeu, double fs, const Reglages& r, double niveau, long* allocations,
+                                  int surechantillonnage = 0)
 {
     const JeuForce force (jeu);
     Moteur m;
-    m.preparer (fs, 512, 2, 0);
+    m.preparer (fs, 512, 2, surechantillonnage);
     auto s = musique (fs, niveau);
     korvane::essais::SurveillanceTempsReel surveillance;
     for (int i = 0; i < s.taille(); i += 512)
@@ -107,6 +115,17 @@ TEST (JeuInstructions, ForcerLaVersionDeBaseEstRespecteEtDefait)
         EXPECT_EQ (jeuInstructionsActif(), JeuInstructions::base);
     }
     EXPECT_EQ (jeuInstructionsActif(), jeuInstructionsDetecte());
+}
+
+TEST (JeuInstructions, SansSecondeVersionLaBaseSeuleSeChoisit)
+{
+#if KORVANE_DEUX_VERSIONS
+    GTEST_SKIP() << "this build has both versions";
+#else
+    EXPECT_EQ (jeuInstructionsDetecte(), JeuInstructions::base);
+    const JeuForce force (JeuInstructions::v3);
+    EXPECT_EQ (jeuInstructionsActif(), JeuInstructions::base);
+#endif
 }
 
 TEST (JeuInstructions, LesDeuxVersionsDuMoteurBandeSAccordentAUnPasDeFloatPres)
@@ -146,4 +165,99 @@ TEST (JeuInstructions, LesDeuxVersionsDeLAncienMoteurSAccordentAUnPasDeFloatPres
         std::printf ("legacy: %d of %d samples differ, by at most %.1f dBFS\n", e.differents, 2 * base.taille(),
                      20.0 * std::log10 (e.pire + 1e-30));
     }
+}
+
+namespace
+{
+/** One render that another build of the tests can redo: an engine, its settings, the rate
+    and the oversampling factor asked for (0: the engine's choice, 8× to 2×). */
+struct Rendu
+{
+    std::string nom;
+    std::function<essaiMagnetophone::Stereo (JeuInstructions)> faire;
+};
+
+std::string enNomDeFichier (std::string nom)
+{
+    for (auto& c : nom)
+        if (! std::isalnum ((unsigned char) c))
+            c = '-';
+    return nom;
+}
+
+std::vector<Rendu> rendus()
+{
+    std::vector<Rendu> liste;
+    for (const auto& [nom, reglages, niveau] : casReglages())
+        for (auto [fs, surech] :
+             { std::pair { 44100.0, 0 }, std::pair { 96000.0, 0 }, std::pair { 48000.0, 2 }, std::pair { 48000.0, 1 } })
+            liste.push_back (
+                { "tape-" + enNomDeFichier (nom) + "-" + std::to_string ((int) fs) + "-x" + std::to_string (surech),
+                  [r = reglages, n = niveau, fs = fs, surech = surech] (JeuInstructions jeu) {
+                long allocations = 0;
+                return rendre<Magnetophone> (jeu, fs, r, n, &allocations, surech);
+                 } });
+    Magnetophone11::Reglages lourd;
+    lourd.drive = 24.0f;
+    lourd.pleurage = 100.0f;
+    for (auto [nom, reglages, niveau] :
+         { std::tuple { "default", Magnetophone11::Reglages {}, 0.25 }, std::tuple { "heavy", lourd, 0.5 } })
+        for (int surech : { 0, 4, 1 })
+            liste.push_back ({ std::string ("legacy-") + nom + "-48000-x" + std::to_string (surech),
+                               [r = reglages, n = niveau, surech] (JeuInstructions jeu) {
+                long allocations = 0;
+                return rendre<Magnetophone11> (jeu, 48000.0, r, n, &allocations, surech);
+                              } });
+    return liste;
+}
+
+const char* nomJeu (bool detecte)
+{
+    return detecte ? "detected" : "base";
+}
+
+void ecrireRendu (const std::string& chemin, const essaiMagnetophone::Stereo& s)
+{
+    std::ofstream f (chemin, std::ios::binary);
+    f.write (reinterpret_cast<const char*> (s.g.data()), (std::streamsize) (s.g.size() * sizeof (float)));
+    f.write (reinterpret_cast<const char*> (s.d.data()), (std::streamsize) (s.d.size() * sizeof (float)));
+    ASSERT_TRUE (f.good()) << chemin;
+}
+
+bool lireRendu (const std::string& chemin, essaiMagnetophone::Stereo& s)
+{
+    std::ifstream f (chemin, std::ios::binary);
+    f.read (reinterpret_cast<char*> (s.g.data()), (std::streamsize) (s.g.size() * sizeof (float)));
+    f.read (reinterpret_cast<char*> (s.d.data()), (std::streamsize) (s.d.size() * sizeof (float)));
+    return f.good() && f.peek() == std::char_traits<char>::eof();
+}
+} // namespace
+
+// KORVANE_RENDUS_ECRIRE=dir writes this build's renders, baseline and detected set;
+// KORVANE_RENDUS_COMPARER=dir holds this build's to those, within one float step.
+TEST (JeuInstructions, LesRendusDUneAutreConstructionSAccordentAUnPasDeFloatPres)
+{
+    const char* ecrire = std::getenv ("KORVANE_RENDUS_ECRIRE");
+    const char* comparer_ = std::getenv ("KORVANE_RENDUS_COMPARER");
+    if (ecrire == nullptr && comparer_ == nullptr)
+        GTEST_SKIP() << "no other build's renders to compare with (tests/portable.sh gives some)";
+    for (const auto& rendu : rendus())
+        for (bool detecte : { false, true })
+        {
+            SCOPED_TRACE (rendu.nom + ", " + nomJeu (detecte));
+            const auto ici = rendu.faire (detecte ? jeuInstructionsDetecte() : JeuInstructions::base);
+            const std::string fichier = rendu.nom + "." + nomJeu (detecte) + ".f32";
+            if (ecrire != nullptr)
+                ecrireRendu (std::string (ecrire) + "/" + fichier, ici);
+            if (comparer_ != nullptr)
+            {
+                auto autre = ici;
+                ASSERT_TRUE (lireRendu (std::string (comparer_) + "/" + fichier, autre)) << "missing or short";
+                const Ecart e = comparer (autre, ici);
+                EXPECT_LE (e.pire, unPasFloat);
+                EXPECT_LT (e.differents, ici.taille() / 100) << "more than 1 % of the samples moved";
+                std::printf ("%s, %s: %d of %d samples differ, by at most %.1f dBFS\n", rendu.nom.c_str(),
+                             nomJeu (detecte), e.differents, 2 * ici.taille(), 20.0 * std::log10 (e.pire + 1e-30));
+            }
+        }
 }
