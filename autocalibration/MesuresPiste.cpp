@@ -64,8 +64,14 @@ MesureCrete mesurerCrete (const juce::AudioBuffer<float>& audio, double frequenc
     if (fortes == 0 || somme <= 0.0 || p <= 0.0)
         return {};
 
+    // A constant level (peak = RMS) has no crest at all, but its computed crest rounds to
+    // about ±1e-12 dB either side of 0: below this bound it counts as nothing heard.
+    const double crete = 20.0 * std::log10 (p / std::sqrt (somme / fortes));
+    if (crete < creteNulleDb)
+        return {};
+
     MesureCrete m;
-    m.crete = 20.0 * std::log10 (p / std::sqrt (somme / fortes));
+    m.crete = crete;
     m.cible = juce::jlimit (2.0, 4.0, ((m.crete - 8.0) * 2.0) / 6.0 + 2.0);
     return m;
 }

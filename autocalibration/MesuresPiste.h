@@ -13,6 +13,10 @@ struct MesureCrete
     double cible = 3.0; // dB of peak squash, 2..4
 };
 
+/** Crest factors below this many dB are a constant level: far above the rounding of the
+    computation, far below the crest of any real track. */
+inline constexpr double creteNulleDb = 1e-6;
+
 /** Peak and mean square of every whole 100 ms window, in time order. */
 struct Fenetres
 {
@@ -28,6 +32,6 @@ struct Fenetres
 Fenetres mesurerFenetres (const juce::AudioBuffer<float>& audio, double frequence);
 
 /** Windows under a tenth of the loudest peak are left out, so a quiet intro does not
-    count. {0, 3} when nothing usable was heard. */
+    count. {0, 3} when nothing usable was heard, a constant level included. */
 MesureCrete mesurerCrete (const juce::AudioBuffer<float>& audio, double frequence);
 } // namespace korvane::autoreglage

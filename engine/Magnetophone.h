@@ -108,6 +108,7 @@ public:
     bool premierBloc = true;
     bool bandeActive = false, entreeActive = false;
     double lisseLien = 1.0;
+    double lisseDerive = 0.0, lisseFlutter = 0.0; ///< wow and flutter depths, samples
     double coef20ms = 0.0, coef20msSurech = 0.0, pasFondu = 0.0, coefAttaque = 0.0, coefRetour = 0.0, coef3ms = 0.0,
            coefGrave = 0.0, declinCrete = 0.0;
     double calibrationSouffle[3] { 1.0, 1.0, 1.0 };

@@ -1,5 +1,6 @@
 #include "engine/Magnetophone.h"
 
+#include "engine/BornesEchantillons.h"
 #include "engine/Decibels.h"
 #include "engine/EtageSaturation.h"
 #include "engine/JeuInstructions.h"
@@ -20,7 +21,7 @@ struct Magnetophone::Cibles
     double amplitude = 0.0; // model input of a 0 VU sine at this formula and calibration
     double echelle = 0.0, compensation = 0.0, seuil = 0.0, k = 0.6, c = 0.9, pair = 0.0;
     double bosse = 1.0, aigus = 1.0, polarisation = 1.0, souffle = 0.0, souffleCible = 0.0, lien = 1.0;
-    double pleurage = 0.0;
+    double derive = 0.0, flutter = 0.0; // wow depths, samples
     bool bandeTourne = false, entreeTourne = false;
 };
 
@@ -35,10 +36,14 @@ inline void lisser (double& x, double cible, double coef) noexcept
 {
     x = x + (cible - x) * coef;
 }
-
-inline float finiOuZero (float x) noexcept
+/** The one-pole of the wow depths, which lands on its target: once closer than a
+    billionth of a sample it takes the target itself, so a wow that stops moving reads the
+    tape exactly as one that never moved, and a wow turned to 0 stops the sines. */
+inline void lisserProfondeur (double& x, double cible, double coef) noexcept
 {
-    return std::isfinite (x) ? x : 0.0f;
+    lisser (x, cible, coef);
+    if (std::abs (cible - x) < 1e-9)
+        x = cible;
 }
 } // namespace
 
@@ -141,7 +146,9 @@ void Magnetophone::calculerCibles (const Reglages& r, Cibles& t) noexcept
     t.souffle = decibelsEnGain (formule.souffleDb - niveauxCal[t.cal]) * niveauZeroVu;
     t.souffleCible = r.bruit ? 1.0 : 0.0;
     t.lien = r.lien ? 1.0 : 0.0;
-    t.pleurage = juce::jlimit (0.0f, 100.0f, r.pleurage) / 100.0;
+    const double p = juce::jlimit (0.0f, 100.0f, r.pleurage) / 100.0;
+    t.derive = 6e-4 * frequence * (1.0 + 6.3 * p * p) * p;
+    t.flutter = 1.2e-5 * frequence * (1.0 + 2.5 * p * p) * p;
 
     if (premierBloc)
     {
@@ -158,6 +165,8 @@ void Magnetophone::calculerCibles (const Reglages& r, Cibles& t) noexcept
         lissePolarisation = t.polarisation;
         lisseSouffle = t.souffle;
         lisseLien = t.lien;
+        lisseDerive = t.derive;
+        lisseFlutter = t.flutter;
         for (int i = 0; i < 3; ++i)
             etatVitesse[i] = i == indexVitesse ? 1.0 : 0.0;
         etatBande = t.bandeCible;
@@ -213,12 +222,11 @@ void Magnetophone::remplirParEchantillon (const Cibles& t, int n) noexcept
         for (int i = 0; i < 3; ++i)
         {
             etatVitesse[i] /= somme;
-            poidsVitesse[i][(size_t) j] = (float) etatVitesse[i];
+            poidsVitesse[i][(size_t) j] = enFloatBorne (etatVitesse[i]);
         }
         const auto& facteurs = tablesVitesse.facteurSeuilVitesse;
-        seuilAigus[(size_t) j] =
-            (float) ((facteurs[0] * etatVitesse[0] + facteurs[1] * etatVitesse[1] + facteurs[2] * etatVitesse[2])
-                     * lisseSeuil);
+        seuilAigus[(size_t) j] = enFloatBorne (
+            (facteurs[0] * etatVitesse[0] + facteurs[1] * etatVitesse[1] + facteurs[2] * etatVitesse[2]) * lisseSeuil);
 
         rapprocher (etatBande, t.bandeCible, pasFondu);
         rapprocher (etatEntree, t.entreeCible, pasFondu);
@@ -233,14 +241,14 @@ void Magnetophone::remplirParEchantillon (const Cibles& t, int n) noexcept
         rapprocher (etatSync, t.syncCible, pasFondu);
         rapprocher (etatSouffle, t.souffleCible, pasFondu);
 
-        gainEntree[(size_t) j] = (float) lisseGain;
-        echelleModele[(size_t) j] = (float) lisseEchelle;
-        compensation[(size_t) j] = (float) lisseCompensation;
-        poidsBande[(size_t) j] = (float) etatBande;
-        poidsEntree[(size_t) j] = (float) etatEntree;
-        poidsThru[(size_t) j] = (float) etatThru;
-        poidsSync[(size_t) j] = (float) etatSync;
-        poidsSouffle[(size_t) j] = (float) etatSouffle;
+        gainEntree[(size_t) j] = enFloatBorne (lisseGain);
+        echelleModele[(size_t) j] = enFloatBorne (lisseEchelle);
+        compensation[(size_t) j] = enFloatBorne (lisseCompensation);
+        poidsBande[(size_t) j] = enFloatBorne (etatBande);
+        poidsEntree[(size_t) j] = enFloatBorne (etatEntree);
+        poidsThru[(size_t) j] = enFloatBorne (etatThru);
+        poidsSync[(size_t) j] = enFloatBorne (etatSync);
+        poidsSouffle[(size_t) j] = enFloatBorne (etatSouffle);
     }
 }
 
@@ -259,15 +267,15 @@ void Magnetophone::coteEnregistrement (float* const* entrees, int c, int n, bool
 
         for (int j = 0; j < n; ++j)
         {
-            const float v = finiOuZero (x[j]);
+            const float v = echantillonEntree (x[j]);
             sec[j] = anneau[position];
             anneau[position] = v;
             if (++position == latenceSurech)
                 position = 0;
 
             const double u = (double) gainEntree[(size_t) j] * (double) v;
-            if (entree) // saturated far above any signal: inf or an overflow in the float oversampler would stay for good
-                entreeSortie[j] = (float) juce::jlimit (-1.0e30, 1.0e30, u);
+            if (entree)
+                entreeSortie[j] = enFloatBorne (u);
             if (bande)
             {
                 double E = 0.0;
@@ -281,7 +289,7 @@ void Magnetophone::coteEnregistrement (float* const* entrees, int c, int n, bool
                 canal.enveloppe2 += (canal.enveloppe1 - canal.enveloppe2) * coef3ms;
                 const double seuil = (double) seuilAigus[(size_t) j];
                 const double g = std::sqrt (std::sqrt (1.0 + 2.0 * canal.enveloppe2 / (seuil * seuil)));
-                bandeSortie[j] = (float) (E - (1.0 - 1.0 / g) * F);
+                bandeSortie[j] = enFloatBorne (E - (1.0 - 1.0 / g) * F);
             }
         }
     }
@@ -366,15 +374,15 @@ void Magnetophone::cheminBande (int c, int n, const Cibles& t) noexcept
                 {
                     s[0][r] = anneau[0][position];
                     s[1][r] = anneau[1][position];
-                    anneau[0][position] = (float) m0;
-                    anneau[1][position] = (float) m1;
+                    anneau[0][position] = enFloatBorne (m0);
+                    anneau[1][position] = enFloatBorne (m1);
                     if (++position == F - 1)
                         position = 0;
                 }
                 else
                 {
-                    s[0][r] = (float) m0;
-                    s[1][r] = (float) m1;
+                    s[0][r] = enFloatBorne (m0);
+                    s[1][r] = enFloatBorne (m1);
                 }
             }
         }
@@ -399,12 +407,12 @@ void Magnetophone::cheminBande (int c, int n, const Cibles& t) noexcept
                 if (F > 1)
                 {
                     s[0][r] = anneau[0][position];
-                    anneau[0][position] = (float) m0;
+                    anneau[0][position] = enFloatBorne (m0);
                     if (++position == F - 1)
                         position = 0;
                 }
                 else
-                    s[0][r] = (float) m0;
+                    s[0][r] = enFloatBorne (m0);
             }
         }
     }
@@ -437,7 +445,7 @@ void Magnetophone::cheminEntree (int c, int n) noexcept
             const double v =
                 limiteurDoux ((double) s[r] * (1.0 / creteZeroVu), canal.graveEntree, coefGrave) * creteZeroVu;
             s[r] = anneau[position];
-            anneau[position] = (float) v;
+            anneau[position] = enFloatBorne (v);
             if (++position == F)
                 position = 0;
         }
@@ -636,10 +644,6 @@ struct Compteurs
 
 void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const Cibles& t, float* tassement) noexcept
 {
-    const double fs = frequence;
-    const double p = t.pleurage;
-    const double profondeurDerive = 6e-4 * fs * (1.0 + 6.3 * p * p) * p;
-    const double profondeurFlutter = 1.2e-5 * fs * (1.0 + 2.5 * p * p) * p;
     const auto& dbSouffle = tablesVitesse.gainSouffleVitesseDb;
     const double gainsSouffle[3] { decibelsEnGain (dbSouffle[0]), decibelsEnGain (dbSouffle[1]),
                                    decibelsEnGain (dbSouffle[2]) };
@@ -669,9 +673,9 @@ void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const C
     const auto retardPleurage = [&] (const double (&w)[3]) noexcept {
         modulation.avancer();
         // Without wow both depths are 0 and the sines cannot change the delay.
-        const double oscillation = p > 0.0 ? modulation.oscillation() : 0.0;
+        const double oscillation = lisseFlutter > 0.0 ? modulation.oscillation() : 0.0;
         const double r = retardBase
-                         + (oscillation * profondeurFlutter + profondeurDerive * modulation.derive2)
+                         + (oscillation * lisseFlutter + lisseDerive * modulation.derive2)
                                * (facteursPleurage[0] * w[0] + facteursPleurage[1] * w[1] + facteursPleurage[2] * w[2]);
         // Reading outside the ring's written span would mix in stale samples.
         return juce::jlimit (8.0, (double) L - 9.0, r);
@@ -685,6 +689,8 @@ void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const C
         lisser (lisseSouffle, t.souffle, coef20ms);
         lisser (lisseSortie, t.sortie, coef20ms);
         lisser (lisseLien, t.lien, coef20ms);
+        lisserProfondeur (lisseDerive, t.derive, coef20ms);
+        lisserProfondeur (lisseFlutter, t.flutter, coef20ms);
 
         const double w[3] { (double) poidsVitesse[0][(size_t) j], (double) poidsVitesse[1][(size_t) j],
                             (double) poidsVitesse[2][(size_t) j] };
@@ -732,8 +738,8 @@ void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const C
         }
         for (int ch = 0; ch < c; ++ch)
         {
-            anneauBande[ch][indexEcriture] = (float) bandeSortie[ch];
-            anneauDirect[ch][indexEcriture] = (float) directs[ch];
+            anneauBande[ch][indexEcriture] = enFloatBorne (bandeSortie[ch]);
+            anneauDirect[ch][indexEcriture] = enFloatBorne (directs[ch]);
         }
         double sommes[2] = { 0.0, 0.0 };
         if (bande)
@@ -747,7 +753,7 @@ void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const C
             double y = (double) anneauDirect[ch][lectureFixe];
             if (bande)
                 y += sommes[ch];
-            sorties[ch][j] = (float) y;
+            sorties[ch][j] = enFloatBorne (y);
             compteurs.mesurer (y, ch, c);
         }
 
@@ -758,7 +764,7 @@ void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const C
         {
             const double valeur = cretes.tassement (bande, (double) gainEntree[(size_t) j],
                                                     (double) echelleModele[(size_t) j], seuilTassement);
-            tassement[j] = (float) valeur;
+            tassement[j] = enFloatBorne (valeur);
             tassementMax = std::max (tassementMax, valeur);
         }
     }
@@ -771,9 +777,9 @@ void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const C
     carreGauche = compteurs.carreGauche;
     carreDroite = compteurs.carreDroite;
 
-    mesures.niveauMoyen.store ((float) (10.0 * std::log10 (moyenneCarre + 1e-12)));
-    mesures.niveauGauche.store ((float) (10.0 * std::log10 (carreGauche + 1e-12)));
-    mesures.niveauDroite.store ((float) (10.0 * std::log10 (carreDroite + 1e-12)));
-    mesures.tassement.store ((float) tassementMax);
+    mesures.niveauMoyen.store (enFloatBorne (10.0 * std::log10 (moyenneCarre + 1e-12)));
+    mesures.niveauGauche.store (enFloatBorne (10.0 * std::log10 (carreGauche + 1e-12)));
+    mesures.niveauDroite.store (enFloatBorne (10.0 * std::log10 (carreDroite + 1e-12)));
+    mesures.tassement.store (enFloatBorne (tassementMax));
     mesures.vitesse.store (t.contourne ? 0.0f : (float) tablesVitesse.vitesseIps[indexVitesse]);
 }

@@ -1,5 +1,6 @@
 #include "engine_legacy/CoeurBande.h"
 
+#include "engine/BornesEchantillons.h"
 #include "engine/EtageSaturation.h"
 #include "engine/JeuInstructions.h"
 #include "engine/Surechantillonnage.h"
@@ -146,7 +147,7 @@ void CoeurBande::enregistrement (float* const* voies, int nch, int n, const floa
         float* copie = copiesEntree[k].data();
         for (int i = 0; i < n; ++i)
         {
-            const float entree = std::isfinite (x[i]) ? x[i] : 0.0f;
+            const float entree = echantillonEntree (x[i]);
             copie[i] = entree;
             const double s = poidsVitesse[i], g = gainDrive[i];
             const double e15 = emphase15[k].traiter (entree);
@@ -160,7 +161,7 @@ void CoeurBande::enregistrement (float* const* voies, int nch, int n, const floa
             lisse += (crete - lisse) * coefLissage;
             const double q = 1.0 + 2.0 * lisse / ((1.0 + s) * (1.0 + s));
             const double gainAigus = 1.0 / std::sqrt (std::sqrt (q));
-            x[i] = (float) ((e - (1.0 - gainAigus) * f) * echelle);
+            x[i] = enFloatBorne ((e - (1.0 - gainAigus) * f) * echelle);
         }
     }
 }
@@ -244,8 +245,8 @@ void CoeurBande::rangerSorties (const TrancheModele& m) noexcept
     int index = indexSurech;
     for (int j = 0; j < m.longueur; ++j)
     {
-        const float y0 = (float) (m.champs[0][j] * m.gains[j]);
-        const float y1 = m.v1 != nullptr ? (float) (m.champs[1][j] * m.gains[j]) : 0.0f;
+        const float y0 = enFloatBorne (m.champs[0][j] * m.gains[j]);
+        const float y1 = m.v1 != nullptr ? enFloatBorne (m.champs[1][j] * m.gains[j]) : 0.0f;
         if (longueurAnneauSurech >= 1)
         {
             m.v0[j] = anneauxSurech[0][(size_t) index];
@@ -286,7 +287,7 @@ void CoeurBande::lecture (float* const* voies, int nch, int n, const float* gain
             const double y = x[i];
             const double d15 = desemphase15[k].traiter (y);
             const double d30 = desemphase30[k].traiter (y);
-            x[i] = (float) (((d30 - d15) * s + d15) / (double) std::max (gainDrive[i], 1e-6f));
+            x[i] = enFloatBorne (((d30 - d15) * s + d15) / (double) std::max (gainDrive[i], 1e-6f));
 
             const float ancien = anneau[position];
             anneau[position] = copie[i];

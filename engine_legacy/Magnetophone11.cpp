@@ -1,5 +1,6 @@
 #include "engine_legacy/Magnetophone11.h"
 
+#include "engine/BornesEchantillons.h"
 #include "engine/PaireCanaux.h"
 #include "engine/TableInterpolation.h"
 #include "engine_legacy/CompensationNiveau11.h"
@@ -164,7 +165,7 @@ void Magnetophone11::traiterTranche (float* const* voies, int nch, int n, const 
                                      float* squash) noexcept
 {
     const float D = std::clamp (settings.drive, -12.0f, 24.0f);
-    const float G = (float) std::pow (10.0, D / 20.0);
+    const float G = enFloatBorne (std::pow (10.0, D / 20.0));
     const float b = std::clamp (settings.grain, 0.0f, 100.0f) / 100.0f;
     const float v = settings.vitesse30 ? 1.0f : 0.0f;
 
@@ -184,8 +185,8 @@ void Magnetophone11::traiterTranche (float* const* voies, int nch, int n, const 
     float* secs[2] = { copiesSeches[0].data(), copiesSeches[1].data() };
     coeur.traiter (voies, nch, n, rampeDrive.data(), rampeVitesse.data(), b, secs);
 
-    const float C = (float) compensationNiveau11 (D, b, poidsVitesse);
-    const float F = (float) std::pow (10.0, (2.0 * b - 1.5) / 20.0);
+    const float C = enFloatBorne (compensationNiveau11 (D, b, poidsVitesse));
+    const float F = enFloatBorne (std::pow (10.0, (2.0 * b - 1.5) / 20.0));
     if (niveauCompensation < 0.0f)
     {
         niveauCompensation = C;
@@ -232,7 +233,7 @@ void Magnetophone11::traiterTranche (float* const* voies, int nch, int n, const 
         for (int k = 0; k < nch; ++k)
         {
             const double W = nch == 2 ? W2[k] : lectureSortie[k].traiter (voies[k][j] * e, f1, s, coefPolarisation);
-            voies[k][j] = (float) W;
+            voies[k][j] = enFloatBorne (W);
 
             const double d = copiesSeches[k][(size_t) j];
             const double Q = nch == 2 ? Q2[k] : lectureClaire[k].traiter (e * d, f1, s, coefPolarisation);
@@ -254,14 +255,14 @@ void Magnetophone11::traiterTranche (float* const* voies, int nch, int n, const 
         double t = 0.0;
         if (rampeDrive[(size_t) j] * creteSeche * CoeurBande::echelle > 0.125 && creteSortie > 1e-9)
             t = std::max (0.0, 20.0 * std::log10 (creteClaire / creteSortie));
-        tassement[j] = (float) t;
+        tassement[j] = enFloatBorne (t);
         tassementMax = std::max (tassementMax, tassement[j]);
 
         energieClaire += (sommeClaire - energieClaire) * coefEnergie;
         energieSortie += (sommeSortie - energieSortie) * coefEnergie;
         if (energieClaire > 1e-10 && energieSortie > 1e-12)
         {
-            const float g = (float) std::clamp (std::sqrt (energieClaire / energieSortie), 0.8414, 1.1885);
+            const float g = enFloatBorne (std::clamp (std::sqrt (energieClaire / energieSortie), 0.8414, 1.1885));
             gainAppariement += (g - gainAppariement) * (float) coefAppariement;
         }
 
@@ -276,9 +277,9 @@ void Magnetophone11::traiterTranche (float* const* voies, int nch, int n, const 
 
     pleurageEtSortie (voies, nch, n, settings);
 
-    mesures.niveauMoyen.store ((float) (10.0 * std::log10 (carreMoyen + 1e-12)));
-    mesures.niveauGauche.store ((float) (10.0 * std::log10 (carrePremier + 1e-12)));
-    mesures.niveauDroite.store ((float) (10.0 * std::log10 (carreDernier + 1e-12)));
+    mesures.niveauMoyen.store (enFloatBorne (10.0 * std::log10 (carreMoyen + 1e-12)));
+    mesures.niveauGauche.store (enFloatBorne (10.0 * std::log10 (carrePremier + 1e-12)));
+    mesures.niveauDroite.store (enFloatBorne (10.0 * std::log10 (carreDernier + 1e-12)));
     mesures.tassement.store (tassementMax);
     mesures.vitesse.store (std::clamp (tassementMax / 6.0f, 0.0f, 1.0f));
 }
@@ -289,7 +290,7 @@ void Magnetophone11::pleurageEtSortie (float* const* voies, int nch, int n, cons
     const double p = std::clamp (settings.pleurage, 0.0f, 100.0f) / 100.0;
     const double profondeurDerive = p * (1.0 + 6.3 * p * p) * (0.0006 * fs);
     const double profondeurScint = p * (1.0 + 2.5 * p * p) * (0.000012 * fs);
-    const float K = (float) std::pow (10.0, std::clamp (settings.sortie, -12.0f, 12.0f) / 20.0);
+    const float K = enFloatBorne (std::pow (10.0, std::clamp (settings.sortie, -12.0f, 12.0f) / 20.0));
     if (gainSortie < 0.0f)
         gainSortie = K;
     const float* T = noyauInterpolation.data();
@@ -318,7 +319,7 @@ void Magnetophone11::pleurageEtSortie (float* const* voies, int nch, int n, cons
                 if (++index >= longueurAnneau)
                     index = 0;
             }
-            const float sortie = (float) (y * gainSortie);
+            const float sortie = enFloatBorne (y * gainSortie);
             voies[k][j] = sortie;
             somme += sortie;
             const double carre = (double) sortie * sortie;

@@ -200,6 +200,21 @@ TEST (Analyse, RienEntendu)
     }
 }
 
+TEST (Analyse, UnNiveauConstantNEstRienEntenduEtUnSinusADixHuitDecibelsSousLePleinNiveauReussit)
+{
+    for (const float niveau : { 0.645f, 0.001f, 0.1f, 1.0f })
+        for (const auto& r : { analyser (signaux::carre (0.3, niveau), 48000.0, {}),
+                               analyser11 (signaux::carre (0.3, niveau), 48000.0, 30.0f, false) })
+        {
+            EXPECT_EQ (r.erreur, francais ("je n'ai rien entendu : lance un passage où ta piste joue")) << niveau;
+            EXPECT_TRUE (r.reglages.empty());
+        }
+
+    const float moinsDixHuit = (float) std::pow (10.0, -18.0 / 20.0);
+    verifierDrive (analyser (signaux::sinus (0.3, moinsDixHuit), 48000.0, {}));
+    verifierDrive (analyser11 (signaux::sinus (0.3, moinsDixHuit), 48000.0, 30.0f, false));
+}
+
 TEST (AnalyseSelonMoteur, SuitLaVersionDuSonEtLaisseLesParametres)
 {
     SorvettaProcessor processeur;

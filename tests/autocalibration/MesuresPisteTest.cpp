@@ -124,3 +124,42 @@ TEST (Crete, RienDUtilisableNiCreteEtCibleDuMilieu)
     EXPECT_EQ (court.crete, 0.0);
     EXPECT_EQ (court.cible, 3.0);
 }
+
+TEST (Crete, UnNiveauConstantNaAucuneCreteAQuelqueNiveauQueCeSoit)
+{
+    // The computed crest of a constant magnitude rounds to a few 1e-12 dB either side of 0.
+    for (int k = 0; k < 1000; ++k)
+    {
+        const float niveau = k == 0 ? 0.645f : (float) std::pow (10.0, -4.0 + 4.0 * k / 999.0);
+        const auto m = mesurerCrete (signaux::carre (0.2, niveau), signaux::frequence);
+        ASSERT_EQ (m.crete, 0.0) << niveau;
+        ASSERT_EQ (m.cible, 3.0) << niveau;
+    }
+}
+
+TEST (Crete, LaBorneDuNiveauConstantEstEntreLArrondiEtLaPlusPetiteCrete)
+{
+    // A constant level with one sample a few steps higher in every window: its crest is
+    // 20·log10 (peak/RMS), a hair above 0. Twenty float steps at 0.99 give 1e-5 dB and
+    // count; one gives 5e-7 dB, under the bound, and counts as a constant level.
+    const auto avecPointe = [] (int pas) {
+        auto b = signaux::carre (0.3, 0.99f);
+        float pic = 0.99f;
+        for (int i = 0; i < pas; ++i)
+            pic = std::nextafter (pic, 2.0f);
+        for (int i = 0; i < b.getNumSamples(); i += 4800)
+            for (int c = 0; c < 2; ++c)
+                b.setSample (c, i, pic);
+        const double rms = std::sqrt (((double) pic * pic + 4799.0 * 0.99f * 0.99f) / 4800.0);
+        return std::make_pair (b, 20.0 * std::log10 ((double) pic / rms));
+    };
+
+    const auto [audible, creteAudible] = avecPointe (20);
+    ASSERT_GT (creteAudible, 10.0 * creteNulleDb);
+    EXPECT_NEAR (mesurerCrete (audible, signaux::frequence).crete, creteAudible, 1e-9);
+
+    const auto [plat, cretePlate] = avecPointe (1);
+    ASSERT_GT (cretePlate, 0.0);
+    ASSERT_LT (cretePlate, creteNulleDb);
+    EXPECT_EQ (mesurerCrete (plat, signaux::frequence).crete, 0.0);
+}

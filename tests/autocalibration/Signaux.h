@@ -35,6 +35,17 @@ inline juce::AudioBuffer<float> crete (double secondes, double creteDb, float pi
     return b;
 }
 
+/** A square wave of ±amplitude at 400 Hz: the same magnitude in every sample. */
+inline juce::AudioBuffer<float> carre (double secondes, float amplitude, int canaux = 2)
+{
+    const int n = (int) std::lround (secondes * frequence);
+    juce::AudioBuffer<float> b (canaux, n);
+    for (int i = 0; i < n; ++i)
+        for (int c = 0; c < canaux; ++c)
+            b.setSample (c, i, (i / 60) % 2 == 0 ? amplitude : -amplitude);
+    return b;
+}
+
 /** a, then b, one after the other. */
 inline juce::AudioBuffer<float> enchainer (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
 {
