@@ -122,6 +122,8 @@ public:
 
 private:
     struct Cibles;
+    struct Lecture;
+    struct ModeleEnCours; // k, c and w of the tape model during a chunk
 
     void traiterTranche (float* const* canaux, int c, int n, const Reglages& reglages,
                          float* tassementParEchantillon) noexcept;
@@ -132,13 +134,45 @@ private:
                            float* tassementParEchantillon) noexcept;
     void etapesTranche (float* const* canaux, int c, int n, const Reglages& reglages,
                         float* tassementParEchantillon) noexcept;
+    /** What the settings ask for: the monitor path and speed, the formula, calibration,
+        bias, levels and wow; the smoothed values start there on the first chunk; a path
+        that starts running again starts from silence. */
     void calculerCibles (const Reglages& reglages, Cibles& cibles) noexcept;
+    void ciblesEcoute (const Reglages& reglages, Cibles& cibles) noexcept;
+    void ciblesBande (const Reglages& reglages, Cibles& cibles) noexcept;
+    void partirDesCibles (const Cibles& cibles) noexcept;
+    void relancerChemins (Cibles& cibles) noexcept;
+
     void remplirParEchantillon (const Cibles& cibles, int n) noexcept;
     void coteEnregistrement (float* const* canaux, int c, int n, bool bande, bool entree) noexcept;
+
+    /** The tape path at the oversampled rate: soft limiter, pre-shaper, the models. */
     void cheminBande (int c, int n, const Cibles& cibles) noexcept;
+    void limiterEtPreformerDeux (float* const (&s)[2], int n, const Cibles& cibles, ModeleEnCours& m) noexcept;
+    void modelesDeux (float* const (&s)[2], int n, const Cibles& cibles, ModeleEnCours& m) noexcept;
+    void modeleMono (float* s, int n, const Cibles& cibles, ModeleEnCours& m) noexcept;
     void cheminEntree (int c, int n) noexcept;
+
+    /** Playback of both paths, the monitor mix, wow, output and meters. */
     void lectureEtSortie (float* const* canaux, int c, int n, const Cibles& cibles,
                           float* tassementParEchantillon) noexcept;
+    void lisserLecture (const Cibles& cibles) noexcept;
+    double retardPleurage (const double (&w)[3]) noexcept; ///< the tape ring's read delay, samples
+    void sortieBande (Lecture& l, int j, const double (&w)[3], double G, double (&sortie)[2]) noexcept;
+    void melangeDirect (Lecture& l, int j, double G, double (&directs)[2]) noexcept;
+    void ecrireEtLire (Lecture& l, float* const* sorties, int j, double retard, const double (&bande)[2],
+                       const double (&directs)[2]) noexcept;
+    void publierMesures (const Cibles& cibles, double tassementMax) noexcept;
+
+    /** travail's channels: the tape path, the input path and the dry copy, two each. */
+    enum VoieTravail
+    {
+        voieBande = 0,
+        voieEntree = 2,
+        voieSec = 4
+    };
+    float* voieTravail (VoieTravail v, int ch) noexcept { return travail.getWritePointer ((int) v + ch); }
+    const float* lireTravail (VoieTravail v, int ch) const noexcept { return travail.getReadPointer ((int) v + ch); }
 
     JUCE_DECLARE_NON_COPYABLE (Magnetophone)
 };

@@ -25,6 +25,14 @@ struct Magnetophone::Cibles
     bool bandeTourne = false, entreeTourne = false;
 };
 
+/** k, c and the even-order weight w of both channels' models during a chunk; stable
+    once they sit on their targets' fixed point. */
+struct Magnetophone::ModeleEnCours
+{
+    double k, c, pair;
+    bool stable;
+};
+
 namespace
 {
 inline void rapprocher (double& poids, double cible, double pas) noexcept
@@ -106,12 +114,17 @@ void Magnetophone::etapesTranche (float* const* entrees, int c, int n, const Reg
 
 void Magnetophone::calculerCibles (const Reglages& r, Cibles& t) noexcept
 {
-    t.bande = juce::jlimit (0, 3, (int) r.bande);
-    t.cal = juce::jlimit (0, 3, (int) r.cal);
+    ciblesEcoute (r, t);
+    ciblesBande (r, t);
+    if (premierBloc)
+        partirDesCibles (t);
+    relancerChemins (t);
+}
+
+void Magnetophone::ciblesEcoute (const Reglages& r, Cibles& t) noexcept
+{
     const int ips = juce::jlimit (0, 3, (int) r.ips);
     const int ecoute = juce::jlimit (0, 3, (int) r.ecoute);
-    const double b = juce::jlimit (0.0f, 100.0f, r.grain) / 100.0;
-
     if (ips != 0 && ecoute != 0)
     {
         t.bandeCible = ecoute >= 2 ? 1.0 : 0.0;
@@ -127,7 +140,13 @@ void Magnetophone::calculerCibles (const Reglages& r, Cibles& t) noexcept
     t.syncCible = ecoute == 2 ? 1.0 : (ecoute == 3 ? 0.0 : etatSync);
     if (ips != 0)
         indexVitesse = ips - 1;
+}
 
+void Magnetophone::ciblesBande (const Reglages& r, Cibles& t) noexcept
+{
+    t.bande = juce::jlimit (0, 3, (int) r.bande);
+    t.cal = juce::jlimit (0, 3, (int) r.cal);
+    const double b = juce::jlimit (0.0f, 100.0f, r.grain) / 100.0;
     t.gain = decibelsEnGain (juce::jlimit (-12.0f, 24.0f, r.drive));
     t.sortie = decibelsEnGain (juce::jlimit (-12.0f, 24.0f, r.output));
 
@@ -149,34 +168,37 @@ void Magnetophone::calculerCibles (const Reglages& r, Cibles& t) noexcept
     const double p = juce::jlimit (0.0f, 100.0f, r.pleurage) / 100.0;
     t.derive = 6e-4 * frequence * (1.0 + 6.3 * p * p) * p;
     t.flutter = 1.2e-5 * frequence * (1.0 + 2.5 * p * p) * p;
+}
 
-    if (premierBloc)
-    {
-        lisseGain = t.gain;
-        lisseSortie = t.sortie;
-        lisseEchelle = t.echelle;
-        lisseCompensation = t.compensation;
-        lisseSeuil = t.seuil;
-        lisseK = t.k;
-        lisseC = t.c;
-        lissePair = t.pair;
-        lisseBosse = t.bosse;
-        lisseAigus = t.aigus;
-        lissePolarisation = t.polarisation;
-        lisseSouffle = t.souffle;
-        lisseLien = t.lien;
-        lisseDerive = t.derive;
-        lisseFlutter = t.flutter;
-        for (int i = 0; i < 3; ++i)
-            etatVitesse[i] = i == indexVitesse ? 1.0 : 0.0;
-        etatBande = t.bandeCible;
-        etatEntree = t.entreeCible;
-        etatThru = t.thruCible;
-        etatSync = t.syncCible;
-        etatSouffle = t.souffleCible;
-        premierBloc = false;
-    }
+void Magnetophone::partirDesCibles (const Cibles& t) noexcept
+{
+    lisseGain = t.gain;
+    lisseSortie = t.sortie;
+    lisseEchelle = t.echelle;
+    lisseCompensation = t.compensation;
+    lisseSeuil = t.seuil;
+    lisseK = t.k;
+    lisseC = t.c;
+    lissePair = t.pair;
+    lisseBosse = t.bosse;
+    lisseAigus = t.aigus;
+    lissePolarisation = t.polarisation;
+    lisseSouffle = t.souffle;
+    lisseLien = t.lien;
+    lisseDerive = t.derive;
+    lisseFlutter = t.flutter;
+    for (int i = 0; i < 3; ++i)
+        etatVitesse[i] = i == indexVitesse ? 1.0 : 0.0;
+    etatBande = t.bandeCible;
+    etatEntree = t.entreeCible;
+    etatThru = t.thruCible;
+    etatSync = t.syncCible;
+    etatSouffle = t.souffleCible;
+    premierBloc = false;
+}
 
+void Magnetophone::relancerChemins (Cibles& t) noexcept
+{
     t.bandeTourne = etatBande > 0.0 || t.bandeCible > 0.0;
     t.entreeTourne = etatEntree > 0.0 || t.entreeCible > 0.0;
 
@@ -259,9 +281,9 @@ void Magnetophone::coteEnregistrement (float* const* entrees, int c, int n, bool
     {
         auto& canal = canaux[ch];
         const float* x = entrees[ch];
-        float* sec = travail.getWritePointer (4 + ch);
-        float* bandeSortie = travail.getWritePointer (ch);
-        float* entreeSortie = travail.getWritePointer (2 + ch);
+        float* sec = voieTravail (voieSec, ch);
+        float* bandeSortie = voieTravail (voieBande, ch);
+        float* entreeSortie = voieTravail (voieEntree, ch);
         float* anneau = canal.anneauSec.data();
         position = indexSec;
 
@@ -298,136 +320,157 @@ void Magnetophone::coteEnregistrement (float* const* entrees, int c, int n, bool
 
 void Magnetophone::cheminBande (int c, int n, const Cibles& t) noexcept
 {
-    float* voies[2] = { travail.getWritePointer (0), travail.getWritePointer (1) };
+    float* voies[2] = { voieTravail (voieBande, 0), voieTravail (voieBande, 1) };
     juce::dsp::AudioBlock<float> base (voies, (size_t) c, (size_t) n);
     juce::dsp::AudioBlock<float> haut =
         surechBande != nullptr ? surechBande->monter (juce::dsp::AudioBlock<const float> (base)) : base;
-    const int F = facteurSurech;
-    const double coef = coef20msSurech;
     float* s[2] = { haut.getChannelPointer (0), c > 1 ? haut.getChannelPointer (1) : nullptr };
-    float* anneau[2] = { canaux[0].anneauSurechBande.data(), canaux[1].anneauSurechBande.data() };
-    int position = indexSurechBande;
 
     // Every channel runs the same smoothing from the same start, so it is computed once
     // per sample; once k, c and w sit on their targets' fixed point it stops altogether.
-    double k = lisseK, cc = lisseC, w = lissePair;
-    const bool stable = k + (t.k - k) * coef == k && cc + (t.c - cc) * coef == cc && w + (t.pair - w) * coef == w;
-    if (stable)
+    const double coef = coef20msSurech;
+    ModeleEnCours m { lisseK, lisseC, lissePair, false };
+    m.stable = m.k + (t.k - m.k) * coef == m.k && m.c + (t.c - m.c) * coef == m.c
+               && m.pair + (t.pair - m.pair) * coef == m.pair;
+    if (m.stable)
         for (int ch = 0; ch < c; ++ch)
-            canaux[ch].hysteresis.regler (k, cc);
-
-    auto champ = [&] (int ch, int r, double echelle) noexcept {
-        const double lim = limiteurDoux ((double) s[ch][r] * (1.0 / creteZeroVu), canaux[ch].graveBande, coefGrave);
-        return preformagePair (lim * creteZeroVu * echelle, w);
-    };
+            canaux[ch].hysteresis.regler (m.k, m.c);
 
     if (c == 2)
     {
-        // The soft limiter and pre-shaper do not depend on the model: both channels go
-        // through them first, two lanes at a time, and the models then run on the result.
-        double* champ0 = champs.data();
-        double* champ1 = champ0 + (size_t) (tailleBloc * F);
-        Paire lf = Paire::de (canaux[0].graveBande, canaux[1].graveBande);
-        const Paire a = Paire::les2 (coefGrave), crete = Paire::les2 (creteZeroVu),
-                    inverseCrete = Paire::les2 (1.0 / creteZeroVu);
-        double wr = w;
-        for (int j = 0, r = 0; j < n; ++j)
-        {
-            const Paire echelle = Paire::les2 ((double) echelleModele[(size_t) j]);
-            for (int f = 0; f < F; ++f, ++r)
-            {
-                if (! stable)
-                    lisser (wr, t.pair, coef);
-                const Paire x = Paire::de ((double) s[0][r], (double) s[1][r]) * inverseCrete;
-                const Paire v = limiteurEtPreformage (x, lf, a, crete, echelle, Paire::les2 (wr));
-                champ0[r] = v.gauche();
-                champ1[r] = v.droite();
-            }
-        }
-        canaux[0].graveBande = lf.gauche();
-        canaux[1].graveBande = lf.droite();
-        w = wr;
-
-        // With k and c settled, the models take the whole block at once (magnetisations
-        // in place of the fields), each at its own pace.
-        if (stable)
-            Hysteresis::traiterDeuxBloc (canaux[0].hysteresis, champ0, champ0, canaux[1].hysteresis, champ1, champ1,
-                                         n * F);
-
-        for (int j = 0, r = 0; j < n; ++j)
-        {
-            const double comp = (double) compensation[(size_t) j];
-            for (int f = 0; f < F; ++f, ++r)
-            {
-                double m0 = champ0[r], m1 = champ1[r];
-                if (! stable)
-                {
-                    lisser (k, t.k, coef);
-                    lisser (cc, t.c, coef);
-                    canaux[0].hysteresis.regler (k, cc);
-                    canaux[1].hysteresis.regler (k, cc);
-                    Hysteresis::traiterDeux (canaux[0].hysteresis, m0, m0, canaux[1].hysteresis, m1, m1);
-                }
-                m0 *= comp;
-                m1 *= comp;
-                if (F > 1)
-                {
-                    s[0][r] = anneau[0][position];
-                    s[1][r] = anneau[1][position];
-                    anneau[0][position] = enFloatBorne (m0);
-                    anneau[1][position] = enFloatBorne (m1);
-                    if (++position == F - 1)
-                        position = 0;
-                }
-                else
-                {
-                    s[0][r] = enFloatBorne (m0);
-                    s[1][r] = enFloatBorne (m1);
-                }
-            }
-        }
+        limiterEtPreformerDeux (s, n, t, m);
+        modelesDeux (s, n, t, m);
     }
     else
-    {
-        // Mono keeps its own loop: the stereo code with a silent second lane gives the
-        // same bits but costs about 12 % more, as the second model still takes its steps.
-        for (int j = 0, r = 0; j < n; ++j)
-        {
-            const double echelle = (double) echelleModele[(size_t) j], comp = (double) compensation[(size_t) j];
-            for (int f = 0; f < F; ++f, ++r)
-            {
-                if (! stable)
-                {
-                    lisser (k, t.k, coef);
-                    lisser (cc, t.c, coef);
-                    lisser (w, t.pair, coef);
-                    canaux[0].hysteresis.regler (k, cc);
-                }
-                const double m0 = canaux[0].hysteresis.traiter (champ (0, r, echelle)) * comp;
-                if (F > 1)
-                {
-                    s[0][r] = anneau[0][position];
-                    anneau[0][position] = enFloatBorne (m0);
-                    if (++position == F - 1)
-                        position = 0;
-                }
-                else
-                    s[0][r] = enFloatBorne (m0);
-            }
-        }
-    }
-    lisseK = k;
-    lisseC = cc;
-    lissePair = w;
-    indexSurechBande = position;
+        modeleMono (s[0], n, t, m);
+    lisseK = m.k;
+    lisseC = m.c;
+    lissePair = m.pair;
 
     if (surechBande != nullptr)
         surechBande->descendre (base);
 }
 
+void Magnetophone::limiterEtPreformerDeux (float* const (&s)[2], int n, const Cibles& t, ModeleEnCours& m) noexcept
+{
+    // The soft limiter and pre-shaper do not depend on the model: both channels go
+    // through them first, two lanes at a time, and the models then run on the result.
+    const int F = facteurSurech;
+    const double coef = coef20msSurech;
+    double* champ0 = champs.data();
+    double* champ1 = champ0 + (size_t) (tailleBloc * F);
+    Paire lf = Paire::de (canaux[0].graveBande, canaux[1].graveBande);
+    const Paire a = Paire::les2 (coefGrave), crete = Paire::les2 (creteZeroVu),
+                inverseCrete = Paire::les2 (1.0 / creteZeroVu);
+    double wr = m.pair;
+    for (int j = 0, r = 0; j < n; ++j)
+    {
+        const Paire echelle = Paire::les2 ((double) echelleModele[(size_t) j]);
+        for (int f = 0; f < F; ++f, ++r)
+        {
+            if (! m.stable)
+                lisser (wr, t.pair, coef);
+            const Paire x = Paire::de ((double) s[0][r], (double) s[1][r]) * inverseCrete;
+            const Paire v = limiteurEtPreformage (x, lf, a, crete, echelle, Paire::les2 (wr));
+            champ0[r] = v.gauche();
+            champ1[r] = v.droite();
+        }
+    }
+    canaux[0].graveBande = lf.gauche();
+    canaux[1].graveBande = lf.droite();
+    m.pair = wr;
+}
+
+void Magnetophone::modelesDeux (float* const (&s)[2], int n, const Cibles& t, ModeleEnCours& m) noexcept
+{
+    const int F = facteurSurech;
+    const double coef = coef20msSurech;
+    double* champ0 = champs.data();
+    double* champ1 = champ0 + (size_t) (tailleBloc * F);
+    float* anneau[2] = { canaux[0].anneauSurechBande.data(), canaux[1].anneauSurechBande.data() };
+    int position = indexSurechBande;
+
+    // With k and c settled, the models take the whole block at once (magnetisations
+    // in place of the fields), each at its own pace.
+    if (m.stable)
+        Hysteresis::traiterDeuxBloc (canaux[0].hysteresis, champ0, champ0, canaux[1].hysteresis, champ1, champ1, n * F);
+
+    for (int j = 0, r = 0; j < n; ++j)
+    {
+        const double comp = (double) compensation[(size_t) j];
+        for (int f = 0; f < F; ++f, ++r)
+        {
+            double m0 = champ0[r], m1 = champ1[r];
+            if (! m.stable)
+            {
+                lisser (m.k, t.k, coef);
+                lisser (m.c, t.c, coef);
+                canaux[0].hysteresis.regler (m.k, m.c);
+                canaux[1].hysteresis.regler (m.k, m.c);
+                Hysteresis::traiterDeux (canaux[0].hysteresis, m0, m0, canaux[1].hysteresis, m1, m1);
+            }
+            m0 *= comp;
+            m1 *= comp;
+            if (F > 1)
+            {
+                s[0][r] = anneau[0][position];
+                s[1][r] = anneau[1][position];
+                anneau[0][position] = enFloatBorne (m0);
+                anneau[1][position] = enFloatBorne (m1);
+                if (++position == F - 1)
+                    position = 0;
+            }
+            else
+            {
+                s[0][r] = enFloatBorne (m0);
+                s[1][r] = enFloatBorne (m1);
+            }
+        }
+    }
+    indexSurechBande = position;
+}
+
+void Magnetophone::modeleMono (float* s, int n, const Cibles& t, ModeleEnCours& m) noexcept
+{
+    // Mono keeps its own loop: the stereo code with a silent second lane gives the
+    // same bits but costs about 12 % more, as the second model still takes its steps.
+    const int F = facteurSurech;
+    const double coef = coef20msSurech;
+    auto& canal = canaux[0];
+    float* anneau = canal.anneauSurechBande.data();
+    int position = indexSurechBande;
+    for (int j = 0, r = 0; j < n; ++j)
+    {
+        const double echelle = (double) echelleModele[(size_t) j], comp = (double) compensation[(size_t) j];
+        for (int f = 0; f < F; ++f, ++r)
+        {
+            if (! m.stable)
+            {
+                lisser (m.k, t.k, coef);
+                lisser (m.c, t.c, coef);
+                lisser (m.pair, t.pair, coef);
+                canal.hysteresis.regler (m.k, m.c);
+            }
+            const double lim = limiteurDoux ((double) s[r] * (1.0 / creteZeroVu), canal.graveBande, coefGrave);
+            const double champ = preformagePair (lim * creteZeroVu * echelle, m.pair);
+            const double m0 = canal.hysteresis.traiter (champ) * comp;
+            if (F > 1)
+            {
+                s[r] = anneau[position];
+                anneau[position] = enFloatBorne (m0);
+                if (++position == F - 1)
+                    position = 0;
+            }
+            else
+                s[r] = enFloatBorne (m0);
+        }
+    }
+    indexSurechBande = position;
+}
+
 void Magnetophone::cheminEntree (int c, int n) noexcept
 {
-    float* voies[2] = { travail.getWritePointer (2), travail.getWritePointer (3) };
+    float* voies[2] = { voieTravail (voieEntree, 0), voieTravail (voieEntree, 1) };
     juce::dsp::AudioBlock<float> base (voies, (size_t) c, (size_t) n);
     juce::dsp::AudioBlock<float> haut =
         surechEntree != nullptr ? surechEntree->monter (juce::dsp::AudioBlock<const float> (base)) : base;
@@ -642,141 +685,178 @@ struct Compteurs
 };
 } // namespace
 
+/** One chunk's playback state, loaded at its start and handed back at its end. */
+struct Magnetophone::Lecture
+{
+    LecturePaire f;
+    MesureTassement cretes;
+    Compteurs compteurs;
+    int c, second; // second: the lane of the second channel, 0 in mono
+    bool bande, entree, mesure;
+    const float *lusBande[2], *lusEntree[2], *lusSec[2];
+    Paire masque;
+    float *anneauBande[2], *anneauDirect[2];
+    double gainsSouffle[3];
+};
+
 void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const Cibles& t, float* tassement) noexcept
 {
-    const auto& dbSouffle = tablesVitesse.gainSouffleVitesseDb;
-    const double gainsSouffle[3] { decibelsEnGain (dbSouffle[0]), decibelsEnGain (dbSouffle[1]),
-                                   decibelsEnGain (dbSouffle[2]) };
-    const auto& facteursPleurage = tablesVitesse.facteurPleurageVitesse;
-    const double seuilTassement = 0.25 * t.amplitude;
-    const bool bande = t.bandeTourne, entree = t.entreeTourne, mesure = tassement != nullptr;
-    const int L = longueurAnneau;
-    const float* table = tableInterpolation.data();
-    double tassementMax = 0.0;
-
     // In mono the second lane carries silence through the second channel's sections,
     // which the next preparation clears; it is never written out.
     const int second = c > 1 ? 1 : 0;
-    const float* voieBande[2] = { travail.getReadPointer (0), travail.getReadPointer (second) };
-    const float* voieEntree[2] = { travail.getReadPointer (2), travail.getReadPointer (2 + second) };
-    const float* voieSec[2] = { travail.getReadPointer (4), travail.getReadPointer (4 + second) };
-    const Paire masque = Paire::de (1.0, c > 1 ? 1.0 : 0.0);
-    float* anneauBande[2] = { canaux[0].anneauBande.data(), canaux[1].anneauBande.data() };
-    float* anneauDirect[2] = { canaux[0].anneauDirect.data(), canaux[1].anneauDirect.data() };
-
-    LecturePaire f;
-    f.charger (canaux[0], canaux[1]);
-    MesureTassement cretes { creteClaire, creteSortie, creteSeche, declinCrete };
-    Compteurs compteurs { moyenneCarre, carreGauche, carreDroite, coefMesure };
-
-    // The delay of the tape ring's read head for one sample: wow and flutter scaled by speed.
-    const auto retardPleurage = [&] (const double (&w)[3]) noexcept {
-        modulation.avancer();
-        // Without wow both depths are 0 and the sines cannot change the delay.
-        const double oscillation = lisseFlutter > 0.0 ? modulation.oscillation() : 0.0;
-        const double r = retardBase
-                         + (oscillation * lisseFlutter + lisseDerive * modulation.derive2)
-                               * (facteursPleurage[0] * w[0] + facteursPleurage[1] * w[1] + facteursPleurage[2] * w[2]);
-        // Reading outside the ring's written span would mix in stale samples.
-        return juce::jlimit (8.0, (double) L - 9.0, r);
-    };
+    const auto& dbSouffle = tablesVitesse.gainSouffleVitesseDb;
+    Lecture l { {},
+                { creteClaire, creteSortie, creteSeche, declinCrete },
+                { moyenneCarre, carreGauche, carreDroite, coefMesure },
+                c,
+                second,
+                t.bandeTourne,
+                t.entreeTourne,
+                tassement != nullptr,
+                { lireTravail (voieBande, 0), lireTravail (voieBande, second) },
+                { lireTravail (voieEntree, 0), lireTravail (voieEntree, second) },
+                { lireTravail (voieSec, 0), lireTravail (voieSec, second) },
+                Paire::de (1.0, c > 1 ? 1.0 : 0.0),
+                { canaux[0].anneauBande.data(), canaux[1].anneauBande.data() },
+                { canaux[0].anneauDirect.data(), canaux[1].anneauDirect.data() },
+                { decibelsEnGain (dbSouffle[0]), decibelsEnGain (dbSouffle[1]), decibelsEnGain (dbSouffle[2]) } };
+    l.f.charger (canaux[0], canaux[1]);
+    const double seuilTassement = 0.25 * t.amplitude;
+    double tassementMax = 0.0;
 
     for (int j = 0; j < n; ++j)
     {
-        lisser (lisseBosse, t.bosse, coef20ms);
-        lisser (lisseAigus, t.aigus, coef20ms);
-        lisser (lissePolarisation, t.polarisation, coef20ms);
-        lisser (lisseSouffle, t.souffle, coef20ms);
-        lisser (lisseSortie, t.sortie, coef20ms);
-        lisser (lisseLien, t.lien, coef20ms);
-        lisserProfondeur (lisseDerive, t.derive, coef20ms);
-        lisserProfondeur (lisseFlutter, t.flutter, coef20ms);
-
+        lisserLecture (t);
         const double w[3] { (double) poidsVitesse[0][(size_t) j], (double) poidsVitesse[1][(size_t) j],
                             (double) poidsVitesse[2][(size_t) j] };
-        const double retard = bande ? retardPleurage (w) : retardBase;
-
-        int lectureFixe = indexEcriture - (int) retardBase;
-        if (lectureFixe < 0)
-            lectureFixe += L;
-
+        const double retard = l.bande ? retardPleurage (w) : retardBase;
+        // The output gain: the output level, and with the link the drive undone.
         const double G = ((1.0 / (double) gainEntree[(size_t) j] - 1.0) * lisseLien + 1.0) * lisseSortie;
-        const Paire sec = Paire::de ((double) voieSec[0][j], (double) voieSec[1][j]) * masque;
-        double bandeSortie[2] = { 0.0, 0.0 };
 
-        if (bande)
-        {
-            const Paire S = Paire::les2 ((double) poidsSync[(size_t) j]);
-            const Paire L0 = Paire::de ((double) voieBande[0][j], (double) voieBande[1][j]) * masque;
-            Paire T = egalisationLecture (f, L0, w, S, lisseBosse, lisseAigus, lissePolarisation);
-            if (mesure)
-                cretes.mesurer (f, sec, sec * Paire::les2 ((double) gainEntree[(size_t) j]), T, w, S, lissePolarisation,
-                                c);
+        double bande[2] = { 0.0, 0.0 }, directs[2];
+        if (l.bande)
+            sortieBande (l, j, w, G, bande);
+        else if (l.mesure)
+            l.cretes.decliner();
+        melangeDirect (l, j, G, directs);
+        ecrireEtLire (l, sorties, j, retard, bande, directs);
 
-            const double poidsSouffleJ = (double) poidsSouffle[(size_t) j];
-            if (poidsSouffleJ > 0.0)
-                T = T
-                    + Paire::les2 (poidsSouffleJ) * Paire::les2 (lisseSouffle)
-                          * souffle (f, etatAleaSouffle, canaux[0], canaux[1], c, w, gainsSouffle, calibrationSouffle);
-            const Paire contribution = Paire::les2 ((double) poidsBande[(size_t) j]) * (T * Paire::les2 (G));
-            bandeSortie[0] = contribution.gauche();
-            bandeSortie[1] = contribution.droite();
-        }
-        else if (mesure)
-            cretes.decliner();
-
-        // Monitor mix: the dry signal in Thru and the input path, both at the fixed delay.
-        double directs[2] = { (double) voieSec[0][j] * (double) poidsThru[(size_t) j],
-                              (double) voieSec[1][j] * (double) poidsThru[(size_t) j] };
-        if (entree)
+        if (l.mesure)
         {
-            const Paire x = Paire::de ((double) voieEntree[0][j], (double) voieEntree[1][j]) * masque;
-            const Paire i =
-                Paire::les2 ((double) poidsEntree[(size_t) j]) * (Paire::les2 (G) * f.passeHaut8Entree.traiter (x));
-            directs[0] = directs[0] + i.gauche();
-            directs[1] = directs[1] + i.droite();
-        }
-        for (int ch = 0; ch < c; ++ch)
-        {
-            anneauBande[ch][indexEcriture] = enFloatBorne (bandeSortie[ch]);
-            anneauDirect[ch][indexEcriture] = enFloatBorne (directs[ch]);
-        }
-        double sommes[2] = { 0.0, 0.0 };
-        if (bande)
-        {
-            const Paire lu = lectureAnneau (table, anneauBande[0], anneauBande[second], indexEcriture, retard, L);
-            sommes[0] = lu.gauche();
-            sommes[1] = lu.droite();
-        }
-        for (int ch = 0; ch < c; ++ch)
-        {
-            double y = (double) anneauDirect[ch][lectureFixe];
-            if (bande)
-                y += sommes[ch];
-            sorties[ch][j] = enFloatBorne (y);
-            compteurs.mesurer (y, ch, c);
-        }
-
-        if (++indexEcriture == L)
-            indexEcriture = 0;
-
-        if (mesure)
-        {
-            const double valeur = cretes.tassement (bande, (double) gainEntree[(size_t) j],
-                                                    (double) echelleModele[(size_t) j], seuilTassement);
+            const double valeur = l.cretes.tassement (l.bande, (double) gainEntree[(size_t) j],
+                                                      (double) echelleModele[(size_t) j], seuilTassement);
             tassement[j] = enFloatBorne (valeur);
             tassementMax = std::max (tassementMax, valeur);
         }
     }
 
-    f.rendre (canaux[0], canaux[1]);
-    creteClaire = cretes.claire;
-    creteSortie = cretes.sortie;
-    creteSeche = cretes.seche;
-    moyenneCarre = compteurs.moyenneCarre;
-    carreGauche = compteurs.carreGauche;
-    carreDroite = compteurs.carreDroite;
+    l.f.rendre (canaux[0], canaux[1]);
+    creteClaire = l.cretes.claire;
+    creteSortie = l.cretes.sortie;
+    creteSeche = l.cretes.seche;
+    moyenneCarre = l.compteurs.moyenneCarre;
+    carreGauche = l.compteurs.carreGauche;
+    carreDroite = l.compteurs.carreDroite;
+    publierMesures (t, tassementMax);
+}
 
+void Magnetophone::lisserLecture (const Cibles& t) noexcept
+{
+    lisser (lisseBosse, t.bosse, coef20ms);
+    lisser (lisseAigus, t.aigus, coef20ms);
+    lisser (lissePolarisation, t.polarisation, coef20ms);
+    lisser (lisseSouffle, t.souffle, coef20ms);
+    lisser (lisseSortie, t.sortie, coef20ms);
+    lisser (lisseLien, t.lien, coef20ms);
+    lisserProfondeur (lisseDerive, t.derive, coef20ms);
+    lisserProfondeur (lisseFlutter, t.flutter, coef20ms);
+}
+
+double Magnetophone::retardPleurage (const double (&w)[3]) noexcept
+{
+    // Wow and flutter, scaled by speed.
+    const auto& facteurs = tablesVitesse.facteurPleurageVitesse;
+    modulation.avancer();
+    // Without wow both depths are 0 and the sines cannot change the delay.
+    const double oscillation = lisseFlutter > 0.0 ? modulation.oscillation() : 0.0;
+    const double r = retardBase
+                     + (oscillation * lisseFlutter + lisseDerive * modulation.derive2)
+                           * (facteurs[0] * w[0] + facteurs[1] * w[1] + facteurs[2] * w[2]);
+    // Reading outside the ring's written span would mix in stale samples.
+    return juce::jlimit (8.0, (double) longueurAnneau - 9.0, r);
+}
+
+void Magnetophone::sortieBande (Lecture& l, int j, const double (&w)[3], double G, double (&sortie)[2]) noexcept
+{
+    const Paire sec = Paire::de ((double) l.lusSec[0][j], (double) l.lusSec[1][j]) * l.masque;
+    const Paire S = Paire::les2 ((double) poidsSync[(size_t) j]);
+    const Paire L0 = Paire::de ((double) l.lusBande[0][j], (double) l.lusBande[1][j]) * l.masque;
+    Paire T = egalisationLecture (l.f, L0, w, S, lisseBosse, lisseAigus, lissePolarisation);
+    if (l.mesure)
+        l.cretes.mesurer (l.f, sec, sec * Paire::les2 ((double) gainEntree[(size_t) j]), T, w, S, lissePolarisation,
+                          l.c);
+
+    const double poidsSouffleJ = (double) poidsSouffle[(size_t) j];
+    if (poidsSouffleJ > 0.0)
+        T = T
+            + Paire::les2 (poidsSouffleJ) * Paire::les2 (lisseSouffle)
+                  * souffle (l.f, etatAleaSouffle, canaux[0], canaux[1], l.c, w, l.gainsSouffle, calibrationSouffle);
+    const Paire contribution = Paire::les2 ((double) poidsBande[(size_t) j]) * (T * Paire::les2 (G));
+    sortie[0] = contribution.gauche();
+    sortie[1] = contribution.droite();
+}
+
+void Magnetophone::melangeDirect (Lecture& l, int j, double G, double (&directs)[2]) noexcept
+{
+    // The dry signal in Thru and the input path, both at the fixed delay.
+    directs[0] = (double) l.lusSec[0][j] * (double) poidsThru[(size_t) j];
+    directs[1] = (double) l.lusSec[1][j] * (double) poidsThru[(size_t) j];
+    if (l.entree)
+    {
+        const Paire x = Paire::de ((double) l.lusEntree[0][j], (double) l.lusEntree[1][j]) * l.masque;
+        const Paire i =
+            Paire::les2 ((double) poidsEntree[(size_t) j]) * (Paire::les2 (G) * l.f.passeHaut8Entree.traiter (x));
+        directs[0] = directs[0] + i.gauche();
+        directs[1] = directs[1] + i.droite();
+    }
+}
+
+void Magnetophone::ecrireEtLire (Lecture& l, float* const* sorties, int j, double retard, const double (&bande)[2],
+                                 const double (&directs)[2]) noexcept
+{
+    // Both rings written; the direct one read at the fixed delay, the tape one at the
+    // wow's, and their sum is the output.
+    const int L = longueurAnneau;
+    int lectureFixe = indexEcriture - (int) retardBase;
+    if (lectureFixe < 0)
+        lectureFixe += L;
+    for (int ch = 0; ch < l.c; ++ch)
+    {
+        l.anneauBande[ch][indexEcriture] = enFloatBorne (bande[ch]);
+        l.anneauDirect[ch][indexEcriture] = enFloatBorne (directs[ch]);
+    }
+    double sommes[2] = { 0.0, 0.0 };
+    if (l.bande)
+    {
+        const Paire lu = lectureAnneau (tableInterpolation.data(), l.anneauBande[0], l.anneauBande[l.second],
+                                        indexEcriture, retard, L);
+        sommes[0] = lu.gauche();
+        sommes[1] = lu.droite();
+    }
+    for (int ch = 0; ch < l.c; ++ch)
+    {
+        double y = (double) l.anneauDirect[ch][lectureFixe];
+        if (l.bande)
+            y += sommes[ch];
+        sorties[ch][j] = enFloatBorne (y);
+        l.compteurs.mesurer (y, ch, l.c);
+    }
+    if (++indexEcriture == L)
+        indexEcriture = 0;
+}
+
+void Magnetophone::publierMesures (const Cibles& t, double tassementMax) noexcept
+{
     mesures.niveauMoyen.store (enFloatBorne (10.0 * std::log10 (moyenneCarre + 1e-12)));
     mesures.niveauGauche.store (enFloatBorne (10.0 * std::log10 (carreGauche + 1e-12)));
     mesures.niveauDroite.store (enFloatBorne (10.0 * std::log10 (carreDroite + 1e-12)));

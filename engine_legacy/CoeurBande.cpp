@@ -71,7 +71,7 @@ void CoeurBande::reinitialiser()
 }
 
 void CoeurBande::traiter (float* const* voies, int canauxDemandes, int nombreEchantillons, const float* gainDrive,
-                          const float* poidsVitesse, float bias, float* const* voiesSeches) noexcept
+                          const float* poidsVitesse, float polarisation, float* const* voiesSeches) noexcept
 {
     const int nch = std::min (canauxDemandes, nombreCanaux);
     if (nombreEchantillons < 1 || nch < 1)
@@ -87,49 +87,60 @@ void CoeurBande::traiter (float* const* voies, int canauxDemandes, int nombreEch
             secs[0] = voiesSeches[0] + debut;
             secs[1] = nch == 2 ? voiesSeches[1] + debut : nullptr;
         }
-        traiterTranche (canaux, nch, n, gainDrive + debut, poidsVitesse + debut, bias,
+        traiterTranche (canaux, nch, n, gainDrive + debut, poidsVitesse + debut, polarisation,
                         voiesSeches != nullptr ? secs : nullptr);
     }
 }
 
 void CoeurBande::traiterTranche (float* const* voies, int nch, int n, const float* gainDrive, const float* poidsVitesse,
-                                 float bias, float* const* voiesSeches) noexcept
+                                 float polarisation, float* const* voiesSeches) noexcept
 {
     if (jeuInstructionsActif() == JeuInstructions::v3)
-        traiterTrancheV3 (voies, nch, n, gainDrive, poidsVitesse, bias, voiesSeches);
+        traiterTrancheV3 (voies, nch, n, gainDrive, poidsVitesse, polarisation, voiesSeches);
     else
-        traiterTrancheBase (voies, nch, n, gainDrive, poidsVitesse, bias, voiesSeches);
+        traiterTrancheBase (voies, nch, n, gainDrive, poidsVitesse, polarisation, voiesSeches);
 }
 
 KORVANE_VERSION_BASE void CoeurBande::traiterTrancheBase (float* const* voies, int nch, int n, const float* gainDrive,
-                                                          const float* poidsVitesse, float bias,
+                                                          const float* poidsVitesse, float polarisation,
                                                           float* const* voiesSeches) noexcept
 {
-    etapesTranche (voies, nch, n, gainDrive, poidsVitesse, bias, voiesSeches);
+    etapesTranche (voies, nch, n, gainDrive, poidsVitesse, polarisation, voiesSeches);
 }
 
 KORVANE_VERSION_V3 void CoeurBande::traiterTrancheV3 (float* const* voies, int nch, int n, const float* gainDrive,
-                                                      const float* poidsVitesse, float bias,
+                                                      const float* poidsVitesse, float polarisation,
                                                       float* const* voiesSeches) noexcept
 {
-    etapesTranche (voies, nch, n, gainDrive, poidsVitesse, bias, voiesSeches);
+    etapesTranche (voies, nch, n, gainDrive, poidsVitesse, polarisation, voiesSeches);
 }
 
 void CoeurBande::etapesTranche (float* const* voies, int nch, int n, const float* gainDrive, const float* poidsVitesse,
-                                float bias, float* const* voiesSeches) noexcept
+                                float polarisation, float* const* voiesSeches) noexcept
 {
-    const double b = std::clamp (bias, 0.0f, 1.0f);
-    const double cCible = 0.95 - 0.23 * b;
-    const double gainCible = 1.0 / (gainPolarisation11 (b) * echelle);
-    const double pairCible = coefficientPair (b);
+    const ReglageModele cibles = ciblesPolarisation (polarisation);
+    enregistrement (voies, nch, n, gainDrive, poidsVitesse);
+    modeleSurechantillonne (voies, nch, n, cibles);
+    lecture (voies, nch, n, gainDrive, poidsVitesse, voiesSeches);
+}
+
+CoeurBande::ReglageModele CoeurBande::ciblesPolarisation (float polarisation) noexcept
+{
+    const double b = std::clamp (polarisation, 0.0f, 1.0f);
+    const ReglageModele cibles { 0.95 - 0.23 * b, 1.0 / (gainPolarisation11 (b) * echelle), coefficientPair (b) };
     if (reversibilite < 0.0)
     {
-        reversibilite = cCible;
-        gainCompense = gainCible;
-        coefPair = pairCible;
+        reversibilite = cibles.reversibilite;
+        gainCompense = cibles.gain;
+        coefPair = cibles.pair;
     }
+    return cibles;
+}
 
-    // Record side: emphasis, drive and the self-erasure of the highs.
+void CoeurBande::enregistrement (float* const* voies, int nch, int n, const float* gainDrive,
+                                 const float* poidsVitesse) noexcept
+{
+    // Emphasis, drive and the self-erasure of the highs.
     for (int k = 0; k < nch; ++k)
     {
         float* x = voies[k];
@@ -153,94 +164,115 @@ void CoeurBande::etapesTranche (float* const* voies, int nch, int n, const float
             x[i] = enFloatBorne ((e - (1.0 - gainAigus) * f) * echelle);
         }
     }
+}
 
-    // Magnetic model at the oversampled rate.
+void CoeurBande::modeleSurechantillonne (float* const* voies, int nch, int n, const ReglageModele& cibles) noexcept
+{
     juce::dsp::AudioBlock<float> bloc (voies, (size_t) nch, (size_t) n);
     juce::dsp::AudioBlock<float> haut = surech != nullptr ? surech->monter (bloc) : bloc;
     const int nHaut = (int) haut.getNumSamples();
 
     // Both voies follow the same c, A and w trajectory from the saved values, so they
     // are stepped side by side; the models are interleaved for speed, same results.
-    double c = reversibilite, gain = gainCompense, w = coefPair;
-    int index = indexSurech;
+    ReglageModele t { reversibilite, gainCompense, coefPair };
     float* u[2] = { haut.getChannelPointer (0), nch == 2 ? haut.getChannelPointer (1) : nullptr };
     for (int debut = 0; debut < nHaut; debut += tranche)
     {
-        const int longueur = std::min (tranche, nHaut - debut);
-        float* const v0 = u[0] + debut;
-        float* const v1 = u[1] != nullptr ? u[1] + debut : nullptr;
-
-        // c moves monotonically to its target: when both ends of the stretch lie within
-        // regler's 1e-12 of the models' c, no sample in between changes them, and the
-        // models may take the stretch in one call.
-        const double cDebut = c;
-        double champs[2][tranche], gains[tranche];
-        for (int j = 0; j < longueur; ++j)
-        {
-            c += (cCible - c) * coefSurech;
-            gain += (gainCible - gain) * coefSurech;
-            w += (pairCible - w) * coefSurech;
-            gains[j] = gain;
-            champs[0][j] = preformagePair ((double) v0[j], w);
-            if (v1 != nullptr)
-                champs[1][j] = preformagePair ((double) v1[j], w);
-        }
-        const auto regle = [] (const Hysteresis11& m, double valeur) { return std::abs (valeur - m.c) <= 1e-12; };
-        const bool stable = v1 != nullptr && regle (modeles[0], cDebut) && regle (modeles[0], c)
-                            && regle (modeles[1], cDebut) && regle (modeles[1], c);
-
-        if (stable)
-            Hysteresis11::traiterDeuxBloc (modeles[0], champs[0], champs[0], modeles[1], champs[1], champs[1],
-                                           longueur);
-        else
-        {
-            double cj = cDebut;
-            for (int j = 0; j < longueur; ++j)
-            {
-                cj += (cCible - cj) * coefSurech;
-                for (int k = 0; k < nch; ++k)
-                    modeles[k].regler (0.6, cj);
-                if (v1 != nullptr)
-                    Hysteresis11::traiterDeux (modeles[0], champs[0][j], champs[0][j], modeles[1], champs[1][j],
-                                               champs[1][j]);
-                else
-                    champs[0][j] = modeles[0].traiter (champs[0][j]);
-            }
-        }
-
-        for (int j = 0; j < longueur; ++j)
-        {
-            const float y0 = enFloatBorne (champs[0][j] * gains[j]);
-            const float y1 = v1 != nullptr ? enFloatBorne (champs[1][j] * gains[j]) : 0.0f;
-            if (longueurAnneauSurech >= 1)
-            {
-                v0[j] = anneauxSurech[0][(size_t) index];
-                anneauxSurech[0][(size_t) index] = y0;
-                if (v1 != nullptr)
-                {
-                    v1[j] = anneauxSurech[1][(size_t) index];
-                    anneauxSurech[1][(size_t) index] = y1;
-                }
-                if (++index >= longueurAnneauSurech)
-                    index = 0;
-            }
-            else
-            {
-                v0[j] = y0;
-                if (v1 != nullptr)
-                    v1[j] = y1;
-            }
-        }
+        TrancheModele m;
+        m.longueur = std::min (tranche, nHaut - debut);
+        m.v0 = u[0] + debut;
+        m.v1 = u[1] != nullptr ? u[1] + debut : nullptr;
+        m.cDebut = t.reversibilite;
+        preformer (m, cibles, t);
+        modeler (m, cibles.reversibilite, nch);
+        rangerSorties (m);
     }
-    reversibilite = c;
-    gainCompense = gain;
-    coefPair = w;
-    indexSurech = index;
+    reversibilite = t.reversibilite;
+    gainCompense = t.gain;
+    coefPair = t.pair;
 
     if (surech != nullptr)
         surech->descendre (bloc);
+}
 
-    // Playback side: exact inverse of the emphasis, level restored, dry copy delayed.
+void CoeurBande::preformer (TrancheModele& m, const ReglageModele& cibles, ReglageModele& t) const noexcept
+{
+    for (int j = 0; j < m.longueur; ++j)
+    {
+        t.reversibilite += (cibles.reversibilite - t.reversibilite) * coefSurech;
+        t.gain += (cibles.gain - t.gain) * coefSurech;
+        t.pair += (cibles.pair - t.pair) * coefSurech;
+        m.gains[j] = t.gain;
+        m.champs[0][j] = preformagePair ((double) m.v0[j], t.pair);
+        if (m.v1 != nullptr)
+            m.champs[1][j] = preformagePair ((double) m.v1[j], t.pair);
+    }
+    m.cFin = t.reversibilite;
+}
+
+void CoeurBande::modeler (TrancheModele& m, double cCible, int nch) noexcept
+{
+    // c moves monotonically to its target: when both ends of the stretch lie within
+    // regler's 1e-12 of the models' c, no sample in between changes them, and the
+    // models may take the stretch in one call.
+    const auto regle = [] (const Hysteresis11& h, double valeur) { return std::abs (valeur - h.c) <= 1e-12; };
+    const bool stable = m.v1 != nullptr && regle (modeles[0], m.cDebut) && regle (modeles[0], m.cFin)
+                        && regle (modeles[1], m.cDebut) && regle (modeles[1], m.cFin);
+    if (stable)
+    {
+        Hysteresis11::traiterDeuxBloc (modeles[0], m.champs[0], m.champs[0], modeles[1], m.champs[1], m.champs[1],
+                                       m.longueur);
+        return;
+    }
+    double cj = m.cDebut;
+    for (int j = 0; j < m.longueur; ++j)
+    {
+        cj += (cCible - cj) * coefSurech;
+        for (int k = 0; k < nch; ++k)
+            modeles[k].regler (0.6, cj);
+        if (m.v1 != nullptr)
+            Hysteresis11::traiterDeux (modeles[0], m.champs[0][j], m.champs[0][j], modeles[1], m.champs[1][j],
+                                       m.champs[1][j]);
+        else
+            m.champs[0][j] = modeles[0].traiter (m.champs[0][j]);
+    }
+}
+
+void CoeurBande::rangerSorties (const TrancheModele& m) noexcept
+{
+    // Made up by the bias gain, then delayed by factor − 1 oversampled samples: with the
+    // model's own one, a whole base sample.
+    int index = indexSurech;
+    for (int j = 0; j < m.longueur; ++j)
+    {
+        const float y0 = enFloatBorne (m.champs[0][j] * m.gains[j]);
+        const float y1 = m.v1 != nullptr ? enFloatBorne (m.champs[1][j] * m.gains[j]) : 0.0f;
+        if (longueurAnneauSurech >= 1)
+        {
+            m.v0[j] = anneauxSurech[0][(size_t) index];
+            anneauxSurech[0][(size_t) index] = y0;
+            if (m.v1 != nullptr)
+            {
+                m.v1[j] = anneauxSurech[1][(size_t) index];
+                anneauxSurech[1][(size_t) index] = y1;
+            }
+            if (++index >= longueurAnneauSurech)
+                index = 0;
+        }
+        else
+        {
+            m.v0[j] = y0;
+            if (m.v1 != nullptr)
+                m.v1[j] = y1;
+        }
+    }
+    indexSurech = index;
+}
+
+void CoeurBande::lecture (float* const* voies, int nch, int n, const float* gainDrive, const float* poidsVitesse,
+                          float* const* voiesSeches) noexcept
+{
+    // Exact inverse of the emphasis, level restored, dry copy delayed.
     int indexSecFin = indexSec;
     for (int k = 0; k < nch; ++k)
     {

@@ -33,10 +33,10 @@ public:
     void reinitialiser();
 
     /** Processes in place. gainDrive and poidsVitesse hold one value per sample (linear
-        gain; 0 = 15 ips, 1 = 30 ips); bias is 0..1. voiesSeches is null or one buffer per
+        gain; 0 = 15 ips, 1 = 30 ips); polarisation (the bias) is 0..1. voiesSeches is null or one buffer per
         processed channel. Longer calls than the maximum block are sliced. */
     void traiter (float* const* voies, int canauxDemandes, int nombreEchantillons, const float* gainDrive,
-                  const float* poidsVitesse, float bias, float* const* voiesSeches) noexcept;
+                  const float* poidsVitesse, float polarisation, float* const* voiesSeches) noexcept;
 
     int facteurSurech() const noexcept { return facteur; }
 
@@ -51,14 +51,46 @@ private:
     static constexpr int tranche = 256;
 
     void traiterTranche (float* const* voies, int nch, int n, const float* gainDrive, const float* poidsVitesse,
-                         float bias, float* const* voiesSeches) noexcept;
+                         float polarisation, float* const* voiesSeches) noexcept;
     // traiterTranche for each instruction set (engine/JeuInstructions.h), same code.
     void traiterTrancheBase (float* const* voies, int nch, int n, const float* gainDrive, const float* poidsVitesse,
-                             float bias, float* const* voiesSeches) noexcept;
+                             float polarisation, float* const* voiesSeches) noexcept;
     void traiterTrancheV3 (float* const* voies, int nch, int n, const float* gainDrive, const float* poidsVitesse,
-                           float bias, float* const* voiesSeches) noexcept;
+                           float polarisation, float* const* voiesSeches) noexcept;
     void etapesTranche (float* const* voies, int nch, int n, const float* gainDrive, const float* poidsVitesse,
-                        float bias, float* const* voiesSeches) noexcept;
+                        float polarisation, float* const* voiesSeches) noexcept;
+
+    /** The model's reversibility c, make-up gain A and even-order term w: where the bias
+        sets them, or where they are on their way there. */
+    struct ReglageModele
+    {
+        double reversibilite, gain, pair;
+    };
+    /** One stretch of the oversampled block through the models, on the stack. */
+    struct TrancheModele
+    {
+        float *v0, *v1; ///< the oversampled voies; v1 null in mono
+        int longueur;
+        double cDebut, cFin; ///< c before the stretch's first sample and after its last
+        double champs[2][tranche], gains[tranche];
+    };
+
+    /** The targets of this bias; an unstarted core takes them at once. */
+    ReglageModele ciblesPolarisation (float polarisation) noexcept;
+    /** Record side: emphasis of both speeds, drive, self-erasure of the highs, scale. */
+    void enregistrement (float* const* voies, int nch, int n, const float* gainDrive,
+                         const float* poidsVitesse) noexcept;
+    /** Up, the models stretch by stretch, down. */
+    void modeleSurechantillonne (float* const* voies, int nch, int n, const ReglageModele& cibles) noexcept;
+    /** c, A and w one step per sample, and the pre-shaped fields of the stretch. */
+    void preformer (TrancheModele& m, const ReglageModele& cibles, ReglageModele& t) const noexcept;
+    /** The fields through the models, magnetisations in their place. */
+    void modeler (TrancheModele& m, double cCible, int nch) noexcept;
+    /** The made-up magnetisations back into the voies through the oversampled ring. */
+    void rangerSorties (const TrancheModele& m) noexcept;
+    /** Playback side: de-emphasis, the drive undone, and the delayed dry copy. */
+    void lecture (float* const* voies, int nch, int n, const float* gainDrive, const float* poidsVitesse,
+                  float* const* voiesSeches) noexcept;
 
     double frequence = 48000.0;
     int nombreCanaux = 2;

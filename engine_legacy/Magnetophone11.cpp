@@ -66,13 +66,19 @@ void Magnetophone11::preparer (double frequenceDemandee, int tailleBlocDemandee,
     compensationNiveau11 (0.0, 0.0, 0.0); // builds the shared table here, not while processing
 
     coeur.preparer (fs, tailleBloc, nombreCanaux, demandeSurech);
-
     rampeDrive.assign ((size_t) tailleBloc, 1.0f);
-    rampeVitesse.assign ((size_t) tailleBloc, 0.0f);
-    tassementInterne.assign ((size_t) tailleBloc, 0.0f);
-    for (auto& v : copiesSeches)
-        v.assign ((size_t) tailleBloc, 0.0f);
+    for (auto* v : { &rampeVitesse, &tassementInterne, &copiesSeches[0], &copiesSeches[1] })
+        v->assign ((size_t) tailleBloc, 0.0f);
 
+    concevoirLecture (fs);
+    preparerMesureEtAppariement (fs);
+    preparerPleurage (fs);
+    latence = (int) retardBase + coeur.retardSec();
+    preparerCompteurs (fs);
+}
+
+void Magnetophone11::concevoirLecture (double fs)
+{
     for (int k = 0; k < 2; ++k)
     {
         auto& sortie = lectureSortie[k];
@@ -98,11 +104,19 @@ void Magnetophone11::preparer (double frequenceDemandee, int tailleBlocDemandee,
         }
         sortie.polarisation = 0.0;
         lectureClaire[k] = sortie;
+    }
+    coefPolarisation = 1.0 - std::exp (-deuxPi * std::min (0.45 * fs, 9000.0) / fs);
+}
 
+void Magnetophone11::preparerMesureEtAppariement (double fs)
+{
+    for (int k = 0; k < 2; ++k)
+    {
         passeBas12Clair[k].passeBasSimple (12000.0, 0.7071, fs);
         effacer (passeBas12Clair[k]);
         passeBas12Sortie[k] = passeBas12Clair[k];
 
+        // BS.1770's K-weighting: the high shelf, then the high-pass.
         ponderationClaire[k][0].plateauAigu (1681.97, 4.0, fs);
         ponderationClaire[k][1].passeHaut (38.13, 0.5003, fs);
         effacer (ponderationClaire[k][0]);
@@ -119,12 +133,13 @@ void Magnetophone11::preparer (double frequenceDemandee, int tailleBlocDemandee,
     coefAppariement = 1.0 - std::exp (-1.0 / (0.3 * fs));
     gainAppariement = 1.0f;
 
-    coefPolarisation = 1.0 - std::exp (-deuxPi * std::min (0.45 * fs, 9000.0) / fs);
-
     pasVitesse = (float) (1.0 / (0.03 * fs));
     coef20ms = (float) (1.0 - std::exp (-1.0 / (0.02 * fs)));
     poidsVitesse = gainDrive = niveauCompensation = facteurPolarisation = gainSortie = -1.0f;
+}
 
+void Magnetophone11::preparerPleurage (double fs)
+{
     retardBase = std::round (0.005 * fs);
     longueurAnneau = (int) std::ceil (2.0 * retardBase) + 32;
     if (noyauInterpolation.empty())
@@ -134,9 +149,10 @@ void Magnetophone11::preparer (double frequenceDemandee, int tailleBlocDemandee,
     indexEcriture = 0;
     modulation.preparer (fs);
     modulation.reinitialiser();
+}
 
-    latence = (int) retardBase + coeur.retardSec();
-
+void Magnetophone11::preparerCompteurs (double fs)
+{
     coefMesure = 1.0 - std::exp (-1.0 / (0.3 * fs));
     carreMoyen = carrePremier = carreDernier = 0.0;
     mesures.niveauMoyen.store (-60.0f);
@@ -146,8 +162,8 @@ void Magnetophone11::preparer (double frequenceDemandee, int tailleBlocDemandee,
     mesures.vitesse.store (0.0f);
 }
 
-void Magnetophone11::traiter (float* const* voies, int canauxDemandes, int nombreEchantillons, const Reglages& settings,
-                              float* squash) noexcept
+void Magnetophone11::traiter (float* const* voies, int canauxDemandes, int nombreEchantillons, const Reglages& reglages,
+                              float* tassement) noexcept
 {
     const int nch = std::min (std::clamp (canauxDemandes, 1, 2), nombreCanaux);
     if (nombreEchantillons < 1 || rampeDrive.empty())
@@ -157,18 +173,37 @@ void Magnetophone11::traiter (float* const* voies, int canauxDemandes, int nombr
     {
         const int n = std::min (tailleBloc, nombreEchantillons - debut);
         float* canaux[2] = { voies[0] + debut, nch == 2 ? voies[1] + debut : nullptr };
-        traiterTranche (canaux, nch, n, settings, squash != nullptr ? squash + debut : nullptr);
+        traiterTranche (canaux, nch, n, reglages, tassement != nullptr ? tassement + debut : nullptr);
     }
 }
 
-void Magnetophone11::traiterTranche (float* const* voies, int nch, int n, const Reglages& settings,
-                                     float* squash) noexcept
+void Magnetophone11::traiterTranche (float* const* voies, int nch, int n, const Reglages& reglages,
+                                     float* tassement) noexcept
 {
-    const float D = std::clamp (settings.drive, -12.0f, 24.0f);
-    const float G = enFloatBorne (std::pow (10.0, D / 20.0));
-    const float b = std::clamp (settings.grain, 0.0f, 100.0f) / 100.0f;
-    const float v = settings.vitesse30 ? 1.0f : 0.0f;
+    const float D = std::clamp (reglages.drive, -12.0f, 24.0f);
+    const float b = std::clamp (reglages.grain, 0.0f, 100.0f) / 100.0f;
+    remplirRampes (D, reglages.vitesse30 ? 1.0f : 0.0f, n);
 
+    float* secs[2] = { copiesSeches[0].data(), copiesSeches[1].data() };
+    coeur.traiter (voies, nch, n, rampeDrive.data(), rampeVitesse.data(), b, secs);
+
+    const float C = enFloatBorne (compensationNiveau11 (D, b, poidsVitesse));
+    const float F = enFloatBorne (std::pow (10.0, (2.0 * b - 1.5) / 20.0));
+    if (niveauCompensation < 0.0f)
+    {
+        niveauCompensation = C;
+        facteurPolarisation = F;
+    }
+    const float tassementMax =
+        lectureEtAppariement (voies, nch, n, C, F, tassement != nullptr ? tassement : tassementInterne.data());
+
+    pleurageEtSortie (voies, nch, n, reglages);
+    publierMesures (tassementMax);
+}
+
+void Magnetophone11::remplirRampes (float D, float v, int n) noexcept
+{
+    const float G = enFloatBorne (std::pow (10.0, D / 20.0));
     if (gainDrive < 0.0f)
         gainDrive = G;
     if (poidsVitesse < 0.0f)
@@ -181,19 +216,11 @@ void Magnetophone11::traiterTranche (float* const* voies, int nch, int n, const 
         rampeDrive[(size_t) i] = gainDrive;
         rampeVitesse[(size_t) i] = poidsVitesse;
     }
+}
 
-    float* secs[2] = { copiesSeches[0].data(), copiesSeches[1].data() };
-    coeur.traiter (voies, nch, n, rampeDrive.data(), rampeVitesse.data(), b, secs);
-
-    const float C = enFloatBorne (compensationNiveau11 (D, b, poidsVitesse));
-    const float F = enFloatBorne (std::pow (10.0, (2.0 * b - 1.5) / 20.0));
-    if (niveauCompensation < 0.0f)
-    {
-        niveauCompensation = C;
-        facteurPolarisation = F;
-    }
-
-    float* tassement = squash != nullptr ? squash : tassementInterne.data();
+float Magnetophone11::lectureEtAppariement (float* const* voies, int nch, int n, float C, float F,
+                                            float* tassement) noexcept
+{
     float tassementMax = 0.0f;
 
     // In stereo the playback stages of both channels run in the two lanes of a pair,
@@ -214,58 +241,33 @@ void Magnetophone11::traiterTranche (float* const* voies, int nch, int n, const 
         const double f1 = (double) facteurPolarisation - 1.0;
         const double e2 = (double) (niveauCompensation * niveauCompensation);
 
-        double W2[2] = { 0.0, 0.0 }, Q2[2] = { 0.0, 0.0 };
+        // The output (W) and the clean path (Q) through the playback stages.
+        double W[2] = { 0.0, 0.0 }, Q[2] = { 0.0, 0.0 };
         if (nch == 2)
         {
-            const Paire W = sortiesPaire.traiter<Lecture> (Paire::de (voies[0][j] * e, voies[1][j] * e), Paire (f1),
+            const Paire w = sortiesPaire.traiter<Lecture> (Paire::de (voies[0][j] * e, voies[1][j] * e), Paire (f1),
                                                            Paire (s), Paire (coefPolarisation));
-            const Paire Q = clairesPaire.traiter<Lecture> (
+            const Paire q = clairesPaire.traiter<Lecture> (
                 Paire::de (e * copiesSeches[0][(size_t) j], e * copiesSeches[1][(size_t) j]), Paire (f1), Paire (s),
                 Paire (coefPolarisation));
-            W2[0] = W.gauche();
-            W2[1] = W.droite();
-            Q2[0] = Q.gauche();
-            Q2[1] = Q.droite();
+            W[0] = w.gauche();
+            W[1] = w.droite();
+            Q[0] = q.gauche();
+            Q[1] = q.droite();
         }
-
-        double candClair = 0.0, candSortie = 0.0, candSec = 0.0;
-        double sommeClaire = 0.0, sommeSortie = 0.0;
-        for (int k = 0; k < nch; ++k)
+        else
         {
-            const double W = nch == 2 ? W2[k] : lectureSortie[k].traiter (voies[k][j] * e, f1, s, coefPolarisation);
-            voies[k][j] = enFloatBorne (W);
-
-            const double d = copiesSeches[k][(size_t) j];
-            const double Q = nch == 2 ? Q2[k] : lectureClaire[k].traiter (e * d, f1, s, coefPolarisation);
-
-            candClair = std::max (candClair, std::abs (passeBas12Clair[k].traiter (Q)));
-            candSortie = std::max (candSortie, std::abs (passeBas12Sortie[k].traiter (W)));
-            candSec = std::max (candSec, std::abs (d));
-
-            const double kClair = ponderationClaire[k][1].traiter (ponderationClaire[k][0].traiter (Q));
-            const double kSortie = ponderationSortie[k][1].traiter (ponderationSortie[k][0].traiter (W));
-            sommeClaire += kClair * kClair / e2;
-            sommeSortie += kSortie * kSortie;
+            W[0] = lectureSortie[0].traiter (voies[0][j] * e, f1, s, coefPolarisation);
+            Q[0] = lectureClaire[0].traiter (e * copiesSeches[0][(size_t) j], f1, s, coefPolarisation);
         }
+        for (int k = 0; k < nch; ++k)
+            voies[k][j] = enFloatBorne (W[k]);
 
-        creteClaire = std::max (declinCrete * creteClaire, candClair);
-        creteSortie = std::max (declinCrete * creteSortie, candSortie);
-        creteSeche = std::max (declinCrete * creteSeche, candSec);
-
-        double t = 0.0;
-        if (rampeDrive[(size_t) j] * creteSeche * CoeurBande::echelle > 0.125 && creteSortie > 1e-9)
-            t = std::max (0.0, 20.0 * std::log10 (creteClaire / creteSortie));
+        const double t = mesurerTassement (nch, j, W, Q);
         tassement[j] = enFloatBorne (t);
         tassementMax = std::max (tassementMax, tassement[j]);
 
-        energieClaire += (sommeClaire - energieClaire) * coefEnergie;
-        energieSortie += (sommeSortie - energieSortie) * coefEnergie;
-        if (energieClaire > 1e-10 && energieSortie > 1e-12)
-        {
-            const float g = enFloatBorne (std::clamp (std::sqrt (energieClaire / energieSortie), 0.8414, 1.1885));
-            gainAppariement += (g - gainAppariement) * (float) coefAppariement;
-        }
-
+        apparier (nch, W, Q, e2);
         for (int k = 0; k < nch; ++k)
             voies[k][j] *= gainAppariement;
     }
@@ -274,9 +276,50 @@ void Magnetophone11::traiterTranche (float* const* voies, int nch, int n, const 
         sortiesPaire.rendre (lectureSortie[0], lectureSortie[1]);
         clairesPaire.rendre (lectureClaire[0], lectureClaire[1]);
     }
+    return tassementMax;
+}
 
-    pleurageEtSortie (voies, nch, n, settings);
+double Magnetophone11::mesurerTassement (int nch, int j, const double (&W)[2], const double (&Q)[2]) noexcept
+{
+    double candClair = 0.0, candSortie = 0.0, candSec = 0.0;
+    for (int k = 0; k < nch; ++k)
+    {
+        candClair = std::max (candClair, std::abs (passeBas12Clair[k].traiter (Q[k])));
+        candSortie = std::max (candSortie, std::abs (passeBas12Sortie[k].traiter (W[k])));
+        candSec = std::max (candSec, std::abs ((double) copiesSeches[k][(size_t) j]));
+    }
+    creteClaire = std::max (declinCrete * creteClaire, candClair);
+    creteSortie = std::max (declinCrete * creteSortie, candSortie);
+    creteSeche = std::max (declinCrete * creteSeche, candSec);
 
+    if (rampeDrive[(size_t) j] * creteSeche * CoeurBande::echelle > 0.125 && creteSortie > 1e-9)
+        return std::max (0.0, 20.0 * std::log10 (creteClaire / creteSortie));
+    return 0.0;
+}
+
+void Magnetophone11::apparier (int nch, const double (&W)[2], const double (&Q)[2], double e2) noexcept
+{
+    // The K-weighted energies of the output and of the clean path (taken back to before
+    // the compensation), over 2 s; the output follows their ratio within ±1.5 dB.
+    double sommeClaire = 0.0, sommeSortie = 0.0;
+    for (int k = 0; k < nch; ++k)
+    {
+        const double kClair = ponderationClaire[k][1].traiter (ponderationClaire[k][0].traiter (Q[k]));
+        const double kSortie = ponderationSortie[k][1].traiter (ponderationSortie[k][0].traiter (W[k]));
+        sommeClaire += kClair * kClair / e2;
+        sommeSortie += kSortie * kSortie;
+    }
+    energieClaire += (sommeClaire - energieClaire) * coefEnergie;
+    energieSortie += (sommeSortie - energieSortie) * coefEnergie;
+    if (energieClaire > 1e-10 && energieSortie > 1e-12)
+    {
+        const float g = enFloatBorne (std::clamp (std::sqrt (energieClaire / energieSortie), 0.8414, 1.1885));
+        gainAppariement += (g - gainAppariement) * (float) coefAppariement;
+    }
+}
+
+void Magnetophone11::publierMesures (float tassementMax) noexcept
+{
     mesures.niveauMoyen.store (enFloatBorne (10.0 * std::log10 (carreMoyen + 1e-12)));
     mesures.niveauGauche.store (enFloatBorne (10.0 * std::log10 (carrePremier + 1e-12)));
     mesures.niveauDroite.store (enFloatBorne (10.0 * std::log10 (carreDernier + 1e-12)));
@@ -284,13 +327,13 @@ void Magnetophone11::traiterTranche (float* const* voies, int nch, int n, const 
     mesures.vitesse.store (std::clamp (tassementMax / 6.0f, 0.0f, 1.0f));
 }
 
-void Magnetophone11::pleurageEtSortie (float* const* voies, int nch, int n, const Reglages& settings) noexcept
+void Magnetophone11::pleurageEtSortie (float* const* voies, int nch, int n, const Reglages& reglages) noexcept
 {
     const double fs = frequence;
-    const double p = std::clamp (settings.pleurage, 0.0f, 100.0f) / 100.0;
+    const double p = std::clamp (reglages.pleurage, 0.0f, 100.0f) / 100.0;
     const double profondeurDerive = p * (1.0 + 6.3 * p * p) * (0.0006 * fs);
     const double profondeurScint = p * (1.0 + 2.5 * p * p) * (0.000012 * fs);
-    const float K = enFloatBorne (std::pow (10.0, std::clamp (settings.sortie, -12.0f, 12.0f) / 20.0));
+    const float K = enFloatBorne (std::pow (10.0, std::clamp (reglages.sortie, -12.0f, 12.0f) / 20.0));
     if (gainSortie < 0.0f)
         gainSortie = K;
     const float* T = noyauInterpolation.data();

@@ -39,10 +39,10 @@ public:
         audio thread. The first call in the process also builds the loudness table. */
     void preparer (double frequenceDemandee, int tailleBlocDemandee, int canauxDemandes, int demandeSurech);
 
-    /** Processes in place. squash is null or nombreEchantillons floats receiving the per-sample
-        squash in dB. Longer calls than the maximum block are sliced. */
-    void traiter (float* const* voies, int canauxDemandes, int nombreEchantillons, const Reglages& settings,
-                  float* squash) noexcept;
+    /** Processes in place. tassement is null or nombreEchantillons floats receiving the
+        per-sample squash in dB. Longer calls than the maximum block are sliced. */
+    void traiter (float* const* voies, int canauxDemandes, int nombreEchantillons, const Reglages& reglages,
+                  float* tassement) noexcept;
 
     Mesures mesures;
     double frequence = 48000.0;
@@ -57,8 +57,27 @@ public:
 private:
     friend struct AccesEssaisMagnetophone11; // the wow stage on its own, for the tests
 
-    void traiterTranche (float* const* voies, int nch, int n, const Reglages& settings, float* squash) noexcept;
-    void pleurageEtSortie (float* const* voies, int nch, int n, const Reglages& settings) noexcept;
+    // preparer's stages.
+    void concevoirLecture (double fs);
+    void preparerMesureEtAppariement (double fs);
+    void preparerPleurage (double fs);
+    void preparerCompteurs (double fs);
+
+    /** One chunk: the ramps, the core, the compensation targets C (level) and F (bias
+        term), the playback stages with the squash and the loudness match, wow and output. */
+    void traiterTranche (float* const* voies, int nch, int n, const Reglages& reglages, float* tassement) noexcept;
+    /** The drive gain ramp toward D dB and the speed weight's ramp toward v. */
+    void remplirRampes (float D, float v, int n) noexcept;
+    /** The playback stages of the output and of the clean path, the per-sample squash into
+        tassement and the loudness match; returns the chunk's largest squash. */
+    float lectureEtAppariement (float* const* voies, int nch, int n, float C, float F, float* tassement) noexcept;
+    /** Squash of sample j, dB, from the decaying peaks of the clean path Q, the output W
+        and the dry copy. */
+    double mesurerTassement (int nch, int j, const double (&W)[2], const double (&Q)[2]) noexcept;
+    /** Moves the loudness-match gain; e2 is the compensation squared. */
+    void apparier (int nch, const double (&W)[2], const double (&Q)[2], double e2) noexcept;
+    void pleurageEtSortie (float* const* voies, int nch, int n, const Reglages& reglages) noexcept;
+    void publierMesures (float tassementMax) noexcept;
 
     CoeurBande coeur;
     std::vector<float> rampeDrive, rampeVitesse, tassementInterne;
