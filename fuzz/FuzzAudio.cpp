@@ -149,27 +149,32 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* donnees, size_t taille)
     const bool oublie = memoire11 * std::exp (-attente / 2.0) < 0.05; // under 0.2 dB of gain
     const double tolerance = version != 1 || oublie ? 0.5 : 3.5;
     memoire11 *= std::exp (-(attente + 0.05) / 2.0);
+    // The tone is steady: the twin, which starts from rest, is measured as soon as it has
+    // settled (100 ms for "SON 2.0", 1 s for the 1.1 level matching's 300 ms gain), which
+    // spares most of its run.
+    const double attenteTemoin = std::min (attente, version == 1 ? 1.0 : 0.1);
     const int n = (int) std::ceil ((attente + 0.05) * frequence);
     const int debutMesure = (int) std::ceil (attente * frequence);
-    juce::AudioBuffer<float> sortie (2, n), sortieTemoin (2, n);
+    const int nTemoin = (int) std::ceil ((attenteTemoin + 0.05) * frequence);
+    const int debutMesureTemoin = (int) std::ceil (attenteTemoin * frequence);
+    juce::AudioBuffer<float> sortie (2, n), sortieTemoin (2, nTemoin);
     for (int i = 0; i < n; ++i)
         for (int ch = 0; ch < 2; ++ch)
             sortie.setSample (ch, i, ton * (float) std::sin (2.0 * 3.141592653589793 * 440.0 * i / frequence));
-    sortieTemoin.makeCopyOf (sortie);
-    for (int debut = 0; debut < n; debut += bloc)
-    {
-        const int m = std::min (bloc, n - debut);
-        for (auto [qui, tout] : { std::pair { &p, &sortie }, std::pair { &t, &sortieTemoin } })
+    for (int ch = 0; ch < 2; ++ch)
+        sortieTemoin.copyFrom (ch, 0, sortie, ch, 0, nTemoin);
+    for (auto [qui, tout] : { std::pair { &p, &sortie }, std::pair { &t, &sortieTemoin } })
+        for (int debut = 0; debut < tout->getNumSamples(); debut += bloc)
         {
-            juce::AudioBuffer<float> vue (tout->getArrayOfWritePointers(), 2, debut, m);
+            juce::AudioBuffer<float> vue (tout->getArrayOfWritePointers(), 2, debut,
+                                          std::min (bloc, tout->getNumSamples() - debut));
             qui->processBlock (vue, midi);
         }
-    }
     for (int ch = 0; ch < 2; ++ch)
         for (int i = debutMesure; i < n; ++i)
             if (! std::isfinite (sortie.getSample (ch, i)))
                 constat ("the output stayed non-finite after the extreme block");
-    const double ecart = std::abs (niveau (sortie, debutMesure) - niveau (sortieTemoin, debutMesure));
+    const double ecart = std::abs (niveau (sortie, debutMesure) - niveau (sortieTemoin, debutMesureTemoin));
     if (! (ecart <= tolerance))
     {
         std::fprintf (stderr, "sound %d, %.0f Hz, blocks of %d, loudest audible sample %g: %.2f dB from the twin\n",
