@@ -1,8 +1,15 @@
 // Audio blocks through processBlock: the input chooses the sound, every parameter, the sample
 // rate (8 kHz to 384 kHz), the host block size (1 to 8192) and the samples (raw float bits,
 // so inf, NaN and the largest finite values, or small integers scaled up to 1e38). After it,
-// an ordinary signal must come out finite again once the engine's delay has passed.
+// an ordinary tone must come out finite and at the level of a freshly prepared twin with the
+// same settings, within 0.5 dB: 100 ms later for "SON 2.0" when the blocks held nothing
+// audible but values no audio has (beyond ±1000, inf, NaN: the engines read them as
+// silence), 500 ms later after loud sound, which its filters and envelopes remember that
+// long; after the level matching's 2 s window plus 1 s for "SON 1.1", whose level matching
+// may remember loud sound longer, as designed: then its gain may stand anywhere in its
+// ±1.5 dB, so within 3.5 dB.
 #include "EnvironnementFuzz.h"
+#include "engine/BornesEchantillons.h"
 
 #include <atomic>
 #include <cstdint>
@@ -22,12 +29,30 @@ struct Lecteur
     uint8_t octet() { return position < taille ? donnees[position++] : 0; }
     uint16_t mot() { return (uint16_t) (octet() | (octet() << 8)); }
 };
+
+/** The twin the level is compared with: prepared afresh for every input. */
+SorvettaProcessor& temoin()
+{
+    static auto* t = new SorvettaProcessor(); // never destroyed, as the processor
+    return *t;
+}
+
+/** Level in dB of both channels of a buffer, from sample `debut` on. */
+double niveau (const juce::AudioBuffer<float>& b, int debut)
+{
+    double somme = 0.0;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = debut; i < b.getNumSamples(); ++i)
+            somme += (double) b.getSample (ch, i) * b.getSample (ch, i);
+    return 10.0 * std::log10 (somme / std::max (1, b.getNumSamples() - debut) + 1e-30);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     preparerEnvironnement();
     processeur();
+    temoin();
     std::atexit (
         [] { std::fprintf (stderr, "fuzz_audio: %lld blocks of fuzzed samples processed\n", blocsExtremes.load()); });
     return 0;
@@ -46,7 +71,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* donnees, size_t taille)
     const int bloc = 1 + l.mot() % 8192;
     const int blocsFuzz = 1 + 8 * (choix >> 5);
 
-    p.reglerMoteur ((choix & 1) != 0 ? 1 : 2);
+    // How much louder than the tone the 1.1 sound's level matching may still remember past
+    // audio, in energy: a re-preparation clears it, 2 s of time divide it by e.
+    static double memoire11 = 0.0;
+    const int version = (choix & 1) != 0 ? 1 : 2;
+    if (version != p.moteur.load())
+        memoire11 = 0.0;
+    p.reglerMoteur (version);
     static double frequencePreparee = 0.0;
     static int blocPrepare = 0;
     if (frequence != frequencePreparee || bloc != blocPrepare || (choix & 10) == 10)
@@ -55,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* donnees, size_t taille)
         p.prepareToPlay (frequence, bloc);
         frequencePreparee = frequence;
         blocPrepare = bloc;
+        memoire11 = 0.0;
     }
 
     for (auto* parametre : p.getParameters())
@@ -83,33 +115,71 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* donnees, size_t taille)
         return x;
     };
 
+    constexpr float ton = 0.25f;
+    float audible = 0.0f; // the loudest sample the engines take as sound
     for (int k = 0; k < blocsFuzz; ++k)
     {
+        float audibleBloc = 0.0f;
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < bloc; ++i)
-                tampon.setSample (ch, i, suivant());
+            {
+                const float x = suivant();
+                audibleBloc = std::max (audibleBloc, std::abs (echantillonEntree (x)));
+                tampon.setSample (ch, i, x);
+            }
         p.processBlock (tampon, midi);
         ++blocsExtremes;
+        audible = std::max (audible, audibleBloc);
+        // Its share of the 2 s energy average, against the tone's, with room for the
+        // K-weighting's and the playback EQ's lift.
+        const double rapport = (double) audibleBloc / ton;
+        memoire11 += 10.0 * rapport * rapport * bloc / (2.0 * frequence);
     }
 
-    // An ordinary signal afterwards: past the latency and two chunks, everything is finite.
-    const int morceau = std::max (bloc, 32);
-    const int recuperation = p.getLatencySamples() + 3 * morceau + 256;
-    int fait = 0, phase = 0;
-    while (fait < recuperation)
+    // The twin: same sound, same settings, prepared now.
+    auto& t = temoin();
+    t.reglerMoteur (version);
+    for (int i = 0; i < p.getParameters().size(); ++i)
+        t.getParameters()[i]->setValueNotifyingHost (p.getParameters()[i]->getValue());
+    t.setRateAndBufferSizeDetails (frequence, bloc);
+    t.prepareToPlay (frequence, bloc);
+
+    // An ordinary tone afterwards, into both: 440 Hz at −12 dBFS, the level compared over 50 ms.
+    const double attente = version == 1 ? 3.0 : (audible < 1e-3f ? 0.1 : 0.5);
+    const bool oublie = memoire11 * std::exp (-attente / 2.0) < 0.05; // under 0.2 dB of gain
+    const double tolerance = version != 1 || oublie ? 0.5 : 3.5;
+    memoire11 *= std::exp (-(attente + 0.05) / 2.0);
+    // The tone is steady: the twin, which starts from rest, is measured as soon as it has
+    // settled (100 ms for "SON 2.0", 1 s for the 1.1 level matching's 300 ms gain), which
+    // spares most of its run.
+    const double attenteTemoin = std::min (attente, version == 1 ? 1.0 : 0.1);
+    const int n = (int) std::ceil ((attente + 0.05) * frequence);
+    const int debutMesure = (int) std::ceil (attente * frequence);
+    const int nTemoin = (int) std::ceil ((attenteTemoin + 0.05) * frequence);
+    const int debutMesureTemoin = (int) std::ceil (attenteTemoin * frequence);
+    juce::AudioBuffer<float> sortie (2, n), sortieTemoin (2, nTemoin);
+    for (int i = 0; i < n; ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            sortie.setSample (ch, i, ton * (float) std::sin (2.0 * 3.141592653589793 * 440.0 * i / frequence));
+    for (int ch = 0; ch < 2; ++ch)
+        sortieTemoin.copyFrom (ch, 0, sortie, ch, 0, nTemoin);
+    for (auto [qui, tout] : { std::pair { &p, &sortie }, std::pair { &t, &sortieTemoin } })
+        for (int debut = 0; debut < tout->getNumSamples(); debut += bloc)
+        {
+            juce::AudioBuffer<float> vue (tout->getArrayOfWritePointers(), 2, debut,
+                                          std::min (bloc, tout->getNumSamples() - debut));
+            qui->processBlock (vue, midi);
+        }
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = debutMesure; i < n; ++i)
+            if (! std::isfinite (sortie.getSample (ch, i)))
+                constat ("the output stayed non-finite after the extreme block");
+    const double ecart = std::abs (niveau (sortie, debutMesure) - niveau (sortieTemoin, debutMesureTemoin));
+    if (! (ecart <= tolerance))
     {
-        const int n = std::min (bloc, recuperation - fait);
-        juce::AudioBuffer<float> ordinaire (2, n);
-        for (int i = 0; i < n; ++i, ++phase)
-            for (int ch = 0; ch < 2; ++ch)
-                ordinaire.setSample (ch, i, 0.25f * std::sin (0.05f * (float) phase));
-        p.processBlock (ordinaire, midi);
-        if (recuperation - (fait + n) < morceau)
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < n; ++i)
-                    if (! std::isfinite (ordinaire.getSample (ch, i)))
-                        constat ("the output stayed non-finite after the extreme block");
-        fait += n;
+        std::fprintf (stderr, "sound %d, %.0f Hz, blocks of %d, loudest audible sample %g: %.2f dB from the twin\n",
+                      version, frequence, bloc, (double) audible, ecart);
+        constat ("the level did not come back to that of a fresh instance after the extreme block");
     }
 
     verifierParametresFinis (p);
