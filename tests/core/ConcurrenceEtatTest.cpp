@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -73,9 +74,11 @@ TEST (Concurrence, EtatVersionEtParametresDePlusieursFilsPendantLeTraitement)
         for (int i = 0; i < tours; ++i)
             p.reglerMoteur (i % 2 == 0 ? 2 : 1);
     });
-    // Host automation and text entry.
-    lancer ([&] {
-        for (int i = 0; i < 20 * tours; ++i)
+    // Host automation and text entry, for as long as the others run: the parameter state's
+    // timer then writes the tree all along.
+    std::atomic<bool> automationFinie { false };
+    std::thread automation ([&] {
+        for (int i = 0; actifs.load() > 0 || i < 100; ++i)
         {
             for (const char* id : { "drive", "grain", "output", "lien" })
             {
@@ -83,12 +86,14 @@ TEST (Concurrence, EtatVersionEtParametresDePlusieursFilsPendantLeTraitement)
                 parametre->setValueNotifyingHost ((float) ((i * 7) % 11) / 10.0f);
                 juce::ignoreUnused (parametre->getValueForText (i % 3 == 0 ? "nan" : "3"));
             }
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
         }
+        automationFinie = true;
     });
     std::thread audio ([&] {
         juce::AudioBuffer<float> buffer (2, 64);
         juce::MidiBuffer midi;
-        for (int k = 0; actifs.load() > 0 || k < 50; ++k)
+        for (int k = 0; ! automationFinie.load() || k < 50; ++k)
             blocHote (p, buffer, midi, k);
         audioFini = true;
     });
@@ -102,6 +107,7 @@ TEST (Concurrence, EtatVersionEtParametresDePlusieursFilsPendantLeTraitement)
     }
     for (auto& f : fils)
         f.join();
+    automation.join();
     audio.join();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
