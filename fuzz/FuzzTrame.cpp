@@ -12,9 +12,10 @@
 #include "network/ControleCharge.h"
 #include "network/TexteJson.h"
 
+#include <atomic>
 #include <cstdint>
-#include <exception>
-#include <memory>
+#include <cstdio>
+#include <cstdlib>
 
 using namespace korvane::fuzz;
 using korvane::reseau::FileTrames;
@@ -22,6 +23,15 @@ using korvane::reseau::Membre;
 
 namespace
 {
+/** Frames that reached the member, printed at the end of the run (an input may hold several
+    frames, or none). */
+std::atomic<unsigned long long> tramesVues { 0 };
+
+void afficherCompte()
+{
+    std::fprintf (stderr, "fuzz_trame: %llu frames handled\n", tramesVues.load());
+}
+
 /** Digits after the point, less the exponent, of every number outside strings. */
 bool auPlusQuinzeDecimales (const juce::MemoryBlock& json)
 {
@@ -101,6 +111,7 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     preparerEnvironnement();
     processeur();
+    std::atexit (afficherCompte);
     return 0;
 }
 
@@ -125,6 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* donnees, size_t taille)
 
         const juce::MemoryBlock charge (donnees + position, longueur);
         position += longueur;
+        ++tramesVues;
 
         // The reader's call: the frame joins the file the message thread empties now and then.
         try
