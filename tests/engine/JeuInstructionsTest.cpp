@@ -130,6 +130,8 @@ TEST (JeuInstructions, SansSecondeVersionLaBaseSeuleSeChoisit)
 
 TEST (JeuInstructions, LesDeuxVersionsDuMoteurBandeSAccordentAUnPasDeFloatPres)
 {
+    if (! KORVANE_DEUX_VERSIONS)
+        GTEST_SKIP() << "one version in this build: it would be compared with itself";
     for (const auto& [nom, reglages, niveau] : casReglages())
         for (double fs : { 44100.0, 96000.0 })
         {
@@ -149,6 +151,8 @@ TEST (JeuInstructions, LesDeuxVersionsDuMoteurBandeSAccordentAUnPasDeFloatPres)
 
 TEST (JeuInstructions, LesDeuxVersionsDeLAncienMoteurSAccordentAUnPasDeFloatPres)
 {
+    if (! KORVANE_DEUX_VERSIONS)
+        GTEST_SKIP() << "one version in this build: it would be compared with itself";
     Magnetophone11::Reglages lourd;
     lourd.drive = 24.0f;
     lourd.pleurage = 100.0f;
