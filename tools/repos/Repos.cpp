@@ -130,7 +130,8 @@ int main (int argc, char** argv)
     {
         const auto ancien = avant.find (id);
         const long reveils = fil.reveils - (ancien != avant.end() ? ancien->second.reveils : 0);
-        std::printf ("%-28s %8.1f wake-ups/s\n", (fil.nom + (id == principal ? " (host)" : "")).c_str(), reveils / duree);
+        std::printf ("%-28s %8.1f wake-ups/s\n", (fil.nom + (id == principal ? " (host)" : "")).c_str(),
+                     reveils / duree);
         if (id != principal)
             total += reveils / duree;
     }
