@@ -66,8 +66,8 @@ public:
     static void reglerParametreBrut (juce::AudioProcessorValueTreeState&, const juce::String& id, float valeur);
 
     /** Sound version: 1 = "SON 1.1", anything else = "SON 2.0". Writes the state
-        property on every call; a change re-prepares both engines while processing is
-        suspended. Message thread or the host's state thread. */
+        property on every call (called off the message thread, once the message thread
+        runs); a change re-prepares both engines while processing is suspended. Any thread. */
     void reglerMoteur (int version);
 
     /** Type of the state tree, and root tag of a saved state. */
