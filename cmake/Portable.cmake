@@ -7,8 +7,3 @@ if(KORVANE_PORTABLE)
     target_compile_definitions(korvane PUBLIC KORVANE_PORTABLE=1)
 endif()
 
-# The oversampler is JUCE's, bit for bit, and JUCE compiles without fused multiply-adds
-# (ISO C++ mode). The product's -ffp-contract=fast changes nothing on baseline x86-64, which
-# has no FMA, but would fuse them on arm64 and the like.
-set_property(SOURCE "${CMAKE_SOURCE_DIR}/engine/Surechantillonneur.cpp" APPEND PROPERTY COMPILE_OPTIONS
-    -ffp-contract=off)

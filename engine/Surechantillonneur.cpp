@@ -8,9 +8,10 @@
 #include <emmintrin.h>
 #endif
 
-// Compiled without fused multiply-adds (baseline x86-64 has none, and CMake turns
-// contraction off for this file elsewhere), so each multiply and add rounds on its own
-// as in JUCE's own build; the engines call it once per block from either build.
+// Compiled for baseline x86-64 only (no FMA), so each multiply and add rounds on its own
+// as in JUCE's own build; the engines call it once per block from either build. Where the
+// processor has fused multiply-adds, GCC fuses the same pairs here as in JUCE's loops (the
+// same expressions, contraction on in both), so the bits stay JUCE's there too.
 
 namespace
 {
@@ -342,11 +343,6 @@ bool selonCascade (int directes, int retardees, Fonction&& f)
     }
 }
 
-inline void auZero (float& x) noexcept
-{
-    if (! (x < -1.0e-8f || x > 1.0e-8f))
-        x = 0.0f;
-}
 } // namespace
 
 Surechantillonneur::Surechantillonneur (int facteurDemande, int canauxDemandes, int tailleBlocDemandee)
@@ -447,10 +443,11 @@ juce::dsp::AudioBlock<float> Surechantillonneur::monter (const juce::dsp::AudioB
                                                                         c, n, entree, Planaire { g, d }, sortie,
                                                                         haut[0].data(), haut[1].data());
         });
-        // JUCE snaps every channel's up states at the end of each stage's block.
+        // JUCE snaps every channel's up states at the end of each stage's block (on Intel
+        // processors only: elsewhere its snapToZero does nothing).
         for (auto& canal : e.etatMontee)
             for (auto& v : canal)
-                auZero (v);
+                juce::dsp::util::snapToZero (v);
         entree = sortie;
         n *= 2;
     }
@@ -477,7 +474,7 @@ void Surechantillonneur::descendre (juce::dsp::AudioBlock<float>& base) noexcept
         });
         for (auto& canal : e.etatDescente)
             for (auto& v : canal)
-                auZero (v);
+                juce::dsp::util::snapToZero (v);
         entree = sortie;
         n /= 2;
     }

@@ -25,4 +25,11 @@ cmake -S . -B build-arm64 -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_
       -DKORVANE_AVERTISSEMENTS_ERREURS=ON
 cmake --build build-arm64 --parallel "$taches" --target Ferrite_VST3 tests_engine tests_engine_legacy
 find build-arm64 -name '*.so' -path '*Ferrite.vst3*' -exec file {} +
-(cd build-arm64 && ctest -L '^engine(_legacy)?$' --output-on-failure --timeout 1800 --parallel "$taches")
+# A death test re-executes its own program, which the kernel runs only where binfmt_misc
+# hands arm64 programs to qemu (not in most containers).
+sauf=()
+if [ ! -e /proc/sys/fs/binfmt_misc/qemu-aarch64 ]; then
+    echo "No binfmt_misc entry for arm64: the test that re-executes itself is left out."
+    sauf=(-E 'DesPremiersAppelsConcurrentsRemplissentLesTablesUneSeuleFois')
+fi
+(cd build-arm64 && ctest -L '^engine(_legacy)?$' "${sauf[@]}" --output-on-failure --timeout 1800 --parallel "$taches")
