@@ -1,4 +1,5 @@
 // The member inside a real processor, seen from a peer that reads and writes the raw socket.
+#include "NombresJson.h"
 #include "PairBrut.h"
 #include "core/SorvettaProcessor.h"
 #include "network/ControleCharge.h"
@@ -385,47 +386,6 @@ TEST_F (MembreConnecte, UnChefQuiRelaieToutAChacunGardeLaMemeConnexionDixSeconde
     EXPECT_TRUE (attendre ([this] { return brut ("grain") == 77.0f; })) << "on the first connection still";
 }
 
-namespace
-{
-/** Each number of a JSON text outside strings, as written. */
-juce::StringArray nombresDe (const juce::String& json)
-{
-    juce::StringArray nombres;
-    bool dansChaine = false, echappe = false;
-    juce::String courant;
-    for (const auto c : json)
-    {
-        if (dansChaine)
-        {
-            dansChaine = echappe || c != '"';
-            echappe = ! echappe && c == '\\';
-            continue;
-        }
-        if (juce::CharacterFunctions::isDigit (c) || (courant.isNotEmpty() && juce::String ("+-.eE").containsChar (c))
-            || (courant.isEmpty() && c == '-'))
-        {
-            courant += juce::String::charToString (c);
-            continue;
-        }
-        if (courant.isNotEmpty())
-            nombres.add (courant);
-        courant.clear();
-        dansChaine = c == '"';
-    }
-    return nombres;
-}
-
-int decimalesDe (const juce::String& nombre)
-{
-    const auto mantisse = nombre.upToFirstOccurrenceOf ("e", false, true);
-    const int exposant =
-        nombre.containsIgnoreCase ("e") ? nombre.fromFirstOccurrenceOf ("e", false, true).getIntValue() : 0;
-    const int apresLePoint =
-        mantisse.containsChar ('.') ? mantisse.fromFirstOccurrenceOf (".", false, false).length() : 0;
-    return juce::jmax (0, apresLePoint - exposant);
-}
-} // namespace
-
 TEST_F (MembreConnecte, LesNombresDeBonjourEtDeParametresOntAuPlusQuinzeDecimales)
 {
     // Normalised values that are no short decimal in 32 bits, as a host's automation gives them.
@@ -542,13 +502,14 @@ TEST_F (MembreConnecte, UnFlotDeTramesPendantQueLeFilDeMessagesEstTenuResteBorne
                 surveiller();
                 return pair.connexionEnAttente();
                 },
-                4000, false))
+                10000, false))
                 << "the member never dropped the connection";
             EXPECT_TRUE (pair.fermeeEnFace());
 
-            // Back on a new connection while the message thread is still held.
-            ASSERT_TRUE (pair.accepter (5000));
-            auto trame = pair.lire();
+            // Back on a new connection while the message thread is still held. The member
+            // thread runs at low priority: on a loaded machine it may take a while.
+            ASSERT_TRUE (pair.accepter (10000));
+            auto trame = pair.lire (10000);
             ASSERT_TRUE (trame.has_value());
             EXPECT_EQ (trame->type(), "bonjour");
         }

@@ -1,3 +1,4 @@
+#include "NombresJson.h"
 #include "PortsEssai.h"
 #include "network/Protocole.h"
 #include "network/TexteJson.h"
@@ -11,6 +12,7 @@
 #include <limits>
 
 using namespace korvane::reseau;
+using essaisReseau::decimalesDe;
 
 namespace
 {
@@ -155,17 +157,6 @@ TEST (CreerObjet, MembresDansLOrdreDonne)
 //==============================================================================
 namespace
 {
-/** Decimal places of a JSON number's text: digits after the point, less the exponent. */
-int decimalesDe (const juce::String& nombre)
-{
-    const auto mantisse = nombre.upToFirstOccurrenceOf ("e", false, true);
-    const int exposant =
-        nombre.containsIgnoreCase ("e") ? nombre.fromFirstOccurrenceOf ("e", false, true).getIntValue() : 0;
-    const int apresLePoint =
-        mantisse.containsChar ('.') ? mantisse.fromFirstOccurrenceOf (".", false, false).length() : 0;
-    return juce::jmax (0, apresLePoint - exposant);
-}
-
 double relu (const juce::String& nombre)
 {
     const auto message = lireMessage (blocDe (("[" + nombre + "]").toStdString()));
