@@ -19,8 +19,9 @@ void remplirEntree (juce::AudioBuffer<float>& entree, double frequence, int debu
         const double niveau = (t > 0.6 && t < 0.8) ? 1.0 : 0.25;
         graine = graine * 1664525u + 1013904223u;
         const double bruit = ((double) (graine >> 8) / 16777216.0 - 0.5) * 0.05;
-        const double g = niveau * (0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * t)
-                                   + 0.3 * std::sin (2.0 * juce::MathConstants<double>::pi * 1870.0 * t))
+        const double g = niveau
+                             * (0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * t)
+                                + 0.3 * std::sin (2.0 * juce::MathConstants<double>::pi * 1870.0 * t))
                          + bruit;
         const double d = niveau * 0.6 * std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * t + 0.3) - bruit;
         entree.setSample (0, i, (float) g);

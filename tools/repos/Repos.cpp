@@ -1,8 +1,9 @@
 // korvane_repos <bundle.vst3> [seconds]: opens the module as a bare VST3 host does, creates
 // one instance, sets it up at 48 kHz and activates it, opens no editor, then leaves it idle
-// and prints how often each of the process's threads woke (context switches per second,
-// from /proc/self/task) over the given time (10 s by default). The main thread only sleeps:
-// every other thread belongs to the module.
+// and prints how often each of the process's threads woke (voluntary context switches per
+// second, from /proc/self/task) over the given time (10 s by default). The main thread only
+// sleeps: every other thread belongs to the module. A thread whose name was too long for the
+// system carries the program's.
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
@@ -44,9 +45,8 @@ std::map<long, Fil> lireFils()
         {
             if (ligne.rfind ("Name:", 0) == 0)
                 fil.nom = ligne.substr (ligne.find_first_not_of (" \t", 5));
-            else if (ligne.rfind ("voluntary_ctxt_switches:", 0) == 0
-                     || ligne.rfind ("nonvoluntary_ctxt_switches:", 0) == 0)
-                fil.reveils += std::atol (ligne.c_str() + ligne.find (':') + 1);
+            else if (ligne.rfind ("voluntary_ctxt_switches:", 0) == 0) // each time it blocked
+                fil.reveils = std::atol (ligne.c_str() + ligne.find (':') + 1);
         }
         fils[std::atol (entree->d_name)] = fil;
     }
@@ -130,7 +130,8 @@ int main (int argc, char** argv)
     {
         const auto ancien = avant.find (id);
         const long reveils = fil.reveils - (ancien != avant.end() ? ancien->second.reveils : 0);
-        std::printf ("%-28s %8.1f wake-ups/s\n", (fil.nom + (id == principal ? " (host)" : "")).c_str(), reveils / duree);
+        std::printf ("%-28s %8.1f wake-ups/s\n", (fil.nom + (id == principal ? " (host)" : "")).c_str(),
+                     reveils / duree);
         if (id != principal)
             total += reveils / duree;
     }
