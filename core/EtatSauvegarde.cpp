@@ -1,6 +1,6 @@
 #include "core/LectureEtat.h"
 #include "core/SorvettaProcessor.h"
-#include "core/TexteExterieur.h"
+#include "commun/TexteExterieur.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "core/ParametreBascule.h"
 #include "core/SorvettaProcessor.h"
-#include "core/TexteDecibels.h"
+#include "commun/TexteDecibels.h"
 
 juce::String texteDb (float valeur, int)
 {

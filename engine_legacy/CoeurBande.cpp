@@ -1,7 +1,7 @@
 #include "engine_legacy/CoeurBande.h"
 
 #include "engine/EtageSaturation.h"
-#include "engine/JeuInstructions.h"
+#include "commun/JeuInstructions.h"
 #include "engine/Surechantillonnage.h"
 #include "engine_legacy/TableGainPolarisation11.h"
 

@@ -1,6 +1,6 @@
 #include "network/Membre.h"
 #include "network/TexteJson.h"
-#include "core/TexteExterieur.h"
+#include "commun/TexteExterieur.h"
 
 #include <limits>
 

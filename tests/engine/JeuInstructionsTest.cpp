@@ -3,7 +3,7 @@
 // or so (a float coefficient by a float ulp); rounded to a float output sample that is a
 // difference of at most one float step at full scale (2^-24, −144 dBFS), in rare
 // samples. Both builds must also run without allocating or locking.
-#include "engine/JeuInstructions.h"
+#include "commun/JeuInstructions.h"
 #include "engine_legacy/Magnetophone11.h"
 
 #include "MagnetophoneEssai.h"
