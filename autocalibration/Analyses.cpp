@@ -2,17 +2,14 @@
 
 #include "autocalibration/MesureTassement.h"
 #include "autocalibration/RechercheDrive.h"
-#include "core/SorvettaProcessor.h"
 
 namespace korvane::autoreglage
 {
-Resultat analyserSelonMoteur (const SorvettaProcessor& processeur, const juce::AudioBuffer<float>& audio,
-                              double frequence)
+Resultat analyserSelonMoteur (const EntreeAnalyse& entree, const juce::AudioBuffer<float>& audio, double frequence)
 {
-    if (processeur.moteur.load() == 1)
-        return analyser11 (audio, frequence, processeur.valeursBrutes.grain->load(),
-                           processeur.valeursBrutes.vitesse->load() > 0.5f);
-    return analyser (audio, frequence, processeur.lireReglages());
+    if (entree.moteur == 1)
+        return analyser11 (audio, frequence, entree.grain, entree.vitesse30);
+    return analyser (audio, frequence, entree.reglages);
 }
 
 Resultat analyser (const juce::AudioBuffer<float>& audio, double frequence, Magnetophone::Reglages reglages)

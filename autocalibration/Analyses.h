@@ -5,14 +5,20 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-class SorvettaProcessor;
-
 namespace korvane::autoreglage
 {
-/** The processor's analysis function: reads the sound version and the parameters once,
-    on the worker thread, and runs the drive search of that sound version. */
-Resultat analyserSelonMoteur (const SorvettaProcessor& processeur, const juce::AudioBuffer<float>& audio,
-                              double frequence);
+/** What an analysis needs of the processor, read once on the worker thread. */
+struct EntreeAnalyse
+{
+    int moteur = 2;                  ///< 1: the sound of version 1.1
+    Magnetophone::Reglages reglages; ///< the settings of "SON 2.0"
+    float grain = 0.0f;              ///< the bias of version 1.1
+    bool vitesse30 = false;          ///< version 1.1 at 30 ips
+};
+
+/** The processor's analysis function: runs the drive search of the sound version the
+    processor had when its settings were read. */
+Resultat analyserSelonMoteur (const EntreeAnalyse& entree, const juce::AudioBuffer<float>& audio, double frequence);
 
 /** Drive search for "SON 2.0" on a copy of the settings: measured at 15 ips when the speed
     is Off, in Repro when the mode is Thru or Input, without wow, noise or output gain and

@@ -7,7 +7,7 @@
 //   bench_echantillonnage N          N rounds (default 40)
 #include "editor/CacheImages.h"
 #include "editor/EchantillonnageBilineaire.h"
-#include "engine/JeuInstructions.h"
+#include "commun/JeuInstructions.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -4,7 +4,7 @@
 // Run: build/bench/bench_moteur11 [--table] [--base] [seconds per window, default 2]
 // (--base: the baseline x86-64 code)
 
-#include "engine/JeuInstructions.h"
+#include "commun/JeuInstructions.h"
 #include "engine_legacy/CompensationNiveau11.h"
 #include "engine_legacy/Magnetophone11.h"
 

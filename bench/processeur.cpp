@@ -1,7 +1,7 @@
 // processBlock speed, as real-time factor, and the cost of prepareToPlay.
 // Stereo, blocks of 512, pink noise at 0 VU (−18 dBFS RMS).
 #include "core/SorvettaProcessor.h"
-#include "engine/JeuInstructions.h"
+#include "commun/JeuInstructions.h"
 #include "support/SignauxEssai.h"
 
 #include <juce_events/juce_events.h>

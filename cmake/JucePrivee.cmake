@@ -109,6 +109,114 @@ if(NOT EXISTS "${_marque}" OR NOT _etat_copie STREQUAL _etat OR "${_juce_config}
 
                     break;]=])
 
+    # Until the host's run loop takes over, the plug-in's own message thread served the
+    # queue by sleeping 1 ms between looks, waking a thousand times a second in an idle
+    # host. It now blocks in poll() on the event loop's descriptors (the message queue
+    # and the display) and on a pipe that stop() writes to.
+    korvane_corriger("juce_events/native/juce_linux_EventLoopInternal.h"
+        [=[namespace juce
+{
+
+struct LinuxEventLoopInternal]=]
+        [=[#pragma once
+
+namespace juce
+{
+
+struct LinuxEventLoopInternal]=])
+    korvane_corriger("juce_audio_plugin_client/utility/juce_LinuxMessageThread.h"
+        [=[#if JUCE_LINUX || JUCE_BSD
+
+namespace juce
+{
+]=]
+        [=[#if JUCE_LINUX || JUCE_BSD
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+#include "juce_events/native/juce_linux_EventLoopInternal.h"
+
+namespace juce
+{
+]=])
+    korvane_corriger("juce_audio_plugin_client/utility/juce_LinuxMessageThread.h"
+        [=[    MessageThread() : Thread ("JUCE Plugin Message Thread")
+    {
+        start();
+    }
+
+    ~MessageThread() override
+    {
+        MessageManager::getInstance()->stopDispatchLoop();
+        stop();
+    }]=]
+        [=[    MessageThread() : Thread ("JUCE Plugin Message Thread")
+    {
+        [[maybe_unused]] auto made = pipe2 (wakeUp, O_CLOEXEC | O_NONBLOCK);
+        start();
+    }
+
+    ~MessageThread() override
+    {
+        MessageManager::getInstance()->stopDispatchLoop();
+        stop();
+        close (wakeUp[0]);
+        close (wakeUp[1]);
+    }]=])
+    korvane_corriger("juce_audio_plugin_client/utility/juce_LinuxMessageThread.h"
+        [=[    void stop()
+    {
+        signalThreadShouldExit();
+        stopThread (-1);
+    }]=]
+        [=[    void stop()
+    {
+        signalThreadShouldExit();
+        const char byte = 0;
+        [[maybe_unused]] auto written = write (wakeUp[1], &byte, 1);
+        stopThread (-1);
+    }]=])
+    korvane_corriger("juce_audio_plugin_client/utility/juce_LinuxMessageThread.h"
+        [=[            if (! dispatchNextMessageOnSystemQueue (true))
+                Thread::sleep (1);
+        }
+    }
+
+private:]=]
+        [=[            if (! dispatchNextMessageOnSystemQueue (true))
+                waitForWork();
+        }
+    }
+
+private:
+    // The timeout only picks up a descriptor registered while the thread waited.
+    void waitForWork()
+    {
+        std::vector<pollfd> watched { { wakeUp[0], POLLIN, 0 } };
+
+        for (auto fd : LinuxEventLoopInternal::getRegisteredFds())
+            watched.push_back ({ fd, POLLIN, 0 });
+
+        if (poll (watched.data(), (nfds_t) watched.size(), 1000) > 0 && watched[0].revents != 0)
+        {
+            char drained[16];
+            while (read (wakeUp[0], drained, sizeof (drained)) > 0) {}
+        }
+    }
+
+    int wakeUp[2] { -1, -1 };]=])
+
+    # The timer thread also woke ten times a second with no timer due, only to keep the
+    # approximate millisecond counter fresh; what reads that counter runs while timers
+    # tick anyway. It now sleeps until its next timer, for a second at most (adding or
+    # moving a timer wakes it, as before).
+    korvane_corriger("juce_events/timers/juce_Timer.cpp"
+        [=[            // don't wait for too long because running this loop also helps keep the
+            // Time::getApproximateMillisecondTimer value stay up-to-date
+            wait (jlimit (1, 100, timeUntilFirstTimer));]=]
+        [=[            wait (jlimit (1, 1000, timeUntilFirstTimer));]=])
+
     # JUCE's package config, with the module path moved to the copy.
     file(READ "${_juce_config}" _config)
     string(REPLACE "${KORVANE_JUCE_SOURCE}" "${_modules}" _config "${_config}")

@@ -4,7 +4,7 @@
 # Everything the bundle is made of is compiled with hidden visibility, as JUCE's own plug-in
 # targets are (the wrapper marks the three entry points visible). Tests, tools and benchmarks
 # link the same static libraries; inside one program hidden symbols link as before.
-set(_parties korvane_juce korvane ${KORVANE_NOM} ${KORVANE_NOM}_VST3)
+set(_parties korvane_juce ${KORVANE_BIBLIOTHEQUES} ${KORVANE_NOM} ${KORVANE_NOM}_VST3)
 set_target_properties(${_parties} PROPERTIES
     C_VISIBILITY_PRESET hidden
     CXX_VISIBILITY_PRESET hidden

@@ -1,5 +1,5 @@
 #include "core/LectureEtat.h"
-#include "core/TexteExterieur.h"
+#include "commun/TexteExterieur.h"
 
 #include <cstring>
 #include <set>

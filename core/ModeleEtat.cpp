@@ -1,6 +1,6 @@
 #include "core/ModeleEtat.h"
 #include "core/LectureEtat.h"
-#include "core/TexteExterieur.h"
+#include "commun/TexteExterieur.h"
 
 #include <cmath>
 #include <limits>

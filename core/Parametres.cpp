@@ -2,7 +2,7 @@
 #include "core/ParametreBascule.h"
 #include "core/ParametreReel.h"
 #include "core/SorvettaProcessor.h"
-#include "core/TexteDecibels.h"
+#include "commun/TexteDecibels.h"
 
 juce::String texteDb (float valeur, int)
 {

@@ -1,9 +1,6 @@
 #include "core/AppelHote.h"
 #include "core/SorvettaProcessor.h"
 
-#include "autocalibration/Analyses.h"
-#include "editor/SorvettaEditor.h"
-
 SorvettaProcessor::SorvettaProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Entree", juce::AudioChannelSet::stereo(), true)
@@ -30,8 +27,22 @@ SorvettaProcessor::SorvettaProcessor()
 
     // Last: from here on a click may start an analysis, which reads everything above.
     reglageAuto.analyse = [this] (const juce::AudioBuffer<float>& audio, double frequenceCapture) {
-        return korvane::autoreglage::analyserSelonMoteur (*this, audio, frequenceCapture);
+        return korvane::autoreglage::analyserSelonMoteur (entreeAnalyse(), audio, frequenceCapture);
     };
+}
+
+korvane::autoreglage::EntreeAnalyse SorvettaProcessor::entreeAnalyse() const
+{
+    korvane::autoreglage::EntreeAnalyse entree;
+    entree.moteur = moteur.load();
+    if (entree.moteur == 1)
+    {
+        entree.grain = valeursBrutes.grain->load();
+        entree.vitesse30 = valeursBrutes.vitesse->load() > 0.5f;
+    }
+    else
+        entree.reglages = lireReglages();
+    return entree;
 }
 
 SorvettaProcessor::~SorvettaProcessor() = default;
@@ -43,12 +54,7 @@ const juce::String SorvettaProcessor::getName() const
 
 // prepareToPlay, processBlock and the sound-version switch: TraitementAudio.cpp
 
-juce::AudioProcessorEditor* SorvettaProcessor::createEditor()
-{
-    // The wrapper shows no editor for a null one.
-    return korvane::hote::proteger ([this]() -> juce::AudioProcessorEditor* { return new SorvettaEditor (*this); },
-                                    static_cast<juce::AudioProcessorEditor*> (nullptr));
-}
+// createEditor: editor/CreationEditeur.cpp, beside the editor it makes.
 
 // getStateInformation, setStateInformation: EtatSauvegarde.cpp
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "autocalibration/Analyses.h"
 #include "autocalibration/Auto.h"
 #include "engine/Magnetophone.h"
 #include "engine_legacy/Magnetophone11.h"
@@ -78,6 +79,9 @@ public:
 
     /** Snapshot of the "SON 1.1" settings from the raw parameter values. Any thread. */
     Magnetophone11::Reglages lireReglages11() const noexcept;
+
+    /** What an auto-calibration analysis needs: the sound version and its settings. Any thread. */
+    korvane::autoreglage::EntreeAnalyse entreeAnalyse() const;
 
     /** Tape speed in ips for the display; 0 while the speed is Off or the mode is Thru. */
     float vitesseBande() const noexcept;

@@ -1,6 +1,6 @@
 #include "editor/EchantillonnageBilineaire.h"
 
-#include "engine/JeuInstructions.h"
+#include "commun/JeuInstructions.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/JeuInstructions.h"
+#include "commun/JeuInstructions.h"
 
 #include <cstdint>
 
@@ -11,7 +11,7 @@ namespace korvane::dessin
     in fixed point with 32 fractional bits: the first at (U, V), each next one (dU, dV) further.
     Every source quad must lie inside the image (`source`, `pas` bytes a row, ARGB premultiplied).
     Returns whether any source quad was not transparent. Runs the fastest version this
-    processor has (engine/JeuInstructions.h: forced to the baseline one, it runs that). */
+    processor has (commun/JeuInstructions.h: forced to the baseline one, it runs that). */
 bool echantillonnerLigne (std::uint32_t* sortie, int n, std::int64_t U, std::int64_t V, std::int64_t dU,
                           std::int64_t dV, const std::uint8_t* source, int pas) noexcept;
 

@@ -3,7 +3,7 @@
 #include "editor/EchantillonnageBilineaire.h"
 
 #if KORVANE_ECHANTILLONNAGE_V3
-#include "engine/JeuInstructions.h"
+#include "commun/JeuInstructions.h"
 
 #include <immintrin.h>
 

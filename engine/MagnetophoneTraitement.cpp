@@ -1,9 +1,9 @@
 #include "engine/Magnetophone.h"
 
+#include "commun/Decibels.h"
 #include "engine/BornesEchantillons.h"
-#include "engine/Decibels.h"
 #include "engine/EtageSaturation.h"
-#include "engine/JeuInstructions.h"
+#include "commun/JeuInstructions.h"
 #include "engine/PaireCanaux.h"
 #include "engine/SouffleRose.h"
 #include "engine/TableInterpolation.h"

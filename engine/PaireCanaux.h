@@ -2,7 +2,7 @@
 
 #include "engine/Biquad.h"
 #include "engine/EtageSaturation.h"
-#include "engine/JeuInstructions.h"
+#include "commun/JeuInstructions.h"
 #include "engine/PremierOrdre.h"
 
 #include <cmath>

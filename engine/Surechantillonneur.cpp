@@ -1,6 +1,6 @@
 #include "engine/Surechantillonneur.h"
 
-#include "engine/JeuInstructions.h"
+#include "commun/JeuInstructions.h"
 
 #include <cmath>
 

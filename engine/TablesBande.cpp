@@ -1,7 +1,7 @@
 #include "engine/TablesBande.h"
 
 #include "engine/AnalyseHarmonique.h"
-#include "engine/Decibels.h"
+#include "commun/Decibels.h"
 #include "engine/TravauxParalleles.h"
 
 #include <algorithm>

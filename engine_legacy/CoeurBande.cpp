@@ -2,7 +2,7 @@
 
 #include "engine/BornesEchantillons.h"
 #include "engine/EtageSaturation.h"
-#include "engine/JeuInstructions.h"
+#include "commun/JeuInstructions.h"
 #include "engine/Surechantillonnage.h"
 #include "engine_legacy/TableGainPolarisation11.h"
 

@@ -52,7 +52,7 @@ private:
 
     void traiterTranche (float* const* voies, int nch, int n, const float* gainDrive, const float* poidsVitesse,
                          float polarisation, float* const* voiesSeches) noexcept;
-    // traiterTranche for each instruction set (engine/JeuInstructions.h), same code.
+    // traiterTranche for each instruction set (commun/JeuInstructions.h), same code.
     void traiterTrancheBase (float* const* voies, int nch, int n, const float* gainDrive, const float* poidsVitesse,
                              float polarisation, float* const* voiesSeches) noexcept;
     void traiterTrancheV3 (float* const* voies, int nch, int n, const float* gainDrive, const float* poidsVitesse,

@@ -1,7 +1,7 @@
 #include "network/Membre.h"
 #include "network/Prise.h"
 #include "network/TexteJson.h"
-#include "core/TexteExterieur.h"
+#include "commun/TexteExterieur.h"
 
 #include <limits>
 

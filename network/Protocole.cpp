@@ -1,6 +1,6 @@
 #include "network/Protocole.h"
 #include "network/TexteJson.h"
-#include "core/TexteExterieur.h"
+#include "commun/TexteExterieur.h"
 #include "network/ControleCharge.h"
 
 #include <cstdlib>

@@ -224,7 +224,7 @@ TEST (AnalyseSelonMoteur, SuitLaVersionDuSonEtLaisseLesParametres)
     regler ("lien", 0.0f);
 
     const auto piste = signaux::crete (0.3, 11.0, 2.0f * creteVu);
-    const auto v2 = analyserSelonMoteur (processeur, piste, 48000.0);
+    const auto v2 = analyserSelonMoteur (processeur.entreeAnalyse(), piste, 48000.0);
     verifierDrive (v2);
     EXPECT_TRUE (v2.texte.startsWith ("Input ")) << v2.texte;
     EXPECT_TRUE (v2.texte.contains ("IPS est sur OFF")) << v2.texte;
@@ -236,7 +236,7 @@ TEST (AnalyseSelonMoteur, SuitLaVersionDuSonEtLaisseLesParametres)
     processeur.moteur = 1;
     regler ("vitesse", 1.0f);
     regler ("grain", 60.0f);
-    const auto v1 = analyserSelonMoteur (processeur, piste, 48000.0);
+    const auto v1 = analyserSelonMoteur (processeur.entreeAnalyse(), piste, 48000.0);
     verifierDrive (v1);
     EXPECT_TRUE (v1.texte.startsWith ("Drive ")) << v1.texte;
     for (const char* absent : { "IPS", "REPRO", "LINK" })

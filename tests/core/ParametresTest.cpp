@@ -1,5 +1,5 @@
 #include "core/SorvettaProcessor.h"
-#include "core/TexteDecibels.h"
+#include "commun/TexteDecibels.h"
 
 #include <gtest/gtest.h>
 

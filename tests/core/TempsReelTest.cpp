@@ -2,7 +2,7 @@
 
 #include "support/SurveillanceTempsReel.h"
 
-#include "engine/JeuInstructions.h"
+#include "commun/JeuInstructions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "editor/EchantillonnageBilineaire.h"
-#include "engine/JeuInstructions.h"
+#include "commun/JeuInstructions.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // samples. Both builds must also run without allocating or locking. Renders written by
 // one build of the tests (the SIMD one) are read back by another (the portable one,
 // tests/portable.sh) and held to the same bound.
-#include "engine/JeuInstructions.h"
+#include "commun/JeuInstructions.h"
 #include "engine_legacy/Magnetophone11.h"
 
 #include "MagnetophoneEssai.h"

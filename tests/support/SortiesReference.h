@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/JeuInstructions.h"
+#include "commun/JeuInstructions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
 // korvane_repos <bundle.vst3> [seconds]: opens the module as a bare VST3 host does, creates
 // one instance, sets it up at 48 kHz and activates it, opens no editor, then leaves it idle
-// and prints how often each of the process's threads woke (context switches per second,
-// from /proc/self/task) over the given time (10 s by default). The main thread only sleeps:
-// every other thread belongs to the module.
+// and prints how often each of the process's threads woke (voluntary context switches per
+// second, from /proc/self/task) over the given time (10 s by default). The main thread only
+// sleeps: every other thread belongs to the module. A thread whose name was too long for the
+// system carries the program's.
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
@@ -44,9 +45,8 @@ std::map<long, Fil> lireFils()
         {
             if (ligne.rfind ("Name:", 0) == 0)
                 fil.nom = ligne.substr (ligne.find_first_not_of (" \t", 5));
-            else if (ligne.rfind ("voluntary_ctxt_switches:", 0) == 0
-                     || ligne.rfind ("nonvoluntary_ctxt_switches:", 0) == 0)
-                fil.reveils += std::atol (ligne.c_str() + ligne.find (':') + 1);
+            else if (ligne.rfind ("voluntary_ctxt_switches:", 0) == 0) // each time it blocked
+                fil.reveils = std::atol (ligne.c_str() + ligne.find (':') + 1);
         }
         fils[std::atol (entree->d_name)] = fil;
     }

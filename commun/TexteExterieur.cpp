@@ -1,4 +1,4 @@
-#include "core/TexteExterieur.h"
+#include "commun/TexteExterieur.h"
 
 #include <cstring>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "engine/JeuInstructions.h"
+#include "commun/JeuInstructions.h"
 
 #include <atomic>
 
