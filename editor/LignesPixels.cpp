@@ -92,7 +92,26 @@ void ecrireLigne (const juce::Image::BitmapData& cible, int x, int y, int n, con
         std::memcpy (ligne, static_cast<const void*> (source), (size_t) n * sizeof (juce::PixelARGB));
         return;
     }
-    for (int i = 0; i < n; ++i, ligne += cible.pixelStride)
+    int i = 0;
+    if constexpr (juce::PixelRGB::indexB == 0 && juce::PixelRGB::indexR == 2 && juce::PixelARGB::indexB == 0
+                  && sizeof (juce::PixelRGB) == 3)
+    {
+        if (cible.pixelStride == 3)
+        {
+            // four pixels into twelve bytes at a time: an RGB pixel is its ARGB word's low three bytes
+            for (; i + 4 <= n; i += 4, ligne += 12)
+            {
+                std::uint32_t p[4];
+                std::memcpy (p, static_cast<const void*> (source + i), sizeof (p));
+                const std::uint64_t a = (std::uint64_t) (p[0] & 0xffffffu) | ((std::uint64_t) (p[1] & 0xffffffu) << 24)
+                                        | ((std::uint64_t) (p[2] & 0xffffu) << 48);
+                const std::uint32_t b = ((p[2] >> 16) & 0xffu) | ((p[3] & 0xffffffu) << 8);
+                std::memcpy (ligne, &a, 8);
+                std::memcpy (ligne + 8, &b, 4);
+            }
+        }
+    }
+    for (; i < n; ++i, ligne += cible.pixelStride)
         reinterpret_cast<juce::PixelRGB*> (ligne)->set (source[i]);
 }
 } // namespace korvane::dessin

@@ -1,6 +1,5 @@
 #include "editor/Textures.h"
 
-#include "editor/ImagesGrandesPages.h"
 #include "editor/Primitives.h"
 
 #include <array>
@@ -196,7 +195,7 @@ template <typename Noyau>
 juce::Image imageDisque (int n, float diviseur, float rayonMax, std::uint32_t* tirage, Noyau&& noyau)
 {
     n = juce::jmax (2, n);
-    auto image = imageGrandesPages (juce::Image::ARGB, n, n, true);
+    auto image = juce::Image (juce::Image::ARGB, n, n, true);
     const juce::Image::BitmapData donnees (image, juce::Image::BitmapData::writeOnly);
     const auto milieu = (float) n * 0.5f;
 
@@ -399,7 +398,7 @@ juce::Image texturePlaque (juce::Rectangle<float> zone, int graine)
             0.13f * std::exp (-carre ((x - 0.32f) / 0.16f)) + (1.0f + 0.14f * (0.5f - x)) - 0.35f * carre (x - 0.5f);
     }
 
-    auto image = imageGrandesPages (juce::Image::ARGB, W, H, false);
+    auto image = juce::Image (juce::Image::ARGB, W, H, false);
     const juce::Image::BitmapData donnees (image, juce::Image::BitmapData::writeOnly);
     auto etat = hacherGraine (graine);
     std::vector<float> tirages ((size_t) W);
@@ -468,7 +467,7 @@ juce::Image textureBrossee (juce::Rectangle<float> zone, juce::Colour A, juce::C
     const float a[3] = { (float) A.getRed(), (float) A.getGreen(), (float) A.getBlue() };
     const float b[3] = { (float) B.getRed(), (float) B.getGreen(), (float) B.getBlue() };
 
-    auto image = imageGrandesPages (juce::Image::ARGB, W, H, false);
+    auto image = juce::Image (juce::Image::ARGB, W, H, false);
     const juce::Image::BitmapData donnees (image, juce::Image::BitmapData::writeOnly);
     std::vector<float> tirages ((size_t) W);
 

@@ -3,7 +3,6 @@
 #include "editor/Polices.h"
 #include "editor/Primitives.h"
 #include "editor/ImageSansAlpha.h"
-#include "editor/ImagesGrandesPages.h"
 #include "editor/Textures.h"
 
 #include <cmath>
@@ -90,12 +89,14 @@ void SorvettaEditor::Tiroir::paint (juce::Graphics& g)
     const auto echelle = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto bords = getLocalBounds();
     const auto bordsImage = bords * echelle;
-    if (! plaqueRendue.isValid() || plaqueRendue.getBounds() != bordsImage.withZeroOrigin())
+    // kept without its alpha, it is right only at the scale it was rendered at
+    if (! plaqueRendue.isValid() || plaqueRendue.getBounds() != bordsImage.withZeroOrigin() || echelle != echellePlaque)
     {
+        echellePlaque = echelle;
         plaqueRendue = {};
         piecesPlaque.clear();
-        auto rendue = dessin::imageGrandesPages (juce::Image::ARGB, juce::jmax (1, bordsImage.getWidth()),
-                                                 juce::jmax (1, bordsImage.getHeight()), true);
+        juce::Image rendue (juce::Image::ARGB, juce::jmax (1, bordsImage.getWidth()),
+                            juce::jmax (1, bordsImage.getHeight()), true);
         {
             juce::Graphics gi (rendue);
             gi.addTransform (juce::AffineTransform::scale (echelle));
@@ -103,7 +104,7 @@ void SorvettaEditor::Tiroir::paint (juce::Graphics& g)
         }
         // Blitted pixel for pixel, it is kept without its alpha but in its top corners.
         auto gardee = dessin::echelleExacte (echelle)
-                          ? dessin::sansAlpha (rendue, (int) echelle, dessin::TypeGrandesPages (true))
+                          ? dessin::sansAlpha (rendue, (int) echelle, juce::SoftwareImageType())
                           : dessin::ImageSansAlpha { rendue, {} };
         plaqueRendue = std::move (gardee.image);
         piecesPlaque = std::move (gardee.pieces);

@@ -3,7 +3,6 @@
 
 #include "core/SorvettaProcessor.h"
 #include "editor/ImageSansAlpha.h"
-#include "editor/ImagesGrandesPages.h"
 #include "editor/widgets/BoutonAuto.h"
 
 #include <gtest/gtest.h>
@@ -70,8 +69,8 @@ TEST (ImageSansAlpha, PiecesPetitesEtDisjointesQuiRefontLImage)
     for (const auto& c : casPlaques)
     {
         SCOPED_TRACE (c.nom);
-        const auto source = plaque (c.w, c.h, c.largeur, c.hauteur, 9.0f, TypeGrandesPages());
-        const auto sans = sansAlpha (source, c.pas, TypeGrandesPages (true));
+        const auto source = plaque (c.w, c.h, c.largeur, c.hauteur, 9.0f, juce::SoftwareImageType());
+        const auto sans = sansAlpha (source, c.pas, juce::SoftwareImageType());
         if (! c.garde)
         {
             EXPECT_EQ (sans.image.getPixelData(), source.getPixelData());
@@ -79,8 +78,10 @@ TEST (ImageSansAlpha, PiecesPetitesEtDisjointesQuiRefontLImage)
             continue;
         }
         ASSERT_EQ (sans.image.getFormat(), juce::Image::RGB);
-        EXPECT_EQ (sans.image.getPixelData()->createType()->getTypeID(), TypeGrandesPages().getTypeID());
+        EXPECT_EQ (sans.image.getPixelData()->createType()->getTypeID(), juce::SoftwareImageType().getTypeID());
         EXPECT_TRUE (memesOctets (avecAlpha (sans.image, sans.pieces), source));
+        // and made back whole, as the panel is where it is not blitted pixel for pixel
+        EXPECT_TRUE (memesOctets (avecSonAlpha (sans.image, sans.pieces), source));
 
         int aire = 0;
         for (size_t i = 0; i < sans.pieces.size(); ++i)
