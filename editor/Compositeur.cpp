@@ -3,7 +3,6 @@
 #include "editor/Bobines.h"
 #include "editor/CacheImages.h"
 #include "editor/ConstantesPanneau.h"
-#include "editor/LignesPixels.h"
 #include "editor/Primitives.h"
 #include "editor/SorvettaEditor.h"
 #include "editor/Theme.h"
@@ -279,12 +278,21 @@ void Compositeur::dessinerCorpsBobine (juce::Graphics& g, int i, float angle)
     }
     if (region.isEmpty())
         return;
-    if (composee.getWidth() < region.getWidth() || composee.getHeight() < region.getHeight())
-        composee = juce::Image (juce::Image::ARGB, juce::jmax (region.getWidth(), composee.getWidth()),
-                                juce::jmax (region.getHeight(), composee.getHeight()), false);
+    // Where the panel under it is opaque (it is, kept without its alpha, but for its corners),
+    // the area is laid as RGB: JUCE sets an RGB pixel where it blends an ARGB one, the same
+    // bytes for an opaque pixel, at a fraction of the cost.
+    bool opaque = editeur.imageFacade.getFormat() == juce::Image::RGB;
+    const auto sousPanneau = region - origineFacade();
+    for (const auto& piece : coins)
+        opaque = opaque && ! piece.zone.intersects (sousPanneau);
+    auto& sortie = opaque ? composeeRgb : composee;
+    if (sortie.getWidth() < region.getWidth() || sortie.getHeight() < region.getHeight())
+        sortie = juce::Image (opaque ? juce::Image::RGB : juce::Image::ARGB,
+                              juce::jmax (region.getWidth(), sortie.getWidth()),
+                              juce::jmax (region.getHeight(), sortie.getHeight()), false);
 
     ImageTournee::Composition composition;
-    composition.sortie = &composee;
+    composition.sortie = &sortie;
     composition.zone = region;
     composition.panneau = &editeur.imageFacade;
     composition.originePanneau = origineFacade();
@@ -292,24 +300,8 @@ void Compositeur::dessinerCorpsBobine (juce::Graphics& g, int i, float angle)
     composition.reflet = &reflet.image;
     composition.origineReflet = reflet.origine;
     composition.metal = &metalBobine();
-    if (! tourneur.composer (composition, images[(size_t) i], f, c, angle, rayonCorps, vers))
-    {
-        poserAuPixel (g, composee.getClippedImage (region.withZeroOrigin()), region.getPosition());
-        return;
-    }
-    // Opaque, it is laid as RGB: JUCE sets an RGB pixel where it blends an ARGB one, the
-    // same bytes for an opaque pixel, at a fraction of the cost.
-    if (composeeRgb.getWidth() < region.getWidth() || composeeRgb.getHeight() < region.getHeight())
-        composeeRgb = juce::Image (juce::Image::RGB, composee.getWidth(), composee.getHeight(), false);
-    {
-        const juce::Image::BitmapData argb (composee, 0, 0, region.getWidth(), region.getHeight(),
-                                            juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData rgb (composeeRgb, 0, 0, region.getWidth(), region.getHeight(),
-                                           juce::Image::BitmapData::writeOnly);
-        for (int y = 0; y < region.getHeight(); ++y)
-            ecrireLigne (rgb, 0, y, region.getWidth(), reinterpret_cast<const juce::PixelARGB*> (argb.getLinePointer (y)));
-    }
-    poserAuPixel (g, composeeRgb.getClippedImage (region.withZeroOrigin()), region.getPosition());
+    tourneur.composer (composition, images[(size_t) i], f, c, angle, rayonCorps, vers);
+    poserAuPixel (g, sortie.getClippedImage (region.withZeroOrigin()), region.getPosition());
 }
 
 //==============================================================================

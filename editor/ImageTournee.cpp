@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace korvane::dessin
@@ -171,8 +172,8 @@ void ImageTournee::dessiner (juce::Graphics& g, const juce::Image& image, float 
     const int xMin = disque.xMin, xMax = disque.xMax, yMin = disque.yMin, yMax = disque.yMax;
     const int largeur = xMax - xMin;
 
-    if (! bande.isValid() || bande.getWidth() < largeur)
-        bande = juce::Image (juce::Image::ARGB, largeur, hauteurBande, false, juce::SoftwareImageType());
+    if (! bandeImage.isValid() || bandeImage.getWidth() < largeur)
+        bandeImage = juce::Image (juce::Image::ARGB, largeur, hauteurBande, false, juce::SoftwareImageType());
 
     const juce::Image::BitmapData source (image, juce::Image::BitmapData::readOnly);
 
@@ -185,7 +186,7 @@ void ImageTournee::dessiner (juce::Graphics& g, const juce::Image& image, float 
         bool vide = true;
         int gauche = xMax, droite = xMin; // columns the band's spans reach
         {
-            juce::Image::BitmapData cible (bande, 0, 0, largeur, lignes, juce::Image::BitmapData::writeOnly);
+            juce::Image::BitmapData cible (bandeImage, 0, 0, largeur, lignes, juce::Image::BitmapData::writeOnly);
             // the spans first, then sampled in tiles of columns: a band's rows walk the source
             // along nearby lines, which a tile keeps within the cache
             Disque::Trace traces[hauteurBande];
@@ -227,7 +228,7 @@ void ImageTournee::dessiner (juce::Graphics& g, const juce::Image& image, float 
             continue;
         const double sx = disque.sx, sy = disque.sy, ox = disque.ox, oy = disque.oy;
         g.drawImageTransformed (
-            bande.getClippedImage ({ gauche - xMin, 0, droite - gauche, lignes }),
+            bandeImage.getClippedImage ({ gauche - xMin, 0, droite - gauche, lignes }),
             juce::AffineTransform::scale ((float) (1.0 / sx), (float) (1.0 / sy))
                 .translated ((float) (((double) gauche - ox) / sx), (float) (((double) y0 - oy) / sy)));
     }
@@ -235,33 +236,41 @@ void ImageTournee::dessiner (juce::Graphics& g, const juce::Image& image, float 
 
 namespace
 {
-/** Lays a still image, device aligned, into a composed area where an edge table covers, as
-    JUCE's blit of it through that table as a clip lays it (the callback of EdgeTable::iterate). */
+/** Lays a still image, device aligned, into the rows of a composition where an edge table
+    covers, as JUCE's blit of it through that table as a clip lays it (the callback of
+    EdgeTable::iterate). Each row is asked of the composition as the table reaches it. */
+template <typename Ligne>
 struct RefletCouvert
 {
-    void setEdgeTableYPos (int y) noexcept
+    void setEdgeTableYPos (int y)
     {
         ligne = nullptr;
-        if (y < zone.getY() || y >= zone.getBottom() || y < aire.getY() || y >= aire.getBottom())
+        if (y < zone.getY() || y >= zone.getBottom())
             return;
-        ligne = reinterpret_cast<juce::PixelARGB*> (sortie.getLinePointer (y - zone.getY())) - zone.getX();
+        ligneDe (y, ligne);
+        if (y < aire.getY() || y >= aire.getBottom())
+        {
+            ligne = nullptr;
+            return;
+        }
+        ligne -= zone.getX();
         source = reinterpret_cast<const juce::PixelARGB*> (reflet.getLinePointer (y - origine.y)) - origine.x;
     }
     void handleEdgeTablePixel (int x, int niveau) const noexcept
     {
-        if (ligne != nullptr && x >= gauche && x < droite)
+        if (ligne != nullptr && x >= aire.getX() && x < aire.getRight())
             ligne[x].blend (source[x], (juce::uint32) niveau);
     }
     void handleEdgeTablePixelFull (int x) const noexcept
     {
-        if (ligne != nullptr && x >= gauche && x < droite)
+        if (ligne != nullptr && x >= aire.getX() && x < aire.getRight())
             ligne[x].blend (source[x]);
     }
     void handleEdgeTableLine (int x, int n, int niveau) const noexcept
     {
         if (ligne == nullptr)
             return;
-        const int a = std::max (x, gauche), b = std::min (x + n, droite);
+        const int a = std::max (x, aire.getX()), b = std::min (x + n, aire.getRight());
         if (a >= b)
             return;
         if (niveau < 0xfe)
@@ -272,103 +281,127 @@ struct RefletCouvert
     }
     void handleEdgeTableLineFull (int x, int n) const noexcept { handleEdgeTableLine (x, n, 255); }
 
-    const juce::Image::BitmapData& sortie;
+    Ligne& ligneDe;
     const juce::Image::BitmapData& reflet;
     juce::Rectangle<int> zone; // the composed pixels, in device pixels
     juce::Rectangle<int> aire; // the still image's pixels within the zone
     juce::Point<int> origine;  // the still image's pixel (0, 0)
-    int gauche = 0, droite = 0;
     juce::PixelARGB* ligne = nullptr;
     const juce::PixelARGB* source = nullptr;
 };
 } // namespace
 
-bool ImageTournee::composer (const Composition& comp, const juce::Image& image, float f, juce::Point<float> c,
+void ImageTournee::composer (const Composition& comp, const juce::Image& image, float f, juce::Point<float> c,
                              float angle, float rayon, const juce::AffineTransform& versPixels)
 {
     const auto zone = comp.zone;
-    jassert (comp.sortie != nullptr && comp.sortie->getFormat() == juce::Image::ARGB
-             && comp.sortie->getWidth() >= zone.getWidth() && comp.sortie->getHeight() >= zone.getHeight());
+    jassert (comp.sortie != nullptr && comp.sortie->getWidth() >= zone.getWidth()
+             && comp.sortie->getHeight() >= zone.getHeight());
     if (zone.isEmpty())
-        return true;
-    const juce::Image::BitmapData sortie (*comp.sortie, 0, 0, zone.getWidth(), zone.getHeight(),
-                                          juce::Image::BitmapData::readWrite);
+        return;
+    const int gauche = zone.getX(), largeur = zone.getWidth(), bas = zone.getBottom();
+    const juce::Image::BitmapData sortie (*comp.sortie, 0, 0, largeur, zone.getHeight(),
+                                          juce::Image::BitmapData::writeOnly);
+    const juce::Image::BitmapData panneau (*comp.panneau, juce::Image::BitmapData::readOnly);
+    const auto dessous = zone.getIntersection (comp.panneau->getBounds() + comp.originePanneau);
 
-    // the panel, where it lies under the zone (the caller sees that it covers it)
-    bool opaque = true;
-    {
-        const juce::Image::BitmapData panneau (*comp.panneau, juce::Image::BitmapData::readOnly);
-        const auto dessous = zone.getIntersection (comp.panneau->getBounds() + comp.originePanneau);
-        opaque = dessous == zone;
-        for (int y = dessous.getY(); y < dessous.getBottom(); ++y)
-            opaque = copierLigneArgb (panneau, dessous.getX() - comp.originePanneau.x, y - comp.originePanneau.y,
-                                      dessous.getWidth(),
-                                      reinterpret_cast<juce::PixelARGB*> (sortie.getLinePointer (y - zone.getY()))
-                                          + (dessous.getX() - zone.getX()))
-                     && opaque;
-    }
+    // Band by band, as the sheen's table reaches their rows: the panel, the turned image laid
+    // over it, then (through the table) the still image; each row written out once the table
+    // is past it. The band stays within the cache through the three.
+    bande.resize ((size_t) (hauteurBande * largeur));
+    int haut = zone.getY(), tenues = 0; // the rows the band holds
+    int suivante = zone.getY();         // the next row to write out
+    const auto ligneBande = [this, &haut, largeur] (int y) { return bande.data() + (size_t) ((y - haut) * largeur); };
 
-    // the turned image over it; its rows start where the disc does, whatever the zone, so
-    // that every composition of it samples the same positions
+    // the turned image's rows start where the disc does, whatever the zone, so that every
+    // composition of it samples the same positions
     Disque disque;
-    if (image.isValid() && image.getFormat() == juce::Image::ARGB && image.getWidth() >= 2 && image.getHeight() >= 2
+    const bool corps =
+        image.isValid() && image.getFormat() == juce::Image::ARGB && image.getWidth() >= 2 && image.getHeight() >= 2
         && disque.preparer ({ std::numeric_limits<int>::min() / 2, std::numeric_limits<int>::min() / 2,
                               std::numeric_limits<int>::max(), std::numeric_limits<int>::max() },
-                            image, f, c, angle, rayon, versPixels))
-    {
-        const juce::Image::BitmapData source (image, juce::Image::BitmapData::readOnly);
-        const int haut = std::max (zone.getY(), disque.yMin), bas = std::min (zone.getBottom(), disque.yMax);
-        for (int y0 = haut; y0 < bas; y0 += hauteurBande)
+                            image, f, c, angle, rayon, versPixels);
+    std::optional<juce::Image::BitmapData> source;
+    if (corps)
+        source.emplace (image, juce::Image::BitmapData::readOnly);
+
+    const auto preparer = [&] (int y0) {
+        haut = y0;
+        tenues = std::min (hauteurBande, bas - y0);
+        for (int r = 0; r < tenues; ++r)
         {
-            const int lignes = std::min (hauteurBande, bas - y0);
-            Disque::Trace traces[hauteurBande];
-            int premiere = zone.getRight(), derniere = zone.getX();
-            for (int r = 0; r < lignes; ++r)
+            auto* ligne = ligneBande (y0 + r);
+            const int y = y0 + r;
+            if (y < dessous.getY() || y >= dessous.getBottom() || dessous.getWidth() != largeur)
+                std::fill (ligne, ligne + largeur, juce::PixelARGB (0, 0, 0, 0));
+            if (y >= dessous.getY() && y < dessous.getBottom())
+                copierLigneArgb (panneau, dessous.getX() - comp.originePanneau.x, y - comp.originePanneau.y,
+                                 dessous.getWidth(), ligne + (dessous.getX() - gauche));
+        }
+        if (! corps)
+            return;
+        Disque::Trace traces[hauteurBande];
+        int premiere = zone.getRight(), derniere = gauche;
+        for (int r = 0; r < tenues; ++r)
+        {
+            const int y = y0 + r;
+            traces[r] = y >= disque.yMin && y < disque.yMax ? disque.ligne (y).trace : Disque::Trace {};
+            const auto& t = traces[r];
+            if (t.n > 0)
             {
-                traces[r] = disque.ligne (y0 + r).trace;
-                const auto& t = traces[r];
-                if (t.n > 0)
-                {
-                    premiere = std::min (premiere, t.x);
-                    derniere = std::max (derniere, t.x + t.n);
-                }
+                premiere = std::min (premiere, t.x);
+                derniere = std::max (derniere, t.x + t.n);
             }
-            premiere = std::max (premiere, zone.getX());
-            derniere = std::min (derniere, zone.getRight());
-            // in tiles of columns: a band's rows walk the source along nearby lines
-            for (int x0 = premiere; x0 < derniere; x0 += largeurTuile)
-                for (int r = 0; r < lignes; ++r)
-                {
-                    const auto& t = traces[r];
-                    const int a = std::max (x0, t.x), b = std::min ({ x0 + largeurTuile, t.x + t.n, derniere });
-                    if (a < b)
-                        disque.echantillonnerSur (
-                            t, a, b,
-                            reinterpret_cast<std::uint32_t*> (sortie.getLinePointer (y0 + r - zone.getY()))
-                                + (a - zone.getX()),
-                            source);
-                }
+        }
+        premiere = std::max (premiere, gauche);
+        derniere = std::min (derniere, zone.getRight());
+        // in tiles of columns: a band's rows walk the source along nearby lines
+        for (int x0 = premiere; x0 < derniere; x0 += largeurTuile)
+            for (int r = 0; r < tenues; ++r)
+            {
+                const auto& t = traces[r];
+                const int a = std::max (x0, t.x), b = std::min ({ x0 + largeurTuile, t.x + t.n, derniere });
+                if (a < b)
+                    disque.echantillonnerSur (t, a, b, reinterpret_cast<std::uint32_t*> (ligneBande (y0 + r) + (a - gauche)),
+                                              *source);
+            }
+    };
+    // the rows before y written out, and y's band made ready
+    const auto avancerA = [&] (int y) {
+        for (; suivante < y; ++suivante)
+        {
+            if (suivante >= haut + tenues)
+                preparer (suivante);
+            ecrireLigne (sortie, 0, suivante - zone.getY(), largeur, ligneBande (suivante));
+        }
+        if (y < bas && y >= haut + tenues)
+            preparer (y);
+    };
+
+    if (comp.reflet != nullptr && comp.reflet->isValid() && comp.metal != nullptr)
+    {
+        const auto aire = zone.getIntersection (comp.reflet->getBounds() + comp.origineReflet);
+        const juce::Image::BitmapData reflet (*comp.reflet, juce::Image::BitmapData::readOnly);
+        auto ligneDe = [&] (int y, juce::PixelARGB*& ligne) {
+            avancerA (y);
+            ligne = ligneBande (y);
+        };
+        RefletCouvert<decltype (ligneDe)> rendu { ligneDe, reflet, zone, aire, comp.origineReflet };
+        // built over the still image's whole area, whatever part of it is composed: JUCE's
+        // levels depend a little on where a table starts and ends
+        if (! aire.isEmpty())
+        {
+            const juce::EdgeTable table (comp.reflet->getBounds() + comp.origineReflet, *comp.metal,
+                                         juce::AffineTransform::rotation (angle).translated (c).followedBy (versPixels));
+            table.iterate (rendu);
         }
     }
-
-    // the still image where the turned path covers
-    if (comp.reflet == nullptr || ! comp.reflet->isValid() || comp.metal == nullptr)
-        return opaque;
-    const auto aire = zone.getIntersection (comp.reflet->getBounds() + comp.origineReflet);
-    if (aire.isEmpty())
-        return opaque;
-    const juce::Image::BitmapData reflet (*comp.reflet, juce::Image::BitmapData::readOnly);
-    RefletCouvert rendu { sortie, reflet, zone, aire, comp.origineReflet, aire.getX(), aire.getRight() };
-    // built over the still image's whole area, whatever part of it is composed: JUCE's levels
-    // depend a little on where a table starts and ends
-    const juce::EdgeTable table (comp.reflet->getBounds() + comp.origineReflet, *comp.metal,
-                                 juce::AffineTransform::rotation (angle).translated (c).followedBy (versPixels));
-    table.iterate (rendu);
-    return opaque;
+    avancerA (bas);
 }
 
 size_t ImageTournee::octets() const noexcept
 {
-    return bande.isValid() ? (size_t) bande.getWidth() * (size_t) bande.getHeight() * 4u : 0u;
+    return (bandeImage.isValid() ? (size_t) bandeImage.getWidth() * (size_t) bandeImage.getHeight() * 4u : 0u)
+           + bande.capacity() * sizeof (juce::PixelARGB);
 }
 } // namespace korvane::dessin

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <vector>
+
 namespace korvane::dessin
 {
 /** Draws a square image turned about its centre, as dessinerImageTournee does, at a third of
@@ -32,7 +34,8 @@ public:
         positions are device pixels of versPixels. */
     struct Composition
     {
-        /** ARGB, at least the zone's size: its pixel (0, 0) is the zone's top left. */
+        /** ARGB, or RGB where the panel is opaque under the zone; at least the zone's size,
+            its pixel (0, 0) the zone's top left. */
         juce::Image* sortie = nullptr;
         juce::Rectangle<int> zone;
         /** The panel, its pixel (0, 0) at `originePanneau`; ARGB or RGB. */
@@ -47,15 +50,15 @@ public:
 
     /** Writes the zone of the composition's image: the panel, `image` turned as `dessiner`
         draws it (the same samples, whatever the zone), then the still image through the
-        turned path, with the coverage and blend of JUCE's blit of it clipped to that path.
-        Returns whether the zone came out opaque (the panel is, under it). */
-    bool composer (const Composition&, const juce::Image& image, float facteur, juce::Point<float> centre, float angle,
+        turned path, with the coverage and blend of JUCE's blit of it clipped to that path. */
+    void composer (const Composition&, const juce::Image& image, float facteur, juce::Point<float> centre, float angle,
                    float rayon, const juce::AffineTransform& versPixels);
 
     /** Bytes held by the band buffers. */
     size_t octets() const noexcept;
 
 private:
-    juce::Image bande;
+    juce::Image bandeImage;
+    std::vector<juce::PixelARGB> bande;
 };
 } // namespace korvane::dessin

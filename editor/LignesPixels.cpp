@@ -15,30 +15,25 @@ bool copierLigneArgb (const juce::Image::BitmapData& source, int x, int y, int n
     if (source.pixelFormat != juce::Image::ARGB)
     {
         int i = 0;
-        if (source.pixelStride == 3 && sizeof (juce::PixelRGB) == 3)
+        // where both formats keep blue first, an RGB pixel's three bytes are its ARGB word's low ones
+        constexpr bool octetsBas = sizeof (juce::PixelRGB) == 3 && juce::PixelRGB::indexB == 0
+                                   && juce::PixelRGB::indexR == 2 && juce::PixelARGB::indexB == 0
+                                   && juce::PixelARGB::indexA == 3;
+        if (octetsBas && source.pixelStride == 3)
         {
-            // four packed pixels from twelve bytes at a time, the alpha byte put in each: where
-            // both formats keep blue first, a pixel's three bytes are its ARGB word's low ones
+            // four packed pixels from twelve bytes at a time, the alpha byte put in each
             for (; i + 4 <= n; i += 4, ligne += 12)
             {
                 std::uint64_t a;
                 std::uint32_t b;
                 std::memcpy (&a, ligne, 8);
                 std::memcpy (&b, ligne + 8, 4);
-                if constexpr (juce::PixelRGB::indexB == 0 && juce::PixelRGB::indexR == 2 && juce::PixelARGB::indexB == 0
-                              && juce::PixelARGB::indexA == 3)
-                {
-                    const std::uint32_t mots[4] {
-                        0xff000000u | (std::uint32_t) (a & 0xffffffu),
-                        0xff000000u | (std::uint32_t) ((a >> 24) & 0xffffffu),
-                        0xff000000u | (std::uint32_t) (((a >> 48) | ((std::uint64_t) b << 16)) & 0xffffffu),
-                        0xff000000u | (b >> 8)
-                    };
-                    std::memcpy (static_cast<void*> (sortie + i), mots, sizeof (mots));
-                }
-                else
-                    for (int k = 0; k < 4; ++k)
-                        sortie[i + k].set (*reinterpret_cast<const juce::PixelRGB*> (ligne + 3 * k));
+                const std::uint32_t mots[4] { 0xff000000u | (std::uint32_t) (a & 0xffffffu),
+                                              0xff000000u | (std::uint32_t) ((a >> 24) & 0xffffffu),
+                                              0xff000000u
+                                                  | (std::uint32_t) (((a >> 48) | ((std::uint64_t) b << 16)) & 0xffffffu),
+                                              0xff000000u | (b >> 8) };
+                std::memcpy (static_cast<void*> (sortie + i), mots, sizeof (mots));
             }
         }
         for (; i < n; ++i, ligne += source.pixelStride)
