@@ -411,7 +411,7 @@ int comparer (const juce::File& a, const juce::File& b, bool montrer, const juce
         }
         const juce::Image::BitmapData da (ia, juce::Image::BitmapData::readOnly);
         const juce::Image::BitmapData db (ib, juce::Image::BitmapData::readOnly);
-        long differents = 0;
+        long differents = 0, auDela8 = 0;
         int ecart = 0;
         juce::String ou;
         // the first image greyed and dimmed, each differing pixel in red as bright as its difference
@@ -428,6 +428,7 @@ int comparer (const juce::File& a, const juce::File& b, bool montrer, const juce
                 if (e > 0 && ++differents <= 4 && montrer)
                     ou << "    (" << x << ", " << y << ") " << pa.toDisplayString (true) << " / "
                        << pb.toDisplayString (true) << "\n";
+                auDela8 += e > 8 ? 1 : 0;
                 if (e > 0)
                     boite = boite.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1)
                                             : boite.getUnion (juce::Rectangle<int> (x, y, 1, 1));
@@ -439,8 +440,8 @@ int comparer (const juce::File& a, const juce::File& b, bool montrer, const juce
             }
         const double total = (double) ia.getWidth() * ia.getHeight();
         pareils += differents == 0 ? 1 : 0;
-        std::printf ("%-40s %8ld pixels differ (%.4f %%), largest channel difference %d\n",
-                     fa.getFileName().toRawUTF8(), differents, 100.0 * (double) differents / total, ecart);
+        std::printf ("%-40s %8ld pixels differ (%.4f %%), %ld by more than 8, largest channel difference %d\n",
+                     fa.getFileName().toRawUTF8(), differents, 100.0 * (double) differents / total, auDela8, ecart);
         std::printf ("%s", ou.toRawUTF8());
         if (montrer && differents > 0)
             std::printf ("    differences within %s\n", boite.toString().toRawUTF8());

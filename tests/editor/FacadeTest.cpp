@@ -345,7 +345,9 @@ TEST_P (FacadeSansAlpha, PanneauRgbEtCoinsCommeLImageARGB)
     editeur->setSize (w, h);
     const auto argbFenetre = peindreFenetre (juce::Image::ARGB, k);
     const auto rgbFenetre = peindreFenetre (juce::Image::RGB, k);
-    const size_t octets = editeur->octetsEnCache();
+    // the caches but the compositor's own images, which follow the panel's format
+    const auto horsCompositeur = [this] { return editeur->octetsEnCache() - editeur->compositeur.octets(); };
+    const size_t octets = horsCompositeur();
 
     juce::Image rendue (juce::Image::ARGB, editeur->imageFacade.getWidth(), editeur->imageFacade.getHeight(), true);
     {
@@ -365,11 +367,12 @@ TEST_P (FacadeSansAlpha, PanneauRgbEtCoinsCommeLImageARGB)
     ASSERT_FALSE (coins.empty());
     EXPECT_TRUE (korvane::essais::memesOctets (korvane::essais::avecAlpha (editeur->imageFacade, coins), rendue));
     const size_t octetsRgb = octetsSansAlpha (editeur->imageFacade, coins);
+    const size_t octetsSansCoins = octetsImage (editeur->imageFacade);
 
     editeur->compositeur.garderFacade (rendue, false);
     EXPECT_TRUE (korvane::essais::memesOctets (peindreFenetre (juce::Image::ARGB, k), argbFenetre));
     EXPECT_TRUE (korvane::essais::memesOctets (peindreFenetre (juce::Image::RGB, k), rgbFenetre));
-    EXPECT_EQ (editeur->octetsEnCache() - octets, octetsImage (rendue) - octetsRgb);
+    EXPECT_EQ (horsCompositeur() - octets, octetsImage (rendue) - octetsSansCoins);
     EXPECT_GT (octetsImage (rendue), octetsRgb);
 }
 
@@ -387,6 +390,11 @@ struct CasEchelleVoisine
 {
     float rendue, peinte; // the pixel scale the panel is rendered at, then painted at
 };
+
+std::ostream& operator<< (std::ostream& o, const CasEchelleVoisine& c)
+{
+    return o << "rendered at " << c.rendue << ", painted at " << c.peinte;
+}
 
 struct FacadeAUneAutreEchelle : Facade, ::testing::WithParamInterface<CasEchelleVoisine>
 {
