@@ -109,6 +109,15 @@ TEST (ImageSansAlpha, PiecesPetitesEtDisjointesQuiRefontLImage)
     EXPECT_EQ (sansAlpha (opaque, 1, juce::SoftwareImageType()).image.getPixelData(), opaque.getPixelData());
 }
 
+TEST (ImageSansAlpha, OctetsDesImages)
+{
+    // the pixels' bytes by format: what the caches' count adds up
+    EXPECT_EQ (octetsImage (juce::Image (juce::Image::ARGB, 37, 23, false)), 37u * 23u * 4u);
+    EXPECT_EQ (octetsImage (juce::Image (juce::Image::RGB, 37, 23, false)), 37u * 23u * 3u);
+    EXPECT_EQ (octetsImage (juce::Image (juce::Image::SingleChannel, 10, 10, false)), 100u);
+    EXPECT_EQ (octetsImage (juce::Image()), 0u);
+}
+
 TEST (ImageSansAlpha, PoseeLesMemesOctetsQueLImageARGB)
 {
     // Into ARGB and RGB windows, at pixel scales 1 and 2, under clips that take in the
