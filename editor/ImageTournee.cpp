@@ -316,11 +316,11 @@ void ImageTournee::composer (const Composition& comp, const juce::Image& image, 
     // the turned image's rows start where the disc does, whatever the zone, so that every
     // composition of it samples the same positions
     Disque disque;
-    const bool corps =
-        image.isValid() && image.getFormat() == juce::Image::ARGB && image.getWidth() >= 2 && image.getHeight() >= 2
-        && disque.preparer ({ std::numeric_limits<int>::min() / 2, std::numeric_limits<int>::min() / 2,
-                              std::numeric_limits<int>::max(), std::numeric_limits<int>::max() },
-                            image, f, c, angle, rayon, versPixels);
+    const bool corps = image.isValid() && image.getFormat() == juce::Image::ARGB && image.getWidth() >= 2
+                       && image.getHeight() >= 2
+                       && disque.preparer ({ std::numeric_limits<int>::min() / 2, std::numeric_limits<int>::min() / 2,
+                                             std::numeric_limits<int>::max(), std::numeric_limits<int>::max() },
+                                           image, f, c, angle, rayon, versPixels);
     std::optional<juce::Image::BitmapData> source;
     if (corps)
         source.emplace (image, juce::Image::BitmapData::readOnly);
@@ -362,8 +362,8 @@ void ImageTournee::composer (const Composition& comp, const juce::Image& image, 
                 const auto& t = traces[r];
                 const int a = std::max (x0, t.x), b = std::min ({ x0 + largeurTuile, t.x + t.n, derniere });
                 if (a < b)
-                    disque.echantillonnerSur (t, a, b, reinterpret_cast<std::uint32_t*> (ligneBande (y0 + r) + (a - gauche)),
-                                              *source);
+                    disque.echantillonnerSur (
+                        t, a, b, reinterpret_cast<std::uint32_t*> (ligneBande (y0 + r) + (a - gauche)), *source);
             }
     };
     // the rows before y written out, and y's band made ready
@@ -387,12 +387,14 @@ void ImageTournee::composer (const Composition& comp, const juce::Image& image, 
             ligne = ligneBande (y);
         };
         RefletCouvert<decltype (ligneDe)> rendu { ligneDe, reflet, zone, aire, comp.origineReflet };
-        // built over the still image's whole area, whatever part of it is composed: JUCE's
-        // levels depend a little on where a table starts and ends
-        if (! aire.isEmpty())
+        // built from the still image's top and over its whole width, whatever part of it is
+        // composed: JUCE's levels depend a little on where a table starts and how far right
+        // it reaches, not on where it stops
+        const auto bornes = (comp.reflet->getBounds() + comp.origineReflet).withBottom (bas);
+        if (! aire.isEmpty() && ! bornes.isEmpty())
         {
-            const juce::EdgeTable table (comp.reflet->getBounds() + comp.origineReflet, *comp.metal,
-                                         juce::AffineTransform::rotation (angle).translated (c).followedBy (versPixels));
+            const juce::EdgeTable table (
+                bornes, *comp.metal, juce::AffineTransform::rotation (angle).translated (c).followedBy (versPixels));
             table.iterate (rendu);
         }
     }
