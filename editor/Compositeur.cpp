@@ -28,8 +28,9 @@ const juce::Path& metalBobine()
 /** A design rectangle to whole editor pixels, as the timer's repaints map it. */
 juce::Rectangle<int> versEcran (const SorvettaEditor& e, juce::Rectangle<float> r)
 {
-    return { juce::roundToInt (r.getX() * e.echelle + e.origine.x), juce::roundToInt (r.getY() * e.echelle + e.origine.y),
-             juce::roundToInt (r.getWidth() * e.echelle), juce::roundToInt (r.getHeight() * e.echelle) };
+    return { juce::roundToInt (r.getX() * e.echelle + e.origine.x),
+             juce::roundToInt (r.getY() * e.echelle + e.origine.y), juce::roundToInt (r.getWidth() * e.echelle),
+             juce::roundToInt (r.getHeight() * e.echelle) };
 }
 
 /** A rectangle of user space to the device pixels that hold it. */
@@ -97,8 +98,7 @@ void Compositeur::garderFacade (juce::Image rendue, juce::Graphics& g)
 {
     // blitted pixel for pixel, it is kept without its alpha but where it is not opaque
     const float k = editeur.echellePixels;
-    garderFacade (std::move (rendue),
-                  echelleExacte (k) && g.getInternalContext().getPhysicalPixelScaleFactor() == k);
+    garderFacade (std::move (rendue), echelleExacte (k) && g.getInternalContext().getPhysicalPixelScaleFactor() == k);
 }
 
 void Compositeur::garderFacade (juce::Image rendue, bool sansSonAlpha)
@@ -134,10 +134,10 @@ void Compositeur::poserFacade (juce::Graphics& g)
     // Only the part within the clip is blitted: JUCE would build its coverage table over the
     // whole image. At a power-of-two scale the part lands exactly where the whole would.
     const auto& panneau = editeur.rectPanneau;
-    const auto partie = exacte ? (((g.getClipBounds() - panneau.getPosition()).toFloat() * k)
-                                      .getSmallestIntegerContainer())
-                                     .getIntersection (facade.getBounds())
-                               : facade.getBounds();
+    const auto partie =
+        exacte ? (((g.getClipBounds() - panneau.getPosition()).toFloat() * k).getSmallestIntegerContainer())
+                     .getIntersection (facade.getBounds())
+               : facade.getBounds();
     if (! partie.isEmpty())
         poserSansAlpha (
             g, facade, coins, partie,
@@ -167,21 +167,32 @@ void Compositeur::poserPanneau (juce::Graphics& g)
 
 //==============================================================================
 const Compositeur::ImageAlignee& Compositeur::aligner (size_t emplacement, const juce::Image& source,
-                                                      juce::Point<float> centre)
+                                                       juce::Point<float> centre)
 {
     // An image drawn unturned at a reel's centre is a blit at a fraction of a pixel, which
     // JUCE resamples: laid once in an image at whole device pixels, as JUCE lays it on the
     // device, it is then copied as it is.
     const float f = facteurPixels (editeur.echellePixels, editeur.echelle);
     const float demi = (float) source.getWidth() * 0.5f;
-    const auto t =
-        juce::AffineTransform::translation (-demi, -demi).scaled (1.0f / f).translated (centre).followedBy (versPixels());
+    const auto t = juce::AffineTransform::translation (-demi, -demi)
+                       .scaled (1.0f / f)
+                       .translated (centre)
+                       .followedBy (versPixels());
     const juce::Point<float> position (t.getTranslationX(), t.getTranslationY());
     auto& a = alignees[emplacement];
     if (! a.image.isValid() || a.cle != source.getPixelData() || a.position != position)
     {
         a.cle = source.getPixelData();
         a.position = position;
+        // within an eighth of a pixel JUCE does not resample: it blits at the nearest pixel
+        const int tx = (int) (position.x * 256.0f), ty = (int) (position.y * 256.0f);
+        a.partagee = position.x >= 0.0f && position.y >= 0.0f && ((tx | ty) & 224) == 0;
+        if (a.partagee)
+        {
+            a.image = source;
+            a.origine = { (tx + 128) >> 8, (ty + 128) >> 8 };
+            return a;
+        }
         a.origine = { (int) std::floor (position.x), (int) std::floor (position.y) };
         a.image = juce::Image (juce::Image::ARGB, source.getWidth() + 1, source.getHeight() + 1, true);
         juce::Graphics g (a.image);
@@ -198,12 +209,15 @@ void Compositeur::poserAuPixel (juce::Graphics& g, const juce::Image& image, juc
     // the clip is first narrowed to the image
     const auto inverse = versPixels().inverted();
     juce::Graphics::ScopedSaveState etat (g);
-    g.reduceClipRegion (image.getBounds().translated (origine.x, origine.y).toFloat().transformedBy (inverse)
+    g.reduceClipRegion (image.getBounds()
+                            .translated (origine.x, origine.y)
+                            .toFloat()
+                            .transformedBy (inverse)
                             .getSmallestIntegerContainer());
     g.setOpacity (1.0f);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed (image, juce::AffineTransform::translation ((float) origine.x, (float) origine.y)
-                                       .followedBy (inverse));
+    g.drawImageTransformed (
+        image, juce::AffineTransform::translation ((float) origine.x, (float) origine.y).followedBy (inverse));
 }
 
 void Compositeur::dessinerBobine (juce::Graphics& g, int i, float angle)
@@ -382,7 +396,8 @@ size_t Compositeur::octets() const noexcept
     for (const auto& piece : coins)
         n += octetsImage (piece.pixels);
     for (const auto& a : alignees)
-        n += octetsImage (a.image);
+        if (! a.partagee)
+            n += octetsImage (a.image);
     for (const auto& cadran : cadransFixes)
         n += cadran.octets();
     return n;

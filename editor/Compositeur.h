@@ -79,6 +79,7 @@ private:
         juce::Point<int> origine; // its pixel (0, 0), device pixels
         const void* cle = nullptr;
         juce::Point<float> position;
+        bool partagee = false; // the source itself, which JUCE would not resample
     };
     const ImageAlignee& aligner (size_t emplacement, const juce::Image& source, juce::Point<float> centre);
     /** Draws an image at whole device pixels, its pixel (0, 0) there (g in design units). */
