@@ -8,7 +8,8 @@
 //   bench_editeur --detail            where a playing tick's time goes
 //   bench_editeur --profil 1500x1      only playing ticks at that size, for perf record
 //   bench_editeur --images DIR         writes reference frames (sizes, scales, themes, playing, still)
-//   bench_editeur --comparer A B       compares two such folders pixel by pixel (--ou: where)
+//   bench_editeur --comparer A B       compares two such folders pixel by pixel (--ou: where;
+//                                      --carte DIR: a map of each file's differences, in DIR)
 #include "core/SorvettaProcessor.h"
 #include "editor/SorvettaEditor.h"
 #include "editor/Bobines.h"
@@ -142,7 +143,7 @@ struct Mesure
 void mesurer (int largeur, int hauteur, float k)
 {
     Mesure premiere, complete, lecture, repos;
-    size_t octets = 0;
+    size_t octets = 0, textures = 0;
     for (int essai = 0; essai < 5; ++essai)
     {
         Editeur e (largeur, hauteur);
@@ -177,13 +178,15 @@ void mesurer (int largeur, int hauteur, float k)
             }));
 
         octets = e.editeur->octetsEnCache();
+        textures = e.editeur->octetsTextures();
     }
     std::printf ("editor %d x %d, pixel scale %g\n", largeur, hauteur, (double) k);
     premiere.afficher ("first paint");
     complete.afficher ("full repaint");
     lecture.afficher ("tick while playing");
     repos.afficher ("tick when still");
-    std::printf ("  %-30s %.1f MB\n", "image caches", (double) octets / (1024.0 * 1024.0));
+    std::printf ("  %-30s %.1f MB (panel textures %.1f MB)\n", "image caches", (double) octets / (1024.0 * 1024.0),
+                 (double) textures / (1024.0 * 1024.0));
 }
 
 /** The editor painted whole, set playing, and painted again: where the ticks start from. */
@@ -273,20 +276,17 @@ void detailler (int largeur, int hauteur, float k)
                                korvane::dessin::rayonBobine + 1.0f, versPixels);
         });
     });
-    repeter ("  left reel: composed (panel, body, sheen)", [&] {
+    repeter ("  left reel: compositor, whole reel", [&] {
         tourner();
         contexte ([&] (juce::Graphics& g) {
-            ed.planifierBobinesComposees (g);
             g.addTransform (versDesign);
-            tourneur.composer (g, ed.imagesBobines[0], f, c, (float) ed.angleBobine,
-                               korvane::dessin::rayonBobine + 1.0f, versPixels, ed.compositionBobine (0));
+            ed.compositeur.dessinerBobine (g, 0, (float) ed.angleBobine);
         });
     });
     repeter ("  left reel: sheen in the metal", [&] {
         tourner();
         contexte ([&] (juce::Graphics& g) {
             g.addTransform (versDesign);
-            g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
             g.reduceClipRegion (metal, juce::AffineTransform::rotation ((float) ed.angleBobine).translated (c));
             korvane::dessin::dessinerImageTournee (g, ed.imagesBobines[2], f, c, 0.0f);
         });
@@ -295,7 +295,6 @@ void detailler (int largeur, int hauteur, float k)
         tourner();
         contexte ([&] (juce::Graphics& g) {
             g.addTransform (versDesign);
-            g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
             korvane::dessin::dessinerImageTournee (g, ed.imagesBobines[4], f, c, 0.0f);
             korvane::dessin::dessinerRayons (g, c, korvane::dessin::rayonBobine, (float) ed.angleBobine);
             korvane::dessin::dessinerImageTournee (g, ed.imagesBobines[5], f, c, 0.0f);
@@ -394,8 +393,10 @@ int ecrireImages (const juce::File& dossier)
 
 /** Per file: pixels that differ and the largest channel difference (and where the first
     ones lie, when asked). */
-int comparer (const juce::File& a, const juce::File& b, bool montrer)
+int comparer (const juce::File& a, const juce::File& b, bool montrer, const juce::File& cartes)
 {
+    if (cartes != juce::File())
+        cartes.createDirectory();
     int fichiers = 0, pareils = 0;
     for (const auto& fa : a.findChildFiles (juce::File::findFiles, false, "*.png"))
     {
@@ -410,9 +411,12 @@ int comparer (const juce::File& a, const juce::File& b, bool montrer)
         }
         const juce::Image::BitmapData da (ia, juce::Image::BitmapData::readOnly);
         const juce::Image::BitmapData db (ib, juce::Image::BitmapData::readOnly);
-        long differents = 0;
+        long differents = 0, auDela8 = 0;
         int ecart = 0;
         juce::String ou;
+        // the first image greyed and dimmed, each differing pixel in red as bright as its difference
+        juce::Image carte (juce::Image::RGB, ia.getWidth(), ia.getHeight(), false);
+        juce::Rectangle<int> boite;
         for (int y = 0; y < ia.getHeight(); ++y)
             for (int x = 0; x < ia.getWidth(); ++x)
             {
@@ -424,13 +428,25 @@ int comparer (const juce::File& a, const juce::File& b, bool montrer)
                 if (e > 0 && ++differents <= 4 && montrer)
                     ou << "    (" << x << ", " << y << ") " << pa.toDisplayString (true) << " / "
                        << pb.toDisplayString (true) << "\n";
+                auDela8 += e > 8 ? 1 : 0;
+                if (e > 0)
+                    boite = boite.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1)
+                                            : boite.getUnion (juce::Rectangle<int> (x, y, 1, 1));
                 ecart = std::max (ecart, e);
+                const auto gris = (juce::uint8) (pa.getPerceivedBrightness() * 80.0f);
+                carte.setPixelAt (x, y,
+                                  e > 0 ? juce::Colour ((juce::uint8) std::min (255, 100 + 8 * e), 0, 0)
+                                        : juce::Colour (gris, gris, gris));
             }
         const double total = (double) ia.getWidth() * ia.getHeight();
         pareils += differents == 0 ? 1 : 0;
-        std::printf ("%-40s %8ld pixels differ (%.4f %%), largest channel difference %d\n",
-                     fa.getFileName().toRawUTF8(), differents, 100.0 * (double) differents / total, ecart);
+        std::printf ("%-40s %8ld pixels differ (%.4f %%), %ld by more than 8, largest channel difference %d\n",
+                     fa.getFileName().toRawUTF8(), differents, 100.0 * (double) differents / total, auDela8, ecart);
         std::printf ("%s", ou.toRawUTF8());
+        if (montrer && differents > 0)
+            std::printf ("    differences within %s\n", boite.toString().toRawUTF8());
+        if (cartes != juce::File() && differents > 0)
+            ecrire (carte, cartes.getChildFile (fa.getFileName()));
     }
     std::printf ("%d files, %d identical\n", fichiers, pareils);
     return 0;
@@ -443,9 +459,14 @@ int main (int argc, char** argv)
     const juce::StringArray arguments (argv + 1, argc - 1);
     if (arguments[0] == "--images" && arguments.size() == 2)
         return ecrireImages (juce::File::getCurrentWorkingDirectory().getChildFile (arguments[1]));
-    if (arguments[0] == "--comparer" && (arguments.size() == 3 || (arguments.size() == 4 && arguments[3] == "--ou")))
-        return comparer (juce::File::getCurrentWorkingDirectory().getChildFile (arguments[1]),
-                         juce::File::getCurrentWorkingDirectory().getChildFile (arguments[2]), arguments.size() == 4);
+    if (arguments[0] == "--comparer" && arguments.size() >= 3)
+    {
+        const auto ici = juce::File::getCurrentWorkingDirectory();
+        const int carte = arguments.indexOf ("--carte");
+        return comparer (ici.getChildFile (arguments[1]), ici.getChildFile (arguments[2]), arguments.contains ("--ou"),
+                         carte > 0 && carte + 1 < arguments.size() ? ici.getChildFile (arguments[carte + 1])
+                                                                   : juce::File());
+    }
 
     if (arguments[0] == "--detail")
     {

@@ -11,7 +11,6 @@
 #include "core/SorvettaProcessor.h"
 #include "editor/CacheImages.h"
 #include "editor/ImageSansAlpha.h"
-#include "editor/ImagesGrandesPages.h"
 #include "editor/Textures.h"
 #include "editor/Theme.h"
 #include "editor/widgets/Molette.h"
@@ -114,11 +113,11 @@ void premierePeinture (int largeur, int hauteur, float k)
     Editeur e (largeur, hauteur);
     peindre (*e.editeur, k);
     const auto f = korvane::dessin::facteurPixels (k, e.editeur->echelle);
-    mesurer ("    facade, its textures included", [&] { rendreFacade (*e.editeur, k); });
+    mesurer ("    facade again, from the kept textures", [&] { rendreFacade (*e.editeur, k); });
     mesurer ("    of which the nine panel textures", genererTexturesPanneau);
     const auto facade = rendreFacade (*e.editeur, k);
     mesurer ("    then its RGB copy and corners",
-             [&] { korvane::dessin::sansAlpha (facade, (int) k, korvane::dessin::TypeGrandesPages (true)); });
+             [&] { korvane::dessin::sansAlpha (facade, (int) k, juce::SoftwareImageType()); });
     mesurer ("    reel images", [&] {
         std::array<juce::Image, 6> images;
         float echelle = 0.0f;
@@ -135,6 +134,8 @@ void premierePeinture (int largeur, int hauteur, float k)
         peindre (*e.editeur, k);
     }
     std::printf ("  %-42s %8.1f MB\n", "image caches", (double) e.editeur->octetsEnCache() / (1024.0 * 1024.0));
+    std::printf ("  %-42s %8.1f MB\n", "  of which the panel textures, kept",
+                 (double) e.editeur->octetsTextures() / (1024.0 * 1024.0));
     tiroirOuvert (*e.editeur, k);
 }
 

@@ -2,7 +2,7 @@
 
 #include "editor/Bobines.h"
 #include "editor/ConstantesPanneau.h"
-#include "editor/ImagesGrandesPages.h"
+#include "editor/ImageSansAlpha.h"
 #include "editor/Primitives.h"
 #include "editor/SorvettaEditor.h"
 #include "editor/Textures.h"
@@ -73,17 +73,12 @@ size_t SorvettaEditor::octetsEnCache() const
         octets += korvane::dessin::octetsImage (image);
     };
     compter (imageFacade);
-    if (imageFacade.isValid())
-        for (const auto& coin : coinsFacade)
-            compter (coin.pixels);
     for (const auto& [cle, image] : cacheImages)
         compter (image);
     for (const auto& image : imagesBobines)
         compter (image);
     if (tiroir != nullptr)
         octets += tiroir->octetsEnCache();
-    for (const auto& cadran : cadransFixes)
-        octets += cadran.octets();
 
     // JUCE keeps a shown buffered widget's picture at its bounds times the pixel scale, four
     // bytes a pixel, and lets it go when hidden; it gives no size, so it is reckoned from the
@@ -102,5 +97,13 @@ size_t SorvettaEditor::octetsEnCache() const
         }
     };
     tamponsWidgets (*this);
-    return octets + tourneur.octets();
+    return octets + compositeur.octets();
+}
+
+size_t SorvettaEditor::octetsTextures() const
+{
+    size_t octets = 0;
+    for (const auto& [cle, image] : cacheImages)
+        octets += korvane::dessin::octetsImage (image);
+    return octets;
 }

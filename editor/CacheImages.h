@@ -7,8 +7,8 @@
 #include <map>
 
 /** The editor's two stores of generated images: the panel textures, made at their own
-    resolution for each rendering of the facade and released after it, and the six reel
-    images, made at the device resolution and remade when it moves. */
+    resolution once and kept while the editor lives, and the six reel images, made at the
+    device resolution and remade when it moves. */
 namespace korvane::dessin
 {
 /** Pixels per design unit on the device: a physical pixel scale below 1 counts as 1. */

@@ -1,7 +1,6 @@
 #include "editor/CoucheAnimeeVitres.h"
 
 #include "editor/ImageSansAlpha.h"
-#include "editor/ImagesGrandesPages.h"
 
 #include <algorithm>
 #include <cmath>

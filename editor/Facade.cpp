@@ -436,8 +436,4 @@ void SorvettaEditor::dessinerFacade (juce::Graphics& g)
     dessinerJoues (g, *this);
     dessinerVisPanneau (g);
     dessinerVignette (g);
-
-    // No paint reads the textures once they are in the facade: they are made again, the
-    // same bytes, by the next rendering (a resize, a sound change, another display scale).
-    cacheImages.clear();
 }

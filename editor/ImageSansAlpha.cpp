@@ -1,7 +1,5 @@
 #include "editor/ImageSansAlpha.h"
 
-#include "editor/ImagesGrandesPages.h"
-
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -33,8 +31,6 @@ ImageSansAlpha sansAlpha (const juce::Image& argb, int pas, const juce::ImageTyp
     std::vector<juce::Point<int>> transparents;
     std::vector<char> ligneAuBord ((size_t) h, 0), colonneAuBord ((size_t) w, 0);
     juce::Image rgb (juce::Image::RGB, w, h, false, typeRgb);
-    if (octetsImage (rgb) >= octetsImage (argb))
-        return { argb, {} }; // the same whole blocks
     {
         const juce::Image::BitmapData s (argb, juce::Image::BitmapData::readOnly);
         const juce::Image::BitmapData d (rgb, juce::Image::BitmapData::writeOnly);
@@ -182,6 +178,24 @@ void poserSansAlpha (juce::Graphics& g, const juce::Image& image, const std::vec
         const auto zone = piece.zone.getIntersection (partie);
         poser (piece.pixels, zone - piece.zone.getPosition(), zone.getPosition());
     }
+}
+
+juce::Image avecSonAlpha (const juce::Image& image, const std::vector<PieceTransparente>& pieces)
+{
+    auto argb = image.convertedToFormat (juce::Image::ARGB);
+    if (argb.getPixelData() == image.getPixelData())
+        argb = image.createCopy();
+    for (const auto& piece : pieces)
+        copierPixels (piece.pixels, argb, piece.zone.getPosition());
+    return argb;
+}
+
+size_t octetsImage (const juce::Image& image) noexcept
+{
+    if (! image.isValid())
+        return 0;
+    return (size_t) image.getWidth() * (size_t) image.getHeight()
+           * (image.getFormat() == juce::Image::SingleChannel ? 1u : (image.getFormat() == juce::Image::RGB ? 3u : 4u));
 }
 
 size_t octetsSansAlpha (const juce::Image& image, const std::vector<PieceTransparente>& pieces) noexcept

@@ -31,8 +31,7 @@ struct ImageSansAlpha
     smallest rectangles at the corners of what is left that hold every other such pixel. The
     pieces' edges lie on multiples of `pas`, and so must the picture's size. When the pieces
     would not be small (a tenth of the picture at most), when the whole would not take fewer
-    bytes (large-page images take whole blocks), or when the picture is not ARGB, gives it
-    back unchanged and without pieces. */
+    bytes, or when the picture is not ARGB, gives it back unchanged and without pieces. */
 ImageSansAlpha sansAlpha (const juce::Image& argb, int pas, const juce::ImageType& typeRgb);
 
 /** Draws the pixels `partie` of a picture kept so, `vers` mapping its pixels into g's units:
@@ -40,6 +39,13 @@ ImageSansAlpha sansAlpha (const juce::Image& argb, int pas, const juce::ImageTyp
     piece must land on whole units, as it does where `vers` maps `pas` pixels to one unit. */
 void poserSansAlpha (juce::Graphics&, const juce::Image&, const std::vector<PieceTransparente>&,
                      juce::Rectangle<int> partie, const juce::AffineTransform& vers);
+
+/** The ARGB picture kept so: its RGB pixels made opaque, its pieces laid back in place. What
+    the picture must be drawn from where it does not land pixel for pixel. */
+juce::Image avecSonAlpha (const juce::Image&, const std::vector<PieceTransparente>&);
+
+/** Bytes an image's pixels occupy. */
+size_t octetsImage (const juce::Image&) noexcept;
 
 /** Bytes a picture and its pieces hold (octetsImage of each). */
 size_t octetsSansAlpha (const juce::Image&, const std::vector<PieceTransparente>&) noexcept;

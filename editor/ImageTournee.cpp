@@ -2,13 +2,13 @@
 
 #include "editor/EchantillonnageBilineaire.h"
 #include "editor/LignesPixels.h"
-#include "editor/PixelsDestination.h"
 #include "editor/Primitives.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
+#include <limits>
+#include <optional>
 #include <vector>
 
 namespace korvane::dessin
@@ -64,8 +64,8 @@ struct Disque
         Trace trace;
     };
 
-    /** False when nothing of the disc lies within the clip's bounds (in user units). */
-    bool preparer (juce::Rectangle<int> clip, const juce::Image& image, float facteur, juce::Point<float> centre,
+    /** False when nothing of the disc lies within `limites` (device pixels). */
+    bool preparer (juce::Rectangle<int> limites, const juce::Image& image, float facteur, juce::Point<float> centre,
                    float angle, float rayon, const juce::AffineTransform& versPixels) noexcept
     {
         f = facteur;
@@ -73,10 +73,10 @@ struct Disque
         sx = versPixels.mat00, sy = versPixels.mat11, ox = versPixels.mat02, oy = versPixels.mat12;
         cx = sx * c.x + ox, cy = sy * c.y + oy;
         rho = (double) rayon * sx + 2.0;
-        xMin = std::max ((int) std::floor (cx - rho), (int) std::floor (clip.getX() * sx + ox));
-        xMax = std::min ((int) std::ceil (cx + rho), (int) std::ceil (clip.getRight() * sx + ox));
-        yMin = std::max ((int) std::floor (cy - rho), (int) std::floor (clip.getY() * sy + oy));
-        yMax = std::min ((int) std::ceil (cy + rho), (int) std::ceil (clip.getBottom() * sy + oy));
+        xMin = std::max ((int) std::floor (cx - rho), limites.getX());
+        xMax = std::min ((int) std::ceil (cx + rho), limites.getRight());
+        yMin = std::max ((int) std::floor (cy - rho), limites.getY());
+        yMax = std::min ((int) std::ceil (cy + rho), limites.getBottom());
         if (xMax <= xMin || yMax <= yMin)
             return false;
 
@@ -142,160 +142,6 @@ struct Disque
     std::int64_t dU = 0, dV = 0;
 };
 
-/** How a composition lands in the context's pixels. */
-struct Plan
-{
-    PixelsDestination cible;
-    juce::Point<int> decalage;       // device pixels of versPixels -> the target's
-    juce::Rectangle<int> zone;       // the target's pixels written: the zone within the clip's bounds
-    juce::Point<int> origineReflet;  // the still image's pixel (0, 0) in the target's pixels
-    juce::Rectangle<int> aireReflet; // where JUCE's blit of it may write
-};
-
-bool planifier (juce::Graphics& g, const juce::Image& image, float f, juce::Point<float> c,
-                const juce::AffineTransform& vers, const ImageTournee::Composition& comp, Plan& p)
-{
-    if (comp.panneau == nullptr || comp.reflet == nullptr || comp.metal == nullptr || ! comp.panneau->isValid()
-        || ! comp.reflet->isValid() || comp.reflet->getFormat() != juce::Image::ARGB || ! image.isValid()
-        || image.getFormat() != juce::Image::ARGB || image.getWidth() < 2 || image.getHeight() < 2)
-        return false;
-    // the sampler's own condition for sampling into device pixels
-    const float k = g.getInternalContext().getPhysicalPixelScaleFactor();
-    if (std::abs (k - f) > 0.001f * f || g.isClipEmpty() || ! PixelsDestination::trouver (g, p.cible))
-        return false;
-
-    // the context must map versPixels' pixels onto its own by a whole-pixel shift
-    const auto t = p.cible.versAppareil ({});
-    if (t.mat01 != 0.0f || t.mat10 != 0.0f || t.mat00 != vers.mat00 || t.mat11 != vers.mat11)
-        return false;
-    const double ex = (double) t.mat02 - (double) vers.mat02, ey = (double) t.mat12 - (double) vers.mat12;
-    const double rx = std::round (ex), ry = std::round (ey);
-    if (std::abs (ex - rx) > 1.0 / 512.0 || std::abs (ey - ry) > 1.0 / 512.0)
-        return false;
-    p.decalage = { (int) rx, (int) ry };
-
-    const auto zone = comp.zone + p.decalage;
-    const juce::Rectangle<int> panneau (comp.panneau->getBounds() + comp.originePanneau + p.decalage);
-    if (zone.isEmpty() || ! panneau.contains (zone))
-        return false;
-    p.zone = zone.getIntersection (p.cible.rectangles->getBounds()).getIntersection (p.cible.image.getBounds());
-
-    // the still image as dessinerImageTournee places it, a nearest-pixel blit rounded as JUCE rounds it
-    const float demi = (float) comp.reflet->getWidth() * 0.5f;
-    const auto tr = p.cible.versAppareil (
-        juce::AffineTransform::translation (-demi, -demi).scaled (1.0f / f).rotated (0.0f).translated (c));
-    if (! juce::RenderingHelpers::SoftwareRendererSavedState::isOnlyTranslationAllowingError (tr, 0.002f))
-        return false;
-    p.origineReflet = { ((int) (tr.getTranslationX() * 256.0f) + 128) >> 8,
-                        ((int) (tr.getTranslationY() * 256.0f) + 128) >> 8 };
-    p.aireReflet =
-        juce::Rectangle<int> (p.origineReflet.x, p.origineReflet.y, comp.reflet->getWidth(), comp.reflet->getHeight())
-            .getIntersection (p.cible.image.getBounds());
-    return true;
-}
-
-struct Portee
-{
-    int g, d; // columns [g, d)
-};
-
-/** The clip's runs on row y within [gauche, droite), touching ones merged: what JUCE's edge
-    table of a rectangle list holds on that row. */
-int porteesLigne (const juce::RectangleList<int>& clip, int y, int gauche, int droite, std::vector<Portee>& sortie)
-{
-    sortie.clear();
-    for (const auto& r : clip)
-        if (y >= r.getY() && y < r.getBottom())
-        {
-            const int g = std::max (r.getX(), gauche), d = std::min (r.getRight(), droite);
-            if (g < d)
-                sortie.push_back ({ g, d });
-        }
-    std::sort (sortie.begin(), sortie.end(), [] (const Portee& a, const Portee& b) { return a.g < b.g; });
-    size_t n = 0;
-    for (size_t i = 0; i < sortie.size(); ++i)
-        if (n > 0 && sortie[i].g <= sortie[n - 1].d)
-            sortie[n - 1].d = std::max (sortie[n - 1].d, sortie[i].d);
-        else
-            sortie[n++] = sortie[i];
-    sortie.resize (n);
-    return (int) n;
-}
-/** Lays a still image with JUCE's coverage of a turned path, into the rows of a composition
-    (the callback of EdgeTable::iterate). JUCE cuts the path's table to the clip's runs and
-    to the blit's area; a run's level of 254 counts as full inside a run but not on the
-    first pixel of a run the cut starts, so that pixel is kept apart. */
-struct Reflet
-{
-    void setEdgeTableYPos (int y)
-    {
-        n = 0;
-        if (y < zone.getY() || y >= zone.getBottom())
-            return;
-        avancer (y);
-        if (y < aire.getY() || y >= aire.getBottom())
-            return;
-        n = porteesLigne (*clip, y, aire.getX(), aire.getRight(), *portees);
-        ligne = ligneDe (y);
-        source = reinterpret_cast<const juce::PixelARGB*> (donnees.getLinePointer (y - origine.y));
-    }
-    bool dedans (int x) const noexcept
-    {
-        if (x < zone.getX() || x >= zone.getRight())
-            return false;
-        for (int i = 0; i < n; ++i)
-            if (x >= (*portees)[(size_t) i].g && x < (*portees)[(size_t) i].d)
-                return true;
-        return false;
-    }
-    juce::PixelARGB& cible (int x) const noexcept { return ligne[x - zone.getX()]; }
-    const juce::PixelARGB& pixel (int x) const noexcept { return source[x - origine.x]; }
-
-    void handleEdgeTablePixel (int x, int niveau) noexcept
-    {
-        if (dedans (x))
-            cible (x).blend (pixel (x), (juce::uint32) niveau);
-    }
-    void handleEdgeTablePixelFull (int x) noexcept
-    {
-        if (dedans (x))
-            cible (x).blend (pixel (x));
-    }
-    void handleEdgeTableLine (int x, int nombre, int niveau) noexcept
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            const auto s = (*portees)[(size_t) i];
-            int a = std::max (x, s.g);
-            const int b = std::min ({ x + nombre, s.d, zone.getRight() });
-            if (niveau == 0xfe && a == s.g && a >= zone.getX() && a < b)
-            {
-                cible (a).blend (pixel (a), 0xfe);
-                ++a;
-            }
-            a = std::max (a, zone.getX());
-            if (a >= b)
-                continue;
-            if (niveau < 0xfe)
-                for (int j = a; j < b; ++j)
-                    cible (j).blend (pixel (j), (juce::uint32) niveau);
-            else
-                fondreLigne (&cible (a), &pixel (a), b - a);
-        }
-    }
-    void handleEdgeTableLineFull (int x, int nombre) noexcept { handleEdgeTableLine (x, nombre, 255); }
-
-    std::function<void (int)> avancer;
-    std::function<juce::PixelARGB*(int)> ligneDe;
-    juce::Rectangle<int> zone, aire;
-    const juce::RectangleList<int>* clip;
-    std::vector<Portee>* portees;
-    const juce::Image::BitmapData& donnees;
-    juce::Point<int> origine;
-    int n = 0;
-    juce::PixelARGB* ligne = nullptr;
-    const juce::PixelARGB* source = nullptr;
-};
 } // namespace
 
 void ImageTournee::dessiner (juce::Graphics& g, const juce::Image& image, float f, juce::Point<float> c, float angle,
@@ -314,14 +160,20 @@ void ImageTournee::dessiner (juce::Graphics& g, const juce::Image& image, float 
     }
 
     // device pixels of the disc, within the area being repainted
+    // the area being repainted, in device pixels
+    const auto clip = g.getClipBounds();
+    const double ex = versPixels.mat00, ey = versPixels.mat11, tx = versPixels.mat02, ty = versPixels.mat12;
+    const auto limites = juce::Rectangle<int>::leftTopRightBottom (
+        (int) std::floor (clip.getX() * ex + tx), (int) std::floor (clip.getY() * ey + ty),
+        (int) std::ceil (clip.getRight() * ex + tx), (int) std::ceil (clip.getBottom() * ey + ty));
     Disque disque;
-    if (! disque.preparer (g.getClipBounds(), image, f, c, angle, rayon, versPixels))
+    if (! disque.preparer (limites, image, f, c, angle, rayon, versPixels))
         return;
     const int xMin = disque.xMin, xMax = disque.xMax, yMin = disque.yMin, yMax = disque.yMax;
     const int largeur = xMax - xMin;
 
-    if (! bande.isValid() || bande.getWidth() < largeur)
-        bande = juce::Image (juce::Image::ARGB, largeur, hauteurBande, false, juce::SoftwareImageType());
+    if (! bandeImage.isValid() || bandeImage.getWidth() < largeur)
+        bandeImage = juce::Image (juce::Image::ARGB, largeur, hauteurBande, false, juce::SoftwareImageType());
 
     const juce::Image::BitmapData source (image, juce::Image::BitmapData::readOnly);
 
@@ -334,7 +186,7 @@ void ImageTournee::dessiner (juce::Graphics& g, const juce::Image& image, float 
         bool vide = true;
         int gauche = xMax, droite = xMin; // columns the band's spans reach
         {
-            juce::Image::BitmapData cible (bande, 0, 0, largeur, lignes, juce::Image::BitmapData::writeOnly);
+            juce::Image::BitmapData cible (bandeImage, 0, 0, largeur, lignes, juce::Image::BitmapData::writeOnly);
             // the spans first, then sampled in tiles of columns: a band's rows walk the source
             // along nearby lines, which a tile keeps within the cache
             Disque::Trace traces[hauteurBande];
@@ -376,74 +228,123 @@ void ImageTournee::dessiner (juce::Graphics& g, const juce::Image& image, float 
             continue;
         const double sx = disque.sx, sy = disque.sy, ox = disque.ox, oy = disque.oy;
         g.drawImageTransformed (
-            bande.getClippedImage ({ gauche - xMin, 0, droite - gauche, lignes }),
+            bandeImage.getClippedImage ({ gauche - xMin, 0, droite - gauche, lignes }),
             juce::AffineTransform::scale ((float) (1.0 / sx), (float) (1.0 / sy))
                 .translated ((float) (((double) gauche - ox) / sx), (float) (((double) y0 - oy) / sy)));
     }
 }
 
-bool ImageTournee::composable (juce::Graphics& g, const juce::Image& image, float f, juce::Point<float> c,
-                               const juce::AffineTransform& versPixels, const Composition& composition) const
+namespace
 {
-    Plan plan;
-    return planifier (g, image, f, c, versPixels, composition, plan);
-}
-
-bool ImageTournee::composer (juce::Graphics& g, const juce::Image& image, float f, juce::Point<float> c, float angle,
-                             float rayon, const juce::AffineTransform& versPixels, const Composition& comp)
+/** Lays a still image, device aligned, into the rows of a composition where an edge table
+    covers, as JUCE's blit of it through that table as a clip lays it (the callback of
+    EdgeTable::iterate). Each row is asked of the composition as the table reaches it. */
+template <typename Ligne>
+struct RefletCouvert
 {
-    g.setOpacity (1.0f);
-    Plan p;
-    if (! planifier (g, image, f, c, versPixels, comp, p))
-        return false;
-    if (p.zone.isEmpty())
-        return true;
+    void setEdgeTableYPos (int y)
+    {
+        ligne = nullptr;
+        if (y < zone.getY() || y >= zone.getBottom())
+            return;
+        ligneDe (y, ligne);
+        if (y < aire.getY() || y >= aire.getBottom())
+        {
+            ligne = nullptr;
+            return;
+        }
+        ligne -= zone.getX();
+        source = reinterpret_cast<const juce::PixelARGB*> (reflet.getLinePointer (y - origine.y)) - origine.x;
+    }
+    void handleEdgeTablePixel (int x, int niveau) const noexcept
+    {
+        if (ligne != nullptr && x >= aire.getX() && x < aire.getRight())
+            ligne[x].blend (source[x], (juce::uint32) niveau);
+    }
+    void handleEdgeTablePixelFull (int x) const noexcept
+    {
+        if (ligne != nullptr && x >= aire.getX() && x < aire.getRight())
+            ligne[x].blend (source[x]);
+    }
+    void handleEdgeTableLine (int x, int n, int niveau) const noexcept
+    {
+        if (ligne == nullptr)
+            return;
+        const int a = std::max (x, aire.getX()), b = std::min (x + n, aire.getRight());
+        if (a >= b)
+            return;
+        if (niveau < 0xfe)
+            for (int i = a; i < b; ++i)
+                ligne[i].blend (source[i], (juce::uint32) niveau);
+        else
+            fondreLigne (ligne + a, source + a, b - a);
+    }
+    void handleEdgeTableLineFull (int x, int n) const noexcept { handleEdgeTableLine (x, n, 255); }
 
-    Disque disque;
-    const bool corps = disque.preparer (g.getClipBounds(), image, f, c, angle, rayon, versPixels);
-    const auto& clip = *p.cible.rectangles;
-    const int gauche = p.zone.getX(), largeur = p.zone.getWidth(), bas = p.zone.getBottom();
-    const int dx = p.decalage.x, dy = p.decalage.y;
-    const auto panneauX = comp.originePanneau.x + dx, panneauY = comp.originePanneau.y + dy;
+    Ligne& ligneDe;
+    const juce::Image::BitmapData& reflet;
+    juce::Rectangle<int> zone; // the composed pixels, in device pixels
+    juce::Rectangle<int> aire; // the still image's pixels within the zone
+    juce::Point<int> origine;  // the still image's pixel (0, 0)
+    juce::PixelARGB* ligne = nullptr;
+    const juce::PixelARGB* source = nullptr;
+};
+} // namespace
 
-    bandeComposee.resize ((size_t) (hauteurBande * largeur));
-    ligneFond.resize ((size_t) largeur);
-    std::vector<Portee> portees;
-
-    juce::Image destination (p.cible.image);
-    const juce::Image::BitmapData cible (destination, juce::Image::BitmapData::readWrite);
+void ImageTournee::composer (const Composition& comp, const juce::Image& image, float f, juce::Point<float> c,
+                             float angle, float rayon, const juce::AffineTransform& versPixels)
+{
+    const auto zone = comp.zone;
+    jassert (comp.sortie != nullptr && comp.sortie->getWidth() >= zone.getWidth()
+             && comp.sortie->getHeight() >= zone.getHeight());
+    if (zone.isEmpty())
+        return;
+    const int gauche = zone.getX(), largeur = zone.getWidth(), bas = zone.getBottom();
+    const juce::Image::BitmapData sortie (*comp.sortie, 0, 0, largeur, zone.getHeight(),
+                                          juce::Image::BitmapData::writeOnly);
     const juce::Image::BitmapData panneau (*comp.panneau, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData reflet (*comp.reflet, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData source (image, juce::Image::BitmapData::readOnly);
+    const auto dessous = zone.getIntersection (comp.panneau->getBounds() + comp.originePanneau);
 
-    int haut = p.zone.getY(), tenues = 0; // the rows the band holds
-    int suivante = p.zone.getY();         // the next row to write out
-    const auto ligneBande = [this, &haut, largeur] (int y) {
-        return bandeComposee.data() + (size_t) ((y - haut) * largeur);
-    };
+    // Band by band, as the sheen's table reaches their rows: the panel, the turned image laid
+    // over it, then (through the table) the still image; each row written out once the table
+    // is past it. The band stays within the cache through the three.
+    bande.resize ((size_t) (hauteurBande * largeur));
+    int haut = zone.getY(), tenues = 0; // the rows the band holds
+    int suivante = zone.getY();         // the next row to write out
+    const auto ligneBande = [this, &haut, largeur] (int y) { return bande.data() + (size_t) ((y - haut) * largeur); };
 
-    // the panel, then the turned image laid over it, for the band of rows from y0
+    // the turned image's rows start where the disc does, whatever the zone, so that every
+    // composition of it samples the same positions
+    Disque disque;
+    const bool corps = image.isValid() && image.getFormat() == juce::Image::ARGB && image.getWidth() >= 2
+                       && image.getHeight() >= 2
+                       && disque.preparer ({ std::numeric_limits<int>::min() / 2, std::numeric_limits<int>::min() / 2,
+                                             std::numeric_limits<int>::max(), std::numeric_limits<int>::max() },
+                                           image, f, c, angle, rayon, versPixels);
+    std::optional<juce::Image::BitmapData> source;
+    if (corps)
+        source.emplace (image, juce::Image::BitmapData::readOnly);
+
     const auto preparer = [&] (int y0) {
         haut = y0;
         tenues = std::min (hauteurBande, bas - y0);
         for (int r = 0; r < tenues; ++r)
         {
             auto* ligne = ligneBande (y0 + r);
-            if (! copierLigneArgb (panneau, gauche - panneauX, y0 + r - panneauY, largeur, ligne))
-            {
-                // where the panel is not opaque its blit blends it over what lies there
-                copierLigneArgb (cible, gauche, y0 + r, largeur, ligneFond.data());
-                fondreLigne (ligneFond.data(), ligne, largeur);
-                std::copy (ligneFond.begin(), ligneFond.end(), ligne);
-            }
+            const int y = y0 + r;
+            if (y < dessous.getY() || y >= dessous.getBottom() || dessous.getWidth() != largeur)
+                std::fill (ligne, ligne + largeur, juce::PixelARGB (0, 0, 0, 0));
+            if (y >= dessous.getY() && y < dessous.getBottom())
+                copierLigneArgb (panneau, dessous.getX() - comp.originePanneau.x, y - comp.originePanneau.y,
+                                 dessous.getWidth(), ligne + (dessous.getX() - gauche));
         }
         if (! corps)
             return;
         Disque::Trace traces[hauteurBande];
-        int premiere = gauche - dx + largeur, derniere = gauche - dx;
+        int premiere = zone.getRight(), derniere = gauche;
         for (int r = 0; r < tenues; ++r)
         {
-            const int y = y0 + r - dy;
+            const int y = y0 + r;
             traces[r] = y >= disque.yMin && y < disque.yMax ? disque.ligne (y).trace : Disque::Trace {};
             const auto& t = traces[r];
             if (t.n > 0)
@@ -452,8 +353,9 @@ bool ImageTournee::composer (juce::Graphics& g, const juce::Image& image, float 
                 derniere = std::max (derniere, t.x + t.n);
             }
         }
-        premiere = std::max (premiere, gauche - dx);
-        derniere = std::min (derniere, gauche - dx + largeur);
+        premiere = std::max (premiere, gauche);
+        derniere = std::min (derniere, zone.getRight());
+        // in tiles of columns: a band's rows walk the source along nearby lines
         for (int x0 = premiere; x0 < derniere; x0 += largeurTuile)
             for (int r = 0; r < tenues; ++r)
             {
@@ -461,7 +363,7 @@ bool ImageTournee::composer (juce::Graphics& g, const juce::Image& image, float 
                 const int a = std::max (x0, t.x), b = std::min ({ x0 + largeurTuile, t.x + t.n, derniere });
                 if (a < b)
                     disque.echantillonnerSur (
-                        t, a, b, reinterpret_cast<std::uint32_t*> (ligneBande (y0 + r) + (a + dx - gauche)), source);
+                        t, a, b, reinterpret_cast<std::uint32_t*> (ligneBande (y0 + r) + (a - gauche)), *source);
             }
     };
     // the rows before y written out, and y's band made ready
@@ -470,38 +372,38 @@ bool ImageTournee::composer (juce::Graphics& g, const juce::Image& image, float 
         {
             if (suivante >= haut + tenues)
                 preparer (suivante);
-            const auto* ligne = ligneBande (suivante);
-            for (const auto& r : clip)
-                if (suivante >= r.getY() && suivante < r.getBottom())
-                {
-                    const int a = std::max (r.getX(), gauche), b = std::min (r.getRight(), gauche + largeur);
-                    if (a < b)
-                        ecrireLigne (cible, a, suivante, b - a, ligne + (a - gauche));
-                }
+            ecrireLigne (sortie, 0, suivante - zone.getY(), largeur, ligneBande (suivante));
         }
         if (y < bas && y >= haut + tenues)
             preparer (y);
     };
 
-    const auto versMetal = p.cible.versAppareil (juce::AffineTransform::rotation (angle).translated (c));
-    // JUCE builds the path's table over the clip's bounds. Only the bounds' top (where the
-    // path starts above it) and right (where it reaches past it) change any of its levels,
-    // so the table is built over the part of them around the path: the same levels.
-    const auto bornes = clip.getBounds().getIntersection (
-        comp.metal->getBoundsTransformed (versMetal).getSmallestIntegerContainer().expanded (2));
-    if (! bornes.isEmpty() && ! p.aireReflet.getIntersection (p.zone).isEmpty())
+    if (comp.reflet != nullptr && comp.reflet->isValid() && comp.metal != nullptr)
     {
-        Reflet rendu { avancerA, ligneBande, p.zone, p.aireReflet, &clip, &portees, reflet, p.origineReflet };
-        const juce::EdgeTable table (bornes, *comp.metal, versMetal);
-        table.iterate (rendu);
+        const auto aire = zone.getIntersection (comp.reflet->getBounds() + comp.origineReflet);
+        const juce::Image::BitmapData reflet (*comp.reflet, juce::Image::BitmapData::readOnly);
+        auto ligneDe = [&] (int y, juce::PixelARGB*& ligne) {
+            avancerA (y);
+            ligne = ligneBande (y);
+        };
+        RefletCouvert<decltype (ligneDe)> rendu { ligneDe, reflet, zone, aire, comp.origineReflet };
+        // built from the still image's top and over its whole width, whatever part of it is
+        // composed: JUCE's levels depend a little on where a table starts and how far right
+        // it reaches, not on where it stops
+        const auto bornes = (comp.reflet->getBounds() + comp.origineReflet).withBottom (bas);
+        if (! aire.isEmpty() && ! bornes.isEmpty())
+        {
+            const juce::EdgeTable table (
+                bornes, *comp.metal, juce::AffineTransform::rotation (angle).translated (c).followedBy (versPixels));
+            table.iterate (rendu);
+        }
     }
     avancerA (bas);
-    return true;
 }
 
 size_t ImageTournee::octets() const noexcept
 {
-    return (bande.isValid() ? (size_t) bande.getWidth() * (size_t) bande.getHeight() * 4u : 0u)
-           + (bandeComposee.capacity() + ligneFond.capacity()) * sizeof (juce::PixelARGB);
+    return (bandeImage.isValid() ? (size_t) bandeImage.getWidth() * (size_t) bandeImage.getHeight() * 4u : 0u)
+           + bande.capacity() * sizeof (juce::PixelARGB);
 }
 } // namespace korvane::dessin

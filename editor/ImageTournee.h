@@ -15,11 +15,9 @@ namespace korvane::dessin
     1/256 of a pixel of JUCE's own: a channel moves by 2 at most, as JUCE's own result
     moves when the repainted area changes.
 
-    It can also compose a whole reel area in one pass (`composer`): the panel's pixels under
-    it, the turned image, and a still image laid where a turned path covers, written straight
-    into the context's pixels. That gives the bytes that blitting the panel, calling
-    `dessiner` and then drawing the still image through the path's clip give, without JUCE's
-    blend passes over the area. */
+    It can also compose a whole reel area in an image of the caller's (`composer`): the
+    panel's pixels under it, the turned image, and a still image laid where a turned path
+    covers, to be drawn in one blit at whole device pixels. */
 class ImageTournee
 {
 public:
@@ -32,38 +30,35 @@ public:
     void dessiner (juce::Graphics& g, const juce::Image& image, float facteur, juce::Point<float> centre, float angle,
                    float rayon, const juce::AffineTransform& versPixels);
 
-    /** What lies under and over the turned image in the area `composer` writes. */
+    /** What `composer` writes, and what lies under and over the turned image there. All
+        positions are device pixels of versPixels. */
     struct Composition
     {
-        /** The panel, its pixel (0, 0) at `originePanneau` in the device pixels of versPixels
-            (as its blit places it); ARGB or RGB. */
+        /** ARGB, or RGB where the panel is opaque under the zone; at least the zone's size,
+            its pixel (0, 0) the zone's top left. */
+        juce::Image* sortie = nullptr;
+        juce::Rectangle<int> zone;
+        /** The panel, its pixel (0, 0) at `originePanneau`; ARGB or RGB. */
         const juce::Image* panneau = nullptr;
         juce::Point<int> originePanneau;
-        /** Drawn unturned about the centre, as dessinerImageTournee at angle 0 with nearest
-            sampling, where `metal` turned by the angle about the centre covers. */
+        /** ARGB, laid unturned, its pixel (0, 0) at `origineReflet`, where `metal` turned by
+            the angle about the centre covers. */
         const juce::Image* reflet = nullptr;
+        juce::Point<int> origineReflet;
         const juce::Path* metal = nullptr;
-        /** The area written, in the device pixels of versPixels: it must hold every pixel the
-            turned image and the still one reach. */
-        juce::Rectangle<int> zone;
     };
 
-    /** Whether `composer` can draw into `g` (its clip, target and mapping are ones it
-        reproduces exactly). */
-    bool composable (juce::Graphics& g, const juce::Image& image, float facteur, juce::Point<float> centre,
-                     const juce::AffineTransform& versPixels, const Composition& composition) const;
-
-    /** Writes the panel, `image` turned as `dessiner` draws it, and the still image through
-        the turned path, into the part of the zone within the clip, as those three drawings
-        would leave it. Returns false, drawing nothing, when it is not composable. */
-    bool composer (juce::Graphics& g, const juce::Image& image, float facteur, juce::Point<float> centre, float angle,
-                   float rayon, const juce::AffineTransform& versPixels, const Composition& composition);
+    /** Writes the zone of the composition's image: the panel, `image` turned as `dessiner`
+        draws it (the same samples, whatever the zone), then the still image through the
+        turned path, with the coverage and blend of JUCE's blit of it clipped to that path. */
+    void composer (const Composition&, const juce::Image& image, float facteur, juce::Point<float> centre, float angle,
+                   float rayon, const juce::AffineTransform& versPixels);
 
     /** Bytes held by the band buffers. */
     size_t octets() const noexcept;
 
 private:
-    juce::Image bande;
-    std::vector<juce::PixelARGB> bandeComposee, ligneFond;
+    juce::Image bandeImage;
+    std::vector<juce::PixelARGB> bande;
 };
 } // namespace korvane::dessin

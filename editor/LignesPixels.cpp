@@ -1,9 +1,11 @@
 #include "editor/LignesPixels.h"
 
+#include "commun/JeuInstructions.h"
+
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if KORVANE_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -15,30 +17,26 @@ bool copierLigneArgb (const juce::Image::BitmapData& source, int x, int y, int n
     if (source.pixelFormat != juce::Image::ARGB)
     {
         int i = 0;
-        if (source.pixelStride == 3 && sizeof (juce::PixelRGB) == 3)
+        // where both formats keep blue first, an RGB pixel's three bytes are its ARGB word's low ones
+        constexpr bool octetsBas = sizeof (juce::PixelRGB) == 3 && juce::PixelRGB::indexB == 0
+                                   && juce::PixelRGB::indexR == 2 && juce::PixelARGB::indexB == 0
+                                   && juce::PixelARGB::indexA == 3;
+        if (octetsBas && source.pixelStride == 3)
         {
-            // four packed pixels from twelve bytes at a time, the alpha byte put in each: where
-            // both formats keep blue first, a pixel's three bytes are its ARGB word's low ones
+            // four packed pixels from twelve bytes at a time, the alpha byte put in each
             for (; i + 4 <= n; i += 4, ligne += 12)
             {
                 std::uint64_t a;
                 std::uint32_t b;
                 std::memcpy (&a, ligne, 8);
                 std::memcpy (&b, ligne + 8, 4);
-                if constexpr (juce::PixelRGB::indexB == 0 && juce::PixelRGB::indexR == 2 && juce::PixelARGB::indexB == 0
-                              && juce::PixelARGB::indexA == 3)
-                {
-                    const std::uint32_t mots[4] {
-                        0xff000000u | (std::uint32_t) (a & 0xffffffu),
-                        0xff000000u | (std::uint32_t) ((a >> 24) & 0xffffffu),
-                        0xff000000u | (std::uint32_t) (((a >> 48) | ((std::uint64_t) b << 16)) & 0xffffffu),
-                        0xff000000u | (b >> 8)
-                    };
-                    std::memcpy (static_cast<void*> (sortie + i), mots, sizeof (mots));
-                }
-                else
-                    for (int k = 0; k < 4; ++k)
-                        sortie[i + k].set (*reinterpret_cast<const juce::PixelRGB*> (ligne + 3 * k));
+                const std::uint32_t mots[4] {
+                    0xff000000u | (std::uint32_t) (a & 0xffffffu),
+                    0xff000000u | (std::uint32_t) ((a >> 24) & 0xffffffu),
+                    0xff000000u | (std::uint32_t) (((a >> 48) | ((std::uint64_t) b << 16)) & 0xffffffu),
+                    0xff000000u | (b >> 8)
+                };
+                std::memcpy (static_cast<void*> (sortie + i), mots, sizeof (mots));
             }
         }
         for (; i < n; ++i, ligne += source.pixelStride)
@@ -48,7 +46,7 @@ bool copierLigneArgb (const juce::Image::BitmapData& source, int x, int y, int n
     std::memcpy (static_cast<void*> (sortie), ligne, (size_t) n * sizeof (juce::PixelARGB));
     std::uint32_t tous = 0xffffffffu;
     int i = 0;
-#if defined(__SSE2__)
+#if KORVANE_SSE2
     __m128i et = _mm_set1_epi32 (-1);
     for (; i + 4 <= n; i += 4)
         et = _mm_and_si128 (et, _mm_loadu_si128 (reinterpret_cast<const __m128i*> (sortie + i)));
@@ -64,7 +62,7 @@ bool copierLigneArgb (const juce::Image::BitmapData& source, int x, int y, int n
 void fondreLigne (juce::PixelARGB* dessous, const juce::PixelARGB* dessus, int n) noexcept
 {
     int i = 0;
-#if defined(__SSE2__)
+#if KORVANE_SSE2
     // per channel: s + ((d * (256 - alpha of s)) >> 8), saturated, as blend's masked sums
     const __m128i zero = _mm_setzero_si128(), plein = _mm_set1_epi16 (256);
     for (; i + 4 <= n; i += 4)
@@ -92,7 +90,26 @@ void ecrireLigne (const juce::Image::BitmapData& cible, int x, int y, int n, con
         std::memcpy (ligne, static_cast<const void*> (source), (size_t) n * sizeof (juce::PixelARGB));
         return;
     }
-    for (int i = 0; i < n; ++i, ligne += cible.pixelStride)
+    int i = 0;
+    if constexpr (juce::PixelRGB::indexB == 0 && juce::PixelRGB::indexR == 2 && juce::PixelARGB::indexB == 0
+                  && sizeof (juce::PixelRGB) == 3)
+    {
+        if (cible.pixelStride == 3)
+        {
+            // four pixels into twelve bytes at a time: an RGB pixel is its ARGB word's low three bytes
+            for (; i + 4 <= n; i += 4, ligne += 12)
+            {
+                std::uint32_t p[4];
+                std::memcpy (p, static_cast<const void*> (source + i), sizeof (p));
+                const std::uint64_t a = (std::uint64_t) (p[0] & 0xffffffu) | ((std::uint64_t) (p[1] & 0xffffffu) << 24)
+                                        | ((std::uint64_t) (p[2] & 0xffffu) << 48);
+                const std::uint32_t b = ((p[2] >> 16) & 0xffu) | ((p[3] & 0xffffffu) << 8);
+                std::memcpy (ligne, &a, 8);
+                std::memcpy (ligne + 8, &b, 4);
+            }
+        }
+    }
+    for (; i < n; ++i, ligne += cible.pixelStride)
         reinterpret_cast<juce::PixelRGB*> (ligne)->set (source[i]);
 }
 } // namespace korvane::dessin

@@ -1,6 +1,5 @@
 #include "editor/Primitives.h"
 
-#include "editor/ImagesGrandesPages.h"
 #include "editor/Theme.h"
 
 #include <cmath>
@@ -233,7 +232,7 @@ void dessinerImageTournee (juce::Graphics& g, const juce::Image& image, float f,
 juce::Image rendreImage (float f, float r, const std::function<void (juce::Graphics&)>& dessin)
 {
     const auto cote = tailleImage (f, r);
-    auto image = imageGrandesPages (juce::Image::ARGB, cote, cote, true);
+    auto image = juce::Image (juce::Image::ARGB, cote, cote, true);
     {
         juce::Graphics gi (image);
         gi.addTransform (juce::AffineTransform::scale (f).translated ((float) cote * 0.5f, (float) cote * 0.5f));

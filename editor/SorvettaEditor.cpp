@@ -1,6 +1,6 @@
 #include "editor/SorvettaEditor.h"
 
-#include "editor/ImagesGrandesPages.h"
+#include "editor/ConstantesPanneau.h"
 #include "editor/Marque.h"
 #include "editor/Polices.h"
 #include "editor/Primitives.h"
@@ -67,7 +67,7 @@ const juce::Rectangle<float> zoneBobineDroite { 547.0f, 140.0f, 396.0f, 396.0f }
 const juce::Rectangle<float> zonePetitsVu =
     juce::Rectangle<float> (43.5f, 13.0f, 66.0f, 38.0f).getUnion ({ 120.5f, 13.0f, 66.0f, 38.0f }).expanded (4.0f);
 const juce::Rectangle<float> zoneGrandVu = juce::Rectangle<float> (400.0f, 754.0f, 200.0f, 100.0f).expanded (2.0f);
-const juce::Rectangle<float> zoneCompteur { 420.0f, 146.0f, 160.0f, 84.0f };
+const juce::Rectangle<float>& zoneCompteur = korvane::dessin::zoneCompteurEtVoyants;
 
 constexpr float pasTiroir = 0.13333334f;
 constexpr double deuxPi = juce::MathConstants<double>::twoPi;
@@ -457,116 +457,76 @@ void SorvettaEditor::paint (juce::Graphics& g)
         rectPanneau.reduced (coin, 0).contains (bornes) || rectPanneau.reduced (0, coin).contains (bornes);
 
     if (! loinDesCoins || ! imageFacade.isValid())
-        g.fillAll (theme::paletteActive().fond);
-
+        dessinerFond (g);
     if (g.clipRegionIntersects (rectEntete))
         dessinerEnteteEtSousTitre (g);
+    if (! loinDesCoins)
+        dessinerOmbrePanneau (g);
+    rendreFacadeSiBesoin (g);
+    compositeur.poserPanneau (g);
+    compositeur.dessinerVuMetres (g);
+    dessinerCoucheAnimee (g, loinDesCoins);
+    if (g.clipRegionIntersects (rectStatut))
+        dessinerStatut (g);
+}
 
+void SorvettaEditor::dessinerFond (juce::Graphics& g)
+{
+    g.fillAll (theme::paletteActive().fond);
+}
+
+void SorvettaEditor::dessinerOmbrePanneau (juce::Graphics& g)
+{
     // Soft shadow ring around the panel, fading outward and falling slightly. It reaches
     // inside the panel's bounds only in the rounded corners, where the facade is transparent.
-    if (! loinDesCoins)
+    for (int i = 1; i <= 8; ++i)
     {
-        for (int i = 1; i <= 8; ++i)
-        {
-            g.setColour (theme::noir.withAlpha ((1.0f - (float) i / 9.0f) * 0.05f));
-            const auto anneau = rectPanneau.toFloat().expanded ((float) i).translated (0.0f, 0.4f * (float) i);
-            g.drawRoundedRectangle (anneau, echelle * 16.0f + (float) i, 1.0f);
-        }
+        g.setColour (theme::noir.withAlpha ((1.0f - (float) i / 9.0f) * 0.05f));
+        const auto anneau = rectPanneau.toFloat().expanded ((float) i).translated (0.0f, 0.4f * (float) i);
+        g.drawRoundedRectangle (anneau, echelle * 16.0f + (float) i, 1.0f);
     }
+}
 
+void SorvettaEditor::rendreFacadeSiBesoin (juce::Graphics& g)
+{
     // The static panel, rendered once per size, sound version and display scale.
     const float k = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-    if (! imageFacade.isValid() || std::abs (echellePixels - k) > 0.01f)
+    if (imageFacade.isValid() && std::abs (echellePixels - k) <= 0.01f)
+        return;
+    echellePixels = k;
+    imageFacade = {};
+    juce::Image rendue (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) rectPanneau.getWidth() * k)),
+                        juce::jmax (1, juce::roundToInt ((float) rectPanneau.getHeight() * k)), true);
     {
-        echellePixels = k;
-        imageFacade = {};
-        coinsFacade.clear();
-        juce::Image rendue (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) rectPanneau.getWidth() * k)),
-                            juce::jmax (1, juce::roundToInt ((float) rectPanneau.getHeight() * k)), true,
-                            korvane::dessin::TypeGrandesPages());
-        {
-            juce::Graphics gi (rendue);
-            gi.addTransform (juce::AffineTransform::scale (k * echelle));
-            dessinerFacade (gi);
-        }
-        // Blitted pixel for pixel, it is kept without its alpha but where it is not opaque.
-        auto gardee = korvane::dessin::echelleExacte (k)
-                          ? korvane::dessin::sansAlpha (rendue, (int) k, korvane::dessin::TypeGrandesPages (true))
-                          : korvane::dessin::ImageSansAlpha { rendue, {} };
-        imageFacade = std::move (gardee.image);
-        coinsFacade = std::move (gardee.pieces);
+        juce::Graphics gi (rendue);
+        gi.addTransform (juce::AffineTransform::scale (k * echelle));
+        dessinerFacade (gi);
     }
+    compositeur.garderFacade (std::move (rendue), g);
+}
 
-    // The reels the moving layer composes whole, panel included, are left out of the blit.
-    zonesBobinesComposees = {};
-    if (loinDesCoins)
-        planifierBobinesComposees (g);
-    if (zonesBobinesComposees[0].isEmpty() && zonesBobinesComposees[1].isEmpty())
-        poserFacade (g);
-    else
-        poserFacadeHorsBobines (g);
-
+void SorvettaEditor::dessinerCoucheAnimee (juce::Graphics& g, bool loinDesCoins)
+{
     // The moving parts, clipped to the panel's rounded corners. Away from the corners that
     // clip changes no pixel, and leaving it out keeps the exact list of dirty areas, which
     // the moving layer tests its parts against.
-    // The live meters from their still layers, where those can be blitted pixel for pixel.
-    // They lie away from the corners; outside the corners' clip their strips are cut as a
-    // tick cuts them, so a tick and a whole paint draw them alike.
-    vuMetresAPart = imageFacade.isValid() && korvane::dessin::echelleExacte (echellePixels)
-                    && g.getInternalContext().getPhysicalPixelScaleFactor() == echellePixels;
-    if (vuMetresAPart)
-        dessinerVuMetres (g);
+    juce::Graphics::ScopedSaveState etatSauve (g);
+    if (! loinDesCoins)
     {
-        juce::Graphics::ScopedSaveState etatSauve (g);
-        if (! loinDesCoins)
-        {
-            juce::Path coins;
-            coins.addRoundedRectangle (rectPanneau.toFloat(), echelle * 16.0f);
-            g.reduceClipRegion (coins);
-        }
-        g.addTransform (juce::AffineTransform::scale (echelle).translated (origine));
-        dessinerAnimation (g);
-        vuMetresAPart = false;
+        juce::Path coins;
+        coins.addRoundedRectangle (rectPanneau.toFloat(), echelle * 16.0f);
+        g.reduceClipRegion (coins);
     }
+    g.addTransform (juce::AffineTransform::scale (echelle).translated (origine));
+    dessinerAnimation (g);
+}
 
-    // Status line.
-    if (! g.clipRegionIntersects (rectStatut))
-        return;
+void SorvettaEditor::dessinerStatut (juce::Graphics& g)
+{
     g.setFont (korvane::dessin::construirePolice ({}, juce::Font::plain, 11.0f));
     const auto [texte, couleur] = ligneStatut();
     g.setColour (couleur);
     g.drawFittedText (texte, rectStatut, juce::Justification::centredLeft, 1, 0.8f);
-}
-
-juce::AffineTransform SorvettaEditor::versPixels() const
-{
-    return juce::AffineTransform::scale (echelle).translated (origine).scaled (juce::jmax (1.0f, echellePixels));
-}
-
-juce::Point<int> SorvettaEditor::origineFacade() const
-{
-    // the blit's translation, rounded as JUCE rounds it
-    const auto arrondi = [] (float v) { return ((int) (v * 256.0f) + 128) >> 8; };
-    return { arrondi ((float) rectPanneau.getX() * echellePixels),
-             arrondi ((float) rectPanneau.getY() * echellePixels) };
-}
-
-void SorvettaEditor::poserFacade (juce::Graphics& g)
-{
-    // Only the part within the clip is blitted: JUCE would build its coverage table over the
-    // whole image. At a power-of-two scale the part lands exactly where the whole would.
-    g.setOpacity (1.0f);
-    if (! imageFacade.isValid() || g.isClipEmpty())
-        return;
-    const auto partie = korvane::dessin::echelleExacte (echellePixels)
-                            ? (((g.getClipBounds() - rectPanneau.getPosition()).toFloat() * echellePixels)
-                                   .getSmallestIntegerContainer())
-                                  .getIntersection (imageFacade.getBounds())
-                            : imageFacade.getBounds();
-    if (! partie.isEmpty())
-        korvane::dessin::poserSansAlpha (g, imageFacade, coinsFacade, partie,
-                                         juce::AffineTransform::scale (1.0f / echellePixels)
-                                             .translated ((float) rectPanneau.getX(), (float) rectPanneau.getY()));
 }
 
 void SorvettaEditor::dessinerEnteteEtSousTitre (juce::Graphics& g)

@@ -4,9 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "core/SorvettaProcessor.h"
-#include "editor/CoucheAnimeeVitres.h"
-#include "editor/ImageSansAlpha.h"
-#include "editor/ImageTournee.h"
+#include "editor/Compositeur.h"
 #include "editor/Theme.h"
 
 #include <array>
@@ -68,12 +66,11 @@ public:
         image caches they draw from (editor/CacheImages.cpp). */
     void dessinerFacade (juce::Graphics&);
     void dessinerAnimation (juce::Graphics&);
-    /** The three live meters from their still layers (CadranFixe), in the editor's pixels. */
-    void dessinerVuMetres (juce::Graphics&);
     juce::Image& imageEnCache (int cle, const std::function<juce::Image()>& generateur);
-    /** Bytes of pixels the editor's image caches hold, each shared image counted once, with
-        the whole blocks large-page images take. */
+    /** Bytes of pixels the editor's image caches hold, each shared image counted once. */
     size_t octetsEnCache() const;
+    /** Bytes of the panel textures alone. */
+    size_t octetsTextures() const;
 
     //==============================================================================
     SorvettaProcessor& processeur;
@@ -93,30 +90,15 @@ public:
     juce::TooltipWindow infobulles;
     korvane::theme::Suivi suivi;
 
-    /** The still panel at device resolution. At a power-of-two pixel scale, where it is
-        blitted pixel for pixel, it is RGB when that takes fewer bytes, and `coinsFacade`
-        holds with their alpha the places where it is not opaque; else ARGB. */
+    /** The still panel at device resolution (kept without its alpha by the compositor where
+        it is blitted pixel for pixel). */
     juce::Image imageFacade;
-    std::vector<korvane::dessin::PieceTransparente> coinsFacade;
-    /** The panel textures, by key, while the facade is being rendered; emptied once it is. */
+    /** The panel textures, by key, made once and kept while the editor lives. */
     std::map<int, juce::Image> cacheImages;
     std::array<juce::Image, 6> imagesBobines;
     float echelleBobines = 0.0f;
-    korvane::dessin::ImageTournee tourneur;
-    std::array<korvane::dessin::CadranFixe, 3> cadransFixes;
-    /** Set by paint while the live meters are drawn by dessinerVuMetres rather than by the
-        moving layer. */
-    bool vuMetresAPart = false;
-    /** The reels' areas the last paint composed whole in the moving layer (editor pixels;
-        empty for a reel drawn through JUCE), left out of its panel blit. */
-    std::array<juce::Rectangle<int>, 2> zonesBobinesComposees;
-    /** Whether paint may compose the reels' areas; off, every reel is drawn through JUCE. */
-    bool composerBobines = true;
-    /** Which reels the moving layer can compose straight into the context's pixels, and
-        over what (zonesBobinesComposees), as the moving layer will be handed `g`. */
-    void planifierBobinesComposees (juce::Graphics& g);
-    /** What reel 0 or 1 is composed with, over its zone in zonesBobinesComposees. */
-    korvane::dessin::ImageTournee::Composition compositionBobine (int reel) const;
+    /** The pixels the editor composes itself: panel, reels' areas, live meters. */
+    korvane::dessin::Compositeur compositeur { *this };
     juce::String messageProcesseur;
     juce::String texteSurvol;
     int compteurTicks = 0;
@@ -138,14 +120,13 @@ public:
     juce::Rectangle<int> rectStatut;
 
 private:
-    /** Design units to device pixels, relative to the editor's origin. */
-    juce::AffineTransform versPixels() const;
-    /** The panel's pixel (0, 0) in device pixels, as its blit places it. */
-    juce::Point<int> origineFacade() const;
-    /** Blits the cached panel under the clip. */
-    void poserFacade (juce::Graphics&);
-    /** The panel blitted under the clip but the composed reels' zones. */
-    void poserFacadeHorsBobines (juce::Graphics&);
+    /** The steps of paint. */
+    void dessinerFond (juce::Graphics&);
+    void dessinerOmbrePanneau (juce::Graphics&);
+    /** Renders the panel again when it is missing or the display's scale moved. */
+    void rendreFacadeSiBesoin (juce::Graphics&);
+    void dessinerCoucheAnimee (juce::Graphics&, bool loinDesCoins);
+    void dessinerStatut (juce::Graphics&);
 
     /** The header strip: logo, then the subtitle if it fits whole. */
     void dessinerEnteteEtSousTitre (juce::Graphics&);

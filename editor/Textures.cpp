@@ -1,12 +1,12 @@
 #include "editor/Textures.h"
 
-#include "editor/ImagesGrandesPages.h"
+#include "commun/JeuInstructions.h"
 #include "editor/Primitives.h"
 
 #include <array>
 #include <cmath>
 
-#if defined(__SSE2__)
+#if KORVANE_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -69,7 +69,7 @@ inline std::uint32_t octets (float a, float r, float g, float b) noexcept
     return pixel (octetCanal (a), octetCanal (r), octetCanal (g), octetCanal (b));
 }
 
-#if defined(__SSE2__)
+#if KORVANE_SSE2
 struct Masque
 {
     __m128 v;
@@ -196,7 +196,7 @@ template <typename Noyau>
 juce::Image imageDisque (int n, float diviseur, float rayonMax, std::uint32_t* tirage, Noyau&& noyau)
 {
     n = juce::jmax (2, n);
-    auto image = imageGrandesPages (juce::Image::ARGB, n, n, true);
+    auto image = juce::Image (juce::Image::ARGB, n, n, true);
     const juce::Image::BitmapData donnees (image, juce::Image::BitmapData::writeOnly);
     const auto milieu = (float) n * 0.5f;
 
@@ -226,7 +226,7 @@ juce::Image imageDisque (int n, float diviseur, float rayonMax, std::uint32_t* t
 
         auto* ligne = reinterpret_cast<std::uint32_t*> (donnees.getLinePointer (i));
         int j = premier;
-#if defined(__SSE2__)
+#if KORVANE_SSE2
         const Lot yLot (y);
         for (; j + 4 <= dernier + 1; j += 4)
         {
@@ -399,7 +399,7 @@ juce::Image texturePlaque (juce::Rectangle<float> zone, int graine)
             0.13f * std::exp (-carre ((x - 0.32f) / 0.16f)) + (1.0f + 0.14f * (0.5f - x)) - 0.35f * carre (x - 0.5f);
     }
 
-    auto image = imageGrandesPages (juce::Image::ARGB, W, H, false);
+    auto image = juce::Image (juce::Image::ARGB, W, H, false);
     const juce::Image::BitmapData donnees (image, juce::Image::BitmapData::writeOnly);
     auto etat = hacherGraine (graine);
     std::vector<float> tirages ((size_t) W);
@@ -468,7 +468,7 @@ juce::Image textureBrossee (juce::Rectangle<float> zone, juce::Colour A, juce::C
     const float a[3] = { (float) A.getRed(), (float) A.getGreen(), (float) A.getBlue() };
     const float b[3] = { (float) B.getRed(), (float) B.getGreen(), (float) B.getBlue() };
 
-    auto image = imageGrandesPages (juce::Image::ARGB, W, H, false);
+    auto image = juce::Image (juce::Image::ARGB, W, H, false);
     const juce::Image::BitmapData donnees (image, juce::Image::BitmapData::writeOnly);
     std::vector<float> tirages ((size_t) W);
 
@@ -492,7 +492,7 @@ juce::Image textureBrossee (juce::Rectangle<float> zone, juce::Colour A, juce::C
 
         auto* ligne = reinterpret_cast<std::uint32_t*> (donnees.getLinePointer (r));
         int j = 0;
-#if defined(__SSE2__)
+#if KORVANE_SSE2
         for (; j + 4 <= W; j += 4)
             ecrire4 (ligne + j, pixelsDe (Lot::charger (strie + j), Lot::charger (diagonale.data() + j),
                                           Lot::charger (vignette.data() + j), Lot::charger (tirages.data() + j)));

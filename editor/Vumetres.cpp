@@ -1,5 +1,6 @@
 #include "editor/Vumetres.h"
 
+#include "editor/ConstantesPanneau.h"
 #include "editor/Polices.h"
 #include "editor/Primitives.h"
 #include "editor/Theme.h"
@@ -194,5 +195,22 @@ void dessinerAiguillePetitVu (juce::Graphics& g, const GeometrieVu& m, float db)
 {
     dessinerAiguille (g, m, db, 0.9f);
     dessinerVitre (g, m.cadre);
+}
+
+void dessinerDessusGrandVu (juce::Graphics& g)
+{
+    g.setGradientFill ({ theme::blancCasse, { 492.0f, 846.0f }, grisFonce, { 508.0f, 862.0f }, false });
+    {
+        juce::Graphics::ScopedSaveState etat (g);
+        g.reduceClipRegion (rectGrandVu.toNearestInt());
+        g.fillEllipse (491.0f, 847.0f, 18.0f, 18.0f);
+    }
+    dessinerVitre (g, rectGrandVu);
+}
+
+void dessinerGrandVu (juce::Graphics& g, float db)
+{
+    dessinerAiguille (g, geometrieGrandVu(), db, 1.5f);
+    dessinerDessusGrandVu (g);
 }
 } // namespace korvane::dessin

@@ -35,4 +35,10 @@ void dessinerVitre (juce::Graphics& g, juce::Rectangle<float> r);
 /** A small meter's needle under its glass: still on the facade's meters, live on meters 1
     and 2 of the animated layer, and alike on both. */
 void dessinerAiguillePetitVu (juce::Graphics& g, const GeometrieVu& m, float db);
+
+/** What lies over the big VU's needle: its pivot cap, then the glass. */
+void dessinerDessusGrandVu (juce::Graphics& g);
+
+/** The big VU's live needle with what lies over it. */
+void dessinerGrandVu (juce::Graphics& g, float db);
 } // namespace korvane::dessin

@@ -3,7 +3,6 @@
 #include "editor/Polices.h"
 #include "editor/Primitives.h"
 #include "editor/ImageSansAlpha.h"
-#include "editor/ImagesGrandesPages.h"
 #include "editor/Textures.h"
 
 #include <cmath>
@@ -87,34 +86,36 @@ void SorvettaEditor::Tiroir::paint (juce::Graphics& g)
 {
     // Rendered and drawn back as JUCE renders and draws a buffered component, so that the
     // plate's pixels are those a buffered drawer shows.
-    const auto echelle = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto densite = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto bords = getLocalBounds();
-    const auto bordsImage = bords * echelle;
-    if (! plaqueRendue.isValid() || plaqueRendue.getBounds() != bordsImage.withZeroOrigin())
+    const auto bordsImage = bords * densite;
+    // kept without its alpha, it is right only at the scale it was rendered at
+    if (! plaqueRendue.isValid() || plaqueRendue.getBounds() != bordsImage.withZeroOrigin() || densite != densitePlaque)
     {
+        densitePlaque = densite;
         plaqueRendue = {};
         piecesPlaque.clear();
-        auto rendue = dessin::imageGrandesPages (juce::Image::ARGB, juce::jmax (1, bordsImage.getWidth()),
-                                                 juce::jmax (1, bordsImage.getHeight()), true);
+        juce::Image rendue (juce::Image::ARGB, juce::jmax (1, bordsImage.getWidth()),
+                            juce::jmax (1, bordsImage.getHeight()), true);
         {
             juce::Graphics gi (rendue);
-            gi.addTransform (juce::AffineTransform::scale (echelle));
+            gi.addTransform (juce::AffineTransform::scale (densite));
             dessinerPlaque (gi);
         }
         // Blitted pixel for pixel, it is kept without its alpha but in its top corners.
-        auto gardee = dessin::echelleExacte (echelle)
-                          ? dessin::sansAlpha (rendue, (int) echelle, dessin::TypeGrandesPages (true))
+        auto gardee = dessin::echelleExacte (densite)
+                          ? dessin::sansAlpha (rendue, (int) densite, juce::SoftwareImageType())
                           : dessin::ImageSansAlpha { rendue, {} };
         plaqueRendue = std::move (gardee.image);
         piecesPlaque = std::move (gardee.pieces);
-        zoneAuto = (boutonAuto->getBounds().toFloat() * echelle)
+        zoneAuto = (boutonAuto->getBounds().toFloat() * densite)
                        .getSmallestIntegerContainer()
                        .getIntersection (plaqueRendue.getBounds());
         plaqueSousAuto = plaqueRendue.getClippedImage (zoneAuto).createCopy();
         autoARefaire = true;
     }
     if (autoARefaire)
-        rendreAuto (echelle);
+        rendreAuto (densite);
     g.setColour (juce::Colours::black);
     dessin::poserSansAlpha (
         g, plaqueRendue, piecesPlaque, plaqueRendue.getBounds(),
@@ -122,14 +123,14 @@ void SorvettaEditor::Tiroir::paint (juce::Graphics& g)
                                       (float) bords.getHeight() / (float) plaqueRendue.getHeight()));
 }
 
-void SorvettaEditor::Tiroir::rendreAuto (float echelle)
+void SorvettaEditor::Tiroir::rendreAuto (float densite)
 {
     autoARefaire = false;
     if (! plaqueSousAuto.isValid())
         return;
     dessin::copierPixels (plaqueSousAuto, plaqueRendue, zoneAuto.getPosition());
     juce::Graphics gi (plaqueRendue);
-    gi.addTransform (juce::AffineTransform::scale (echelle));
+    gi.addTransform (juce::AffineTransform::scale (densite));
     if (gi.reduceClipRegion (boutonAuto->getBounds()))
     {
         gi.setOrigin (boutonAuto->getPosition());

@@ -39,7 +39,7 @@ private:
     struct RenduAuto;
 
     void dessinerPlaque (juce::Graphics&) const;
-    void rendreAuto (float echelle);
+    void rendreAuto (float densite);
 
     /** The plate, its titles and screws, at the device resolution it is shown at, and the
         AUTO button drawn on it. The other children are buffered themselves and paint over
@@ -47,6 +47,8 @@ private:
     juce::Image plaqueRendue;
     /** Where the plate is not opaque, when it is kept as RGB (as the panel is). */
     std::vector<korvane::dessin::PieceTransparente> piecesPlaque;
+    /** The context's pixel scale the plate was rendered at. */
+    float densitePlaque = 0.0f;
     /** The plate under the AUTO button, to draw the button again on it when it changes.
         The button is drawn here, in the drawer's own pixels, as a buffered drawer draws it:
         drawn straight into the window its edges would round a little differently. */

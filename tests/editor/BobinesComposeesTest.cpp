@@ -1,10 +1,13 @@
-// The editor's reels composed straight into the pixels against the same editor drawing them
-// through JUCE: the same bytes at both sizes and densities, for a tick and a whole paint,
-// with the drawer half open or the clip cut, into an RGB image; and where composing is left
-// out (fractional densities, a whole paint's rounded-corner clip).
+// The editor's reels composed in the compositor's own image against the same editor drawing
+// them through JUCE: within two levels at both sizes and power-of-two densities, for a tick
+// and a whole paint, with the drawer half open or the clip cut, into an RGB image; the same
+// bytes where composing is left out (fractional densities).
 #include "EditeurEssai.h"
 #include "MemesOctets.h"
 #include "ZonesRepeintes.h"
+
+#include <algorithm>
+#include <cmath>
 
 using korvane::essais::EditeurEssai;
 using korvane::essais::ZonesRepeintes;
@@ -26,7 +29,7 @@ struct Cas
     bool tiroir;
     juce::Image::PixelFormat format;
     double angle;
-    bool compose; // whether the reels are composed
+    bool compose; // whether the reels are composed (else both paints are the same)
 };
 
 std::ostream& operator<< (std::ostream& o, const Cas& c)
@@ -87,7 +90,7 @@ struct BobinesComposees : EditeurEssai, ::testing::WithParamInterface<Cas>
     void peindre (juce::Image& cible, const juce::RectangleList<int>* sales, bool composer)
     {
         const float k = GetParam().k;
-        editeur->composerBobines = composer;
+        editeur->compositeur.composer = composer;
         juce::Graphics g (cible);
         g.addTransform (juce::AffineTransform::scale (k));
         if (sales != nullptr)
@@ -95,18 +98,11 @@ struct BobinesComposees : EditeurEssai, ::testing::WithParamInterface<Cas>
         editeur->paintEntireComponent (g, true);
     }
 
-    /** How many reels the last paint composed. */
-    int composees() const
-    {
-        return (int) ! editeur->zonesBobinesComposees[0].isEmpty()
-               + (int) ! editeur->zonesBobinesComposees[1].isEmpty();
-    }
-
     juce::Component parent;
     ZonesRepeintes* zones = nullptr;
 };
 
-TEST_P (BobinesComposees, MemesOctetsQueParJuce)
+TEST_P (BobinesComposees, ProchesDuDessinParJuce)
 {
     const auto& c = GetParam();
     // a first whole paint builds the caches and leaves what a tick paints over
@@ -117,10 +113,27 @@ TEST_P (BobinesComposees, MemesOctetsQueParJuce)
     const auto sales = clip();
     const auto* zonesSales = c.clip == Clip::entiere ? nullptr : &sales;
     peindre (parJuce, zonesSales, false);
-    ASSERT_EQ (composees(), 0);
     peindre (compose, zonesSales, true);
-    ASSERT_EQ (composees(), c.compose ? 2 : 0);
-    EXPECT_TRUE (korvane::essais::memesOctets (parJuce, compose));
+
+    int differents = 0, plusGrand = 0;
+    for (int y = 0; y < compose.getHeight(); ++y)
+        for (int x = 0; x < compose.getWidth(); ++x)
+        {
+            const auto p = parJuce.getPixelAt (x, y), q = compose.getPixelAt (x, y);
+            const int e = std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                      std::abs (p.getBlue() - q.getBlue()) });
+            differents += e > 0 ? 1 : 0;
+            plusGrand = std::max (plusGrand, e);
+        }
+    if (! c.compose)
+    {
+        EXPECT_EQ (differents, 0);
+        return;
+    }
+    // the body's rows start where the disc does rather than where the clip does, and the
+    // sheen and caps are laid from JUCE's own resampling of them at that fraction of a pixel
+    EXPECT_LE (plusGrand, 2);
+    EXPECT_LT (differents, compose.getWidth() * compose.getHeight() / 500);
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -136,9 +149,9 @@ INSTANTIATE_TEST_SUITE_P (
                        Cas { 640, 780, 2.0f, Clip::tic, true, juce::Image::ARGB, -0.7, true },
                        Cas { 640, 780, 1.0f, Clip::tic, false, juce::Image::RGB, -2.345, true },
                        Cas { 1500, 1700, 2.0f, Clip::coupee, false, juce::Image::RGB, -1.3, true },
-                       // a whole paint is clipped to the panel's rounded corners: drawn through JUCE
-                       Cas { 640, 780, 1.0f, Clip::entiere, false, juce::Image::ARGB, -0.4, false },
-                       Cas { 1500, 1700, 2.0f, Clip::entiere, true, juce::Image::ARGB, -2.9, false },
+                       // a whole paint, clipped to the panel's rounded corners
+                       Cas { 640, 780, 1.0f, Clip::entiere, false, juce::Image::ARGB, -0.4, true },
+                       Cas { 1500, 1700, 2.0f, Clip::entiere, true, juce::Image::ARGB, -2.9, true },
                        // fractional densities keep the panel's resampled blit
                        Cas { 640, 780, 1.5f, Clip::tic, false, juce::Image::ARGB, -0.4, false },
                        Cas { 1500, 1700, 1.25f, Clip::coupee, false, juce::Image::ARGB, -2.2, false }));

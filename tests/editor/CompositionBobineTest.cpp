@@ -1,6 +1,7 @@
-// A reel area composed in one pass (panel, turned body, sheen through the turned metal) against
-// the three JUCE drawings it replaces: the same bytes, whatever the clip, the angle, the
-// density, the target's and the panel's format; and the cases it leaves to JUCE.
+// A reel area composed in an image of its own (panel, turned body, sheen through the turned
+// metal) and blitted at whole device pixels, against the three drawings through JUCE it
+// replaces: within a level or two, whatever the clip, the angle, the density, the target's and
+// the panel's format; the same pixels whatever part of the area is composed.
 #include "MemesOctets.h"
 
 #include "editor/Bobines.h"
@@ -12,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -103,6 +107,7 @@ struct Scene
         zone = boite;
         reflet = imagesBobine (f)[2];
         chemin = metal();
+        alignerReflet();
     }
 
     /** The clip, in the editor's pixels. */
@@ -159,13 +164,35 @@ struct Scene
                                     .scaled (1.0f / cas.k));
     }
 
-    ImageTournee::Composition composition() const
+    /** The sheen as JUCE lays it on the device, in an image at whole device pixels. */
+    void alignerReflet()
     {
-        const int k = (int) cas.k;
-        return { &fond, originePanneau * 1, &reflet, &chemin,
-                 cas.k == (float) k ? juce::Rectangle<int> (zone.getX() * k, zone.getY() * k, zone.getWidth() * k,
-                                                            zone.getHeight() * k)
-                                    : (zone.toFloat() * cas.k).getSmallestIntegerContainer() };
+        const float demi = (float) reflet.getWidth() * 0.5f;
+        const auto t =
+            juce::AffineTransform::translation (-demi, -demi).scaled (1.0f / f).translated (centre).followedBy (vers);
+        origineReflet = { (int) std::floor (t.getTranslationX()), (int) std::floor (t.getTranslationY()) };
+        refletAligne = juce::Image (juce::Image::ARGB, reflet.getWidth() + 1, reflet.getHeight() + 1, true);
+        juce::Graphics g (refletAligne);
+        g.drawImageTransformed (reflet,
+                                juce::AffineTransform::translation (t.getTranslationX() - (float) origineReflet.x,
+                                                                    t.getTranslationY() - (float) origineReflet.y));
+    }
+
+    /** The composed area in device pixels. */
+    juce::Rectangle<int> zonePixels() const { return (zone.toFloat() * cas.k).getSmallestIntegerContainer(); }
+
+    /** The part `partie` (device pixels) of the area composed into `sortie`. */
+    void composer (juce::Image& sortie, juce::Rectangle<int> partie) const
+    {
+        ImageTournee::Composition c;
+        c.sortie = &sortie;
+        c.zone = partie;
+        c.panneau = &fond;
+        c.originePanneau = originePanneau;
+        c.reflet = &refletAligne;
+        c.origineReflet = origineReflet;
+        c.metal = &chemin;
+        ImageTournee().composer (c, imagesBobine (f)[0], f, centre, cas.angle, rayonBobine + 1.0f, vers);
     }
 
     void preparer (juce::Graphics& g) const
@@ -175,7 +202,7 @@ struct Scene
         g.reduceClipRegion (clip());
     }
 
-    /** As the moving layer drew it through JUCE: the panel, the body, the sheen in the metal. */
+    /** As the moving layer draws it through JUCE: the panel, the body, the sheen in the metal. */
     juce::Image parJuce() const
     {
         auto image = cibleVide();
@@ -185,15 +212,13 @@ struct Scene
         g.addTransform (juce::AffineTransform::scale (cas.echelle).translated (origineDesign));
         const auto& images = imagesBobine (f);
         ImageTournee().dessiner (g, images[0], f, centre, cas.angle, rayonBobine + 1.0f, vers);
-        juce::Graphics::ScopedSaveState fixes (g);
-        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
         g.reduceClipRegion (chemin, juce::AffineTransform::rotation (cas.angle).translated (centre));
         dessinerImageTournee (g, reflet, f, centre, 0.0f);
         return image;
     }
 
-    /** Composed: the panel blitted outside the zone, the zone composed. */
-    juce::Image compose (bool& fait) const
+    /** Composed: the panel blitted outside the zone, the zone composed and blitted. */
+    juce::Image compose() const
     {
         auto image = cibleVide();
         juce::Graphics g (image);
@@ -203,11 +228,12 @@ struct Scene
             g.excludeClipRegion (zone);
             poserPanneau (g);
         }
-        g.addTransform (juce::AffineTransform::scale (cas.echelle).translated (origineDesign));
-        ImageTournee tourneur;
-        fait = tourneur.composable (g, imagesBobine (f)[0], f, centre, vers, composition())
-               && tourneur.composer (g, imagesBobine (f)[0], f, centre, cas.angle, rayonBobine + 1.0f, vers,
-                                     composition());
+        const auto z = zonePixels();
+        juce::Image sortie (juce::Image::ARGB, z.getWidth(), z.getHeight(), false);
+        composer (sortie, z);
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        g.drawImageTransformed (
+            sortie, juce::AffineTransform::translation ((float) z.getX(), (float) z.getY()).scaled (1.0f / cas.k));
         return image;
     }
 
@@ -219,7 +245,8 @@ struct Scene
     juce::Image fond;
     juce::Point<int> originePanneau;
     juce::Rectangle<int> zone;
-    juce::Image reflet;
+    juce::Image reflet, refletAligne;
+    juce::Point<int> origineReflet;
     juce::Path chemin;
 };
 
@@ -242,89 +269,65 @@ std::vector<Cas> cas()
     return c;
 }
 
-TEST (CompositionBobine, MemesOctetsQueLesTroisDessinsDeJuce)
+/** Pixels that differ, and the largest channel difference. */
+std::pair<int, int> ecarts (const juce::Image& a, const juce::Image& b)
 {
+    int differents = 0, plusGrand = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            const int e = std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                      std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
+            differents += e > 0 ? 1 : 0;
+            plusGrand = std::max (plusGrand, e);
+        }
+    return { differents, plusGrand };
+}
+
+TEST (CompositionBobine, ProcheDesTroisDessinsDeJuce)
+{
+    // The body is sampled as the sampler draws it, rows started where the disc starts rather
+    // than where the clip does (a channel moves by 1 at most where that shifts a position by
+    // 1/2^32 of a pixel); the sheen's coverage is JUCE's, cut by the clip's own edges there.
+    int pire = 0;
     for (const auto& c : cas())
     {
         const Scene s (c);
-        bool fait = false;
-        const auto compose = s.compose (fait);
-        ASSERT_TRUE (fait) << c << " zone " << s.zone.toString() << " panel " << s.fond.getBounds().toString();
-        ASSERT_TRUE (korvane::essais::memesOctets (s.parJuce(), compose)) << c;
+        const auto [differents, plusGrand] = ecarts (s.parJuce(), s.compose());
+        EXPECT_LE (plusGrand, 2) << c;
+        // a translucent panel under the area is blended once, with the body, rather than twice
+        EXPECT_LT (differents,
+                   s.zonePixels().getWidth() * s.zonePixels().getHeight() / (c.panneauTransparent ? 80 : 200))
+            << c;
+        pire = std::max (pire, plusGrand);
     }
+    std::printf ("largest channel difference %d\n", pire);
 }
 
-TEST (CompositionBobine, CouvertureDuCheminCoupeeParLeClip)
+TEST (CompositionBobine, MemesPixelsQuellePartieQuOnCompose)
 {
-    // a run of JUCE's coverage table at level 254 (a row covered but 2/256 of it), cut by the
-    // clip: the cut's first pixel is blended at 254, the rest of the run whole
-    for (const int coupe : { 1, 2, 3, 4, 5 })
-        for (const float angle : { 0.0f, -0.4f })
-        {
-            const Cas c { 1.0f, 1.0f, angle, coupe, juce::Image::ARGB, juce::Image::ARGB, false, {} };
-            Scene s (c);
-            // device rows: y = design y + 5 about the centre at 206.5; the band's top 2/256 into a row
-            const float haut = 100.0f + 2.0f / 256.0f - 206.5f, bas = 300.0f + 250.0f / 256.0f - 206.5f;
-            s.chemin.clear();
-            s.chemin.addRectangle (juce::Rectangle<float>::leftTopRightBottom (-150.3f, haut, 150.7f, bas));
-            s.chemin.addRectangle (
-                juce::Rectangle<float>::leftTopRightBottom (-20.0f, haut + 30.0f, 20.0f, bas - 30.0f));
-            s.chemin.setUsingNonZeroWinding (false);
-            s.reflet = panneau (s.reflet.getWidth(), s.reflet.getHeight(), false, juce::Image::ARGB);
-            bool fait = false;
-            const auto compose = s.compose (fait);
-            ASSERT_TRUE (fait) << c;
-            EXPECT_TRUE (korvane::essais::memesOctets (s.parJuce(), compose)) << c;
-        }
-}
-
-TEST (CompositionBobine, AuxDensitesFractionnairesAussi)
-{
-    // the compositor itself needs no power-of-two density (the editor does, for its panel)
-    for (const float k : { 1.25f, 1.5f })
+    // what a tick composes of the area is what a whole paint composes there
+    for (const float k : { 1.0f, 2.0f, 1.25f })
         for (const float a : { -0.4f, -2.345f })
-            for (const int coupe : { 1, 2, 4 })
+        {
+            const Cas c { k, 0.616f, a, 0, juce::Image::ARGB, juce::Image::ARGB, false, {} };
+            const Scene s (c);
+            const auto z = s.zonePixels();
+            juce::Image entiere (juce::Image::ARGB, z.getWidth(), z.getHeight(), false);
+            s.composer (entiere, z);
+            for (const auto& partie :
+                 { juce::Rectangle<int> (z.getX() + 17, z.getY() + 3, z.getWidth() / 3, z.getHeight() / 2),
+                   juce::Rectangle<int> (z.getCentreX(), z.getCentreY() - 40, z.getWidth() / 2, 81),
+                   juce::Rectangle<int> (z.getX(), z.getBottom() - 9, z.getWidth(), 9) })
             {
-                const Cas c { k, 0.616f, a, coupe, juce::Image::ARGB, juce::Image::ARGB, false, {} };
-                const Scene s (c);
-                bool fait = false;
-                const auto compose = s.compose (fait);
-                ASSERT_TRUE (fait) << c;
-                EXPECT_TRUE (korvane::essais::memesOctets (s.parJuce(), compose)) << c;
+                juce::Image image (juce::Image::ARGB, partie.getWidth(), partie.getHeight(), false);
+                s.composer (image, partie);
+                EXPECT_TRUE (korvane::essais::memesOctets (
+                    image, entiere.getClippedImage (partie - z.getPosition()).createCopy()))
+                    << c << " " << partie.toString();
             }
-}
-
-TEST (CompositionBobine, LaisseAJuceCeQuIlNeReproduitPas)
-{
-    const Cas c { 1.0f, 0.616f, -0.4f, 1, juce::Image::ARGB, juce::Image::ARGB, false, {} };
-    const Scene s (c);
-    const auto& images = imagesBobine (s.f);
-    const auto essayer = [&] (const std::function<void (juce::Graphics&)>& avant, float f) {
-        auto image = s.cibleVide();
-        const auto vide = image.createCopy();
-        juce::Graphics g (image);
-        s.preparer (g);
-        g.addTransform (juce::AffineTransform::scale (c.echelle).translated (s.origineDesign));
-        avant (g);
-        ImageTournee tourneur;
-        const bool possible = tourneur.composable (g, images[0], f, s.centre, s.vers, s.composition());
-        const bool fait =
-            tourneur.composer (g, images[0], f, s.centre, c.angle, rayonBobine + 1.0f, s.vers, s.composition());
-        EXPECT_EQ (possible, fait);
-        EXPECT_TRUE (fait || korvane::essais::memesOctets (image, vide)) << "drew while refusing";
-        return fait;
-    };
-    EXPECT_TRUE (essayer ([] (juce::Graphics&) {}, s.f));
-    // a clip that is not a list of rectangles
-    EXPECT_FALSE (essayer ([&] (juce::Graphics& g) { g.reduceClipRegion (metal()); }, s.f));
-    // inside a transparency layer
-    EXPECT_FALSE (essayer ([] (juce::Graphics& g) { g.beginTransparencyLayer (0.5f); }, s.f));
-    // an image made at another density than the context's
-    EXPECT_FALSE (essayer ([] (juce::Graphics&) {}, s.f * 1.5f));
-    // a mapping that is not versPixels' by whole pixels
-    EXPECT_FALSE (
-        essayer ([] (juce::Graphics& g) { g.addTransform (juce::AffineTransform::translation (0.3f, 0.0f)); }, s.f));
-    EXPECT_FALSE (essayer ([] (juce::Graphics& g) { g.addTransform (juce::AffineTransform::rotation (0.01f)); }, s.f));
+        }
 }
 
 TEST (CompositionBobine, LignesArgbEtRgb)
@@ -348,6 +351,24 @@ TEST (CompositionBobine, LignesArgbEtRgb)
     for (int x = 0; x < 40; ++x)
         EXPECT_EQ (ligne[(size_t) x].getNativeARGB(),
                    reinterpret_cast<const juce::PixelARGB*> (da.getLinePointer (5))[x].getNativeARGB());
+    // and written into an RGB row, by fours and one by one: the colour bytes
+    for (int n : { 40, 37, 3 })
+    {
+        juce::Image ecrite (juce::Image::RGB, 40, 1, true);
+        const auto* source = reinterpret_cast<const juce::PixelARGB*> (da.getLinePointer (1));
+        {
+            const juce::Image::BitmapData dw (ecrite, juce::Image::BitmapData::readWrite);
+            ecrireLigne (dw, 40 - n, 0, n, source);
+        }
+        const juce::Image::BitmapData de (ecrite, juce::Image::BitmapData::readOnly);
+        for (int x = 0; x < n; ++x)
+        {
+            juce::PixelRGB attenduRgb;
+            attenduRgb.set (source[x]);
+            const auto* p = reinterpret_cast<const juce::PixelRGB*> (de.getPixelPointer (40 - n + x, 0));
+            EXPECT_EQ (p->getNativeARGB(), attenduRgb.getNativeARGB()) << n << ", " << x;
+        }
+    }
     const auto opaque = panneau (40, 3, false, juce::Image::ARGB);
     const juce::Image::BitmapData dopaque (opaque, juce::Image::BitmapData::readOnly);
     for (int n : { 1, 3, 4, 5, 40 })

@@ -4,7 +4,7 @@
 
 #include "editor/CacheImages.h"
 #include "editor/CoucheAnimee.h"
-#include "editor/ImagesGrandesPages.h"
+#include "editor/ImageSansAlpha.h"
 #include "editor/Vumetres.h"
 #include "editor/widgets/Molette.h"
 
@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <vector>
 
 using namespace korvane::dessin;
 
@@ -113,17 +114,24 @@ TEST (CacheImages, UnGenerateurParCleTantQueLImageManque)
     EXPECT_EQ (appels, 3);
 }
 
-TEST_F (Facade, TexturesLibereesPuisRefaitesALIdentique)
+TEST_F (Facade, TexturesGardeesEtFacadeRefaiteALIdentique)
 {
-    // Once in the facade the textures are released: the caches hold the facade, the reel
-    // images, the sampler's band, the meters' still layers and the shown widgets' pictures.
+    // The nine panel textures are made at the first paint and kept: the caches hold them,
+    // the facade, the reel images, the compositor's images and the shown widgets' pictures.
     peindre (*editeur);
-    EXPECT_TRUE (editeur->cacheImages.empty());
-    size_t attendus = octetsImage (editeur->imageFacade) + editeur->tourneur.octets();
+    const std::vector<int> cles { 1, 2, 3, 4, 5, 10, 11, 20, 21 };
+    std::map<int, const void*> pixels;
+    for (const auto& [cle, image] : editeur->cacheImages)
+    {
+        EXPECT_TRUE (image.isValid()) << cle;
+        pixels[cle] = image.getPixelData();
+    }
+    ASSERT_EQ (pixels.size(), cles.size());
+    for (int cle : cles)
+        EXPECT_EQ (pixels.count (cle), 1u) << cle;
+    size_t attendus = octetsImage (editeur->imageFacade) + editeur->compositeur.octets() + editeur->octetsTextures();
     for (int i : { 0, 1, 2, 4, 5 }) // 3 is 2's pixels
         attendus += octetsImage (editeur->imagesBobines[(size_t) i]);
-    for (const auto& cadran : editeur->cadransFixes)
-        attendus += cadran.octets();
     const size_t avecWidgets = editeur->octetsEnCache();
     ASSERT_GT (avecWidgets, attendus);
 
@@ -133,15 +141,21 @@ TEST_F (Facade, TexturesLibereesPuisRefaitesALIdentique)
     EXPECT_EQ (avecWidgets - editeur->octetsEnCache(), (size_t) molette.getWidth() * (size_t) molette.getHeight() * 4u);
     molette.setVisible (true);
 
-    // A resize makes them again, and the facade comes out as a fresh editor's at that size,
-    // at both pixel scales; so does a change of sound version, which rebuilds the facade.
+    // Resizes, display scales and a change of sound version render the facade again from the
+    // same textures, never made again: it comes out as a fresh editor's at that size.
+    const auto memesTextures = [&] {
+        for (const auto& [cle, image] : editeur->cacheImages)
+            if (image.getPixelData() != pixels[cle])
+                return false;
+        return editeur->cacheImages.size() == cles.size();
+    };
     using korvane::essais::memesOctets;
     for (const auto& [w, h, k] : { std::tuple { 900, 1000, 1.0f }, { 1500, 1700, 2.0f }, { 460, 560, 1.0f } })
     {
         editeur->setSize (w, h);
         EXPECT_FALSE (editeur->imageFacade.isValid());
         peindre (*editeur, k);
-        EXPECT_TRUE (editeur->cacheImages.empty());
+        EXPECT_TRUE (memesTextures()) << w << " x " << h << " x" << k;
 
         SorvettaProcessor autre;
         std::unique_ptr<SorvettaEditor> neuf (dynamic_cast<SorvettaEditor*> (autre.createEditorIfNeeded()));
@@ -155,7 +169,7 @@ TEST_F (Facade, TexturesLibereesPuisRefaitesALIdentique)
     EXPECT_FALSE (editeur->imageFacade.isValid());
     peindre (*editeur);
     EXPECT_TRUE (editeur->imageFacade.isValid());
-    EXPECT_TRUE (editeur->cacheImages.empty());
+    EXPECT_TRUE (memesTextures());
 }
 
 TEST_F (Facade, PastilleSon11SuitLaVersionDuSon)
@@ -175,7 +189,7 @@ TEST_F (Facade, PastilleSon11SuitLaVersionDuSon)
 TEST_F (Facade, RienHorsDeLaPlaqueArrondie)
 {
     peindre (*editeur);
-    const auto image = korvane::essais::avecAlpha (editeur->imageFacade, editeur->coinsFacade);
+    const auto image = korvane::essais::avecAlpha (editeur->imageFacade, editeur->compositeur.coinsFacade());
     for (const auto& coin : { juce::Point<int> (0, 0),
                               { image.getWidth() - 1, 0 },
                               { 0, image.getHeight() - 1 },
@@ -323,7 +337,7 @@ struct FacadeSansAlpha : Facade, ::testing::WithParamInterface<CasFacade>
 
 TEST_P (FacadeSansAlpha, PanneauRgbEtCoinsCommeLImageARGB)
 {
-    // At a power-of-two pixel scale, where that takes fewer bytes, the panel is kept as RGB
+    // At a power-of-two pixel scale the panel is kept as RGB
     // with its corners apart: they make up the ARGB rendering byte for byte, the window gets
     // the same bytes as from that rendering, and the caches hold that much less. Elsewhere it
     // stays the ARGB rendering.
@@ -331,10 +345,11 @@ TEST_P (FacadeSansAlpha, PanneauRgbEtCoinsCommeLImageARGB)
     editeur->setSize (w, h);
     const auto argbFenetre = peindreFenetre (juce::Image::ARGB, k);
     const auto rgbFenetre = peindreFenetre (juce::Image::RGB, k);
-    const size_t octets = editeur->octetsEnCache();
+    // the caches but the compositor's own images, which follow the panel's format
+    const auto horsCompositeur = [this] { return editeur->octetsEnCache() - editeur->compositeur.octets(); };
+    const size_t octets = horsCompositeur();
 
-    juce::Image rendue (juce::Image::ARGB, editeur->imageFacade.getWidth(), editeur->imageFacade.getHeight(), true,
-                        TypeGrandesPages());
+    juce::Image rendue (juce::Image::ARGB, editeur->imageFacade.getWidth(), editeur->imageFacade.getHeight(), true);
     {
         juce::Graphics gi (rendue);
         gi.addTransform (juce::AffineTransform::scale (k * editeur->echelle));
@@ -343,29 +358,89 @@ TEST_P (FacadeSansAlpha, PanneauRgbEtCoinsCommeLImageARGB)
     if (! enRgb)
     {
         EXPECT_EQ (editeur->imageFacade.getFormat(), juce::Image::ARGB);
-        EXPECT_TRUE (editeur->coinsFacade.empty());
+        EXPECT_TRUE (editeur->compositeur.coinsFacade().empty());
         EXPECT_TRUE (korvane::essais::memesOctets (editeur->imageFacade, rendue));
         return;
     }
+    const auto& coins = editeur->compositeur.coinsFacade();
     ASSERT_EQ (editeur->imageFacade.getFormat(), juce::Image::RGB);
-    ASSERT_FALSE (editeur->coinsFacade.empty());
-    EXPECT_TRUE (
-        korvane::essais::memesOctets (korvane::essais::avecAlpha (editeur->imageFacade, editeur->coinsFacade), rendue));
-    const size_t octetsRgb = octetsSansAlpha (editeur->imageFacade, editeur->coinsFacade);
+    ASSERT_FALSE (coins.empty());
+    EXPECT_TRUE (korvane::essais::memesOctets (korvane::essais::avecAlpha (editeur->imageFacade, coins), rendue));
+    const size_t octetsRgb = octetsSansAlpha (editeur->imageFacade, coins);
+    const size_t octetsSansCoins = octetsImage (editeur->imageFacade);
 
-    editeur->imageFacade = rendue;
-    editeur->coinsFacade.clear();
+    editeur->compositeur.garderFacade (rendue, false);
     EXPECT_TRUE (korvane::essais::memesOctets (peindreFenetre (juce::Image::ARGB, k), argbFenetre));
     EXPECT_TRUE (korvane::essais::memesOctets (peindreFenetre (juce::Image::RGB, k), rgbFenetre));
-    EXPECT_EQ (editeur->octetsEnCache() - octets, octetsImage (rendue) - octetsRgb);
+    EXPECT_EQ (horsCompositeur() - octets, octetsImage (rendue) - octetsSansCoins);
     EXPECT_GT (octetsImage (rendue), octetsRgb);
 }
 
 INSTANTIATE_TEST_SUITE_P (TaillesEtEchelles, FacadeSansAlpha,
                           ::testing::Values (CasFacade { 640, 780, 2.0f, true }, CasFacade { 1500, 900, 2.0f, true },
                                              CasFacade { 1500, 1700, 1.0f, true }, CasFacade { 1500, 1700, 2.0f, true },
-                                             // 1.6 MB either way, in one large page
-                                             CasFacade { 640, 780, 1.0f, false },
+                                             CasFacade { 640, 780, 1.0f, true },
                                              // not blitted pixel for pixel
                                              CasFacade { 1037, 1211, 1.25f, false }));
+} // namespace
+
+namespace
+{
+struct CasEchelleVoisine
+{
+    float rendue, peinte; // the pixel scale the panel is rendered at, then painted at
+};
+
+std::ostream& operator<< (std::ostream& o, const CasEchelleVoisine& c)
+{
+    return o << "rendered at " << c.rendue << ", painted at " << c.peinte;
+}
+
+struct FacadeAUneAutreEchelle : Facade, ::testing::WithParamInterface<CasEchelleVoisine>
+{
+    /** The light theme, where dark corners would show most, and the moving parts held. */
+    static void preparer (SorvettaEditor& e)
+    {
+        e.appliquerTheme (false);
+        e.setSize (640, 780);
+        e.angleBobine = -2.345;
+        e.tempsBande = 754.3;
+        e.niveauxVu = { -3.5f, 1.25f };
+    }
+};
+
+TEST_P (FacadeAUneAutreEchelle, CommeLeRenduDirect)
+{
+    // Painted at a scale other than the one its panel was rendered at (within the rebuild's
+    // tolerance, or below 1), the editor shows the panel as its ARGB rendering drawn through
+    // JUCE: the same pixels as an editor that holds only that rendering.
+    const auto [rendue, peinte] = GetParam();
+    preparer (*editeur);
+    peindre (*editeur, rendue);
+
+    SorvettaProcessor autre;
+    std::unique_ptr<SorvettaEditor> direct (dynamic_cast<SorvettaEditor*> (autre.createEditorIfNeeded()));
+    preparer (*direct);
+    peindre (*direct, rendue);
+    juce::Image argb (juce::Image::ARGB, direct->imageFacade.getWidth(), direct->imageFacade.getHeight(), true);
+    {
+        juce::Graphics gi (argb);
+        gi.addTransform (juce::AffineTransform::scale (direct->echellePixels * direct->echelle));
+        direct->dessinerFacade (gi);
+    }
+    direct->compositeur.garderFacade (argb, false);
+
+    const auto image = peindre (*editeur, peinte);
+    EXPECT_EQ (editeur->echellePixels, rendue) << "not rendered again";
+    EXPECT_TRUE (korvane::essais::memesOctets (image, peindre (*direct, peinte)));
+    EXPECT_TRUE (korvane::essais::memesOctets (editeur->imageFacade, argb));
+
+    // and back at the scale it was rendered at, still the same pixels
+    EXPECT_TRUE (korvane::essais::memesOctets (peindre (*editeur, rendue), peindre (*direct, rendue)));
+    autre.editorBeingDeleted (direct.get());
+}
+
+INSTANTIATE_TEST_SUITE_P (Echelles, FacadeAUneAutreEchelle,
+                          ::testing::Values (CasEchelleVoisine { 1.0f, 0.8f }, CasEchelleVoisine { 1.0f, 1.005f },
+                                             CasEchelleVoisine { 2.0f, 2.008f }, CasEchelleVoisine { 2.0f, 1.996f }));
 } // namespace

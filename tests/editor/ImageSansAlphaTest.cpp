@@ -3,7 +3,6 @@
 
 #include "core/SorvettaProcessor.h"
 #include "editor/ImageSansAlpha.h"
-#include "editor/ImagesGrandesPages.h"
 #include "editor/widgets/BoutonAuto.h"
 
 #include <gtest/gtest.h>
@@ -70,8 +69,8 @@ TEST (ImageSansAlpha, PiecesPetitesEtDisjointesQuiRefontLImage)
     for (const auto& c : casPlaques)
     {
         SCOPED_TRACE (c.nom);
-        const auto source = plaque (c.w, c.h, c.largeur, c.hauteur, 9.0f, TypeGrandesPages());
-        const auto sans = sansAlpha (source, c.pas, TypeGrandesPages (true));
+        const auto source = plaque (c.w, c.h, c.largeur, c.hauteur, 9.0f, juce::SoftwareImageType());
+        const auto sans = sansAlpha (source, c.pas, juce::SoftwareImageType());
         if (! c.garde)
         {
             EXPECT_EQ (sans.image.getPixelData(), source.getPixelData());
@@ -79,8 +78,10 @@ TEST (ImageSansAlpha, PiecesPetitesEtDisjointesQuiRefontLImage)
             continue;
         }
         ASSERT_EQ (sans.image.getFormat(), juce::Image::RGB);
-        EXPECT_EQ (sans.image.getPixelData()->createType()->getTypeID(), TypeGrandesPages().getTypeID());
+        EXPECT_EQ (sans.image.getPixelData()->createType()->getTypeID(), juce::SoftwareImageType().getTypeID());
         EXPECT_TRUE (memesOctets (avecAlpha (sans.image, sans.pieces), source));
+        // and made back whole, as the panel is where it is not blitted pixel for pixel
+        EXPECT_TRUE (memesOctets (avecSonAlpha (sans.image, sans.pieces), source));
 
         int aire = 0;
         for (size_t i = 0; i < sans.pieces.size(); ++i)
@@ -106,6 +107,15 @@ TEST (ImageSansAlpha, PiecesPetitesEtDisjointesQuiRefontLImage)
     EXPECT_EQ (rgb.image.getPixelData(), entiere.image.getPixelData());
     opaque.setPixelAt (32, 24, juce::Colours::transparentBlack);
     EXPECT_EQ (sansAlpha (opaque, 1, juce::SoftwareImageType()).image.getPixelData(), opaque.getPixelData());
+}
+
+TEST (ImageSansAlpha, OctetsDesImages)
+{
+    // the pixels' bytes by format: what the caches' count adds up
+    EXPECT_EQ (octetsImage (juce::Image (juce::Image::ARGB, 37, 23, false)), 37u * 23u * 4u);
+    EXPECT_EQ (octetsImage (juce::Image (juce::Image::RGB, 37, 23, false)), 37u * 23u * 3u);
+    EXPECT_EQ (octetsImage (juce::Image (juce::Image::SingleChannel, 10, 10, false)), 100u);
+    EXPECT_EQ (octetsImage (juce::Image()), 0u);
 }
 
 TEST (ImageSansAlpha, PoseeLesMemesOctetsQueLImageARGB)

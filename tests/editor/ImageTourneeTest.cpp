@@ -1,3 +1,4 @@
+#include "commun/JeuInstructions.h"
 #include "editor/CacheImages.h"
 #include "editor/ConstantesPanneau.h"
 #include "editor/ImageTournee.h"
@@ -12,7 +13,7 @@
 #include <map>
 #include <vector>
 
-#if defined(__SSE2__)
+#if KORVANE_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -28,7 +29,7 @@ constexpr int hauteurBande = 32;
         as JUCE's, so the same bytes. */
 inline std::uint32_t moyenne4 (std::uint64_t haut, std::uint64_t bas, int fx, int fy) noexcept
 {
-#if defined(__SSE2__)
+#if KORVANE_SSE2
     const __m128i zero = _mm_setzero_si128();
     const auto gx = (short) (256 - fx), dx = (short) fx, gy = (short) (256 - fy), dy = (short) fy;
     const __m128i poidsX = _mm_set_epi16 (dx, dx, dx, dx, gx, gx, gx, gx);

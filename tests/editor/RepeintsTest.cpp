@@ -228,3 +228,48 @@ TEST (Rotation, HorsDeLaDensiteDuContexteCommeJuce)
     EXPECT_EQ (ecarts (a, b).first, 0);
 }
 } // namespace
+
+namespace
+{
+struct TailleRepeints : Repeints, ::testing::WithParamInterface<std::pair<int, int>>
+{
+};
+
+TEST_P (TailleRepeints, LeHaloDesVoyantsDansLaZoneDuCompteur)
+{
+    // The lamps lighting alone (same moment, no time passing) mark the counter's area, and
+    // every pixel that changes lies within what they mark: the lamps' glow included.
+    const auto [largeur, hauteur] = GetParam();
+    editeur->setSize (largeur, hauteur);
+    parent.setSize (largeur, hauteur);
+    auto avant = image (1.0f);
+    peindre (avant, 1.0f);
+
+    processeur.enLecture = true;
+    processeur.magnetophone.mesures.vitesse = 30.0f;
+    zones->zones.clear();
+    editeur->animer (editeur->horlogeMs);
+    const auto marquees = zones->zones;
+    ASSERT_FALSE (marquees.isEmpty());
+    auto apres = image (1.0f);
+    peindre (apres, 1.0f);
+
+    int changes = 0;
+    for (int y = 0; y < avant.getHeight(); ++y)
+        for (int x = 0; x < avant.getWidth(); ++x)
+            if (avant.getPixelAt (x, y) != apres.getPixelAt (x, y))
+            {
+                ++changes;
+                ASSERT_TRUE (marquees.containsPoint ({ x, y }))
+                    << x << ", " << y << " outside " << marquees.getBounds().toString() << ", origin "
+                    << editeur->origine.toString() << ", scale " << editeur->echelle;
+            }
+    EXPECT_GT (changes, 0);
+    peindre (avant, 1.0f, &marquees);
+    EXPECT_EQ (ecarts (avant, apres).first, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Tailles, TailleRepeints,
+                          ::testing::Values (std::pair { 460, 560 }, std::pair { 640, 780 }, std::pair { 1037, 1211 },
+                                             std::pair { 1500, 1700 }));
+} // namespace
