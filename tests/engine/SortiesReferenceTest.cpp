@@ -145,7 +145,9 @@ class SortiesReference : public testing::TestWithParam<std::tuple<Cas, JeuInstru
 
 TEST_P (SortiesReference, EgaleLaReferenceAuxArrondisPres)
 {
-    const auto& [c, jeu] = GetParam();
+    // Named, not a structured binding: C++17 lambdas cannot capture those.
+    const auto& c = std::get<0> (GetParam());
+    const auto jeu = std::get<1> (GetParam());
     const ref::JeuImpose impose (jeu);
     const int n = (int) std::lround (0.3 * c.fs);
     const auto sortie = ref::rendre<Magnetophone> (c.fs, c.canaux, c.niveau, [&c, n] (int i) -> const R& {

@@ -99,7 +99,9 @@ class SortiesReference11 : public testing::TestWithParam<std::tuple<Cas, JeuInst
 
 TEST_P (SortiesReference11, EgaleLaReferenceAuxArrondisPres)
 {
-    const auto& [c, jeu] = GetParam();
+    // Named, not a structured binding: C++17 lambdas cannot capture those.
+    const auto& c = std::get<0> (GetParam());
+    const auto jeu = std::get<1> (GetParam());
     const ref::JeuImpose impose (jeu);
     const int n = (int) std::lround (0.3 * c.fs);
     const auto sortie = ref::rendre<Magnetophone11> (c.fs, c.canaux, c.niveau, [&c, n] (int i) -> const R& {
