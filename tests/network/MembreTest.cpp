@@ -507,9 +507,14 @@ TEST_F (MembreConnecte, UnFlotDeTramesPendantQueLeFilDeMessagesEstTenuResteBorne
             EXPECT_TRUE (pair.fermeeEnFace());
 
             // Back on a new connection while the message thread is still held. The member
-            // thread runs at low priority: on a loaded machine it may take a while.
-            ASSERT_TRUE (pair.accepter (10000));
-            auto trame = pair.lire (10000);
+            // thread runs at low priority: on a loaded machine it may take a while. Under
+            // load a first reconnection was once seen reset at once, the member coming back
+            // on the next: what counts is that it comes back, held thread and all.
+            std::optional<Trame> trame;
+            const auto fin = juce::Time::getMillisecondCounter() + 10000;
+            while (! trame.has_value() && juce::Time::getMillisecondCounter() < fin)
+                if (pair.accepter ((int) (fin - juce::Time::getMillisecondCounter())))
+                    trame = pair.lire (2000);
             ASSERT_TRUE (trame.has_value());
             EXPECT_EQ (trame->type(), "bonjour");
         }

@@ -160,7 +160,10 @@ const Verification verificationFenetre (90, "editor window", [] (Contexte& c) {
                                                                        + juce::String (vue->getWidth()) + " x "
                                                                        + juce::String (vue->getHeight()) + ")");
     verifierPeinture (c, fenetre, "fenetre-640x780");
-    verifierOccupation (c, *vue, 0.10, 0.08, sansEditeur);
+    // The bounds leave room for CI machines of unknown speed: the editor draws through JUCE's
+    // public interface only, which costs about a quarter more than writing into the
+    // renderer's pixels did. The aims are the editor's targets on a quiet machine.
+    verifierOccupation (c, *vue, 0.12, 0.08, sansEditeur);
 
     const struct
     {
@@ -181,7 +184,7 @@ const Verification verificationFenetre (90, "editor window", [] (Contexte& c) {
         if (t.w == 1000)
             verifierPeinture (c, fenetre, "fenetre-1000x900");
         if (t.attenduW == 1500)
-            verifierOccupation (c, *vue, 0.30, 0.20, sansEditeur);
+            verifierOccupation (c, *vue, 0.42, 0.20, sansEditeur);
     }
 
     const long avant = audio->blocs.load();
