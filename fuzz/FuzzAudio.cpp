@@ -10,8 +10,7 @@
 // ±1.5 dB, so within 3.5 dB.
 // The twin's level depends only on the sound, the settings, the rate and the block size, never
 // on the fuzzed samples: it is measured once per such key and kept, so only the fuzzed
-// processor plays the tone. Each input drives 4 to 228 blocks (its first byte says how many),
-// as a host sends many blocks between two checks.
+// processor plays the tone. Each input drives up to 912 blocks before the check.
 #include "EnvironnementFuzz.h"
 #include "engine/BornesEchantillons.h"
 
@@ -82,7 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* donnees, size_t taille)
     const uint8_t choix = l.octet();
     const double frequence = 8000.0 + std::round ((double) l.mot() * 376000.0 / 65535.0);
     const int bloc = 1 + l.mot() % 8192;
-    const int blocsFuzz = 4 * (1 + 8 * (choix >> 5));
+    // Sixteen times the count the first byte gives, within half a million samples a channel
+    // (never fewer than that count), as a host sends many blocks between two checks.
+    const int blocsDemandes = 1 + 8 * (choix >> 5);
+    const int blocsFuzz = std::max (blocsDemandes, std::min (16 * blocsDemandes, (1 << 19) / bloc));
 
     // How much louder than the tone the 1.1 sound's level matching may still remember past
     // audio, in energy: a re-preparation clears it, 2 s of time divide it by e.
