@@ -8,12 +8,17 @@
 // long; after the level matching's 2 s window plus 1 s for "SON 1.1", whose level matching
 // may remember loud sound longer, as designed: then its gain may stand anywhere in its
 // ±1.5 dB, so within 3.5 dB.
+// The twin's level depends only on the sound, the settings, the rate and the block size, never
+// on the fuzzed samples: it is measured once per such key and kept, so only the fuzzed
+// processor plays the tone. Each input drives up to 912 blocks before the check.
 #include "EnvironnementFuzz.h"
 #include "engine/BornesEchantillons.h"
 
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <vector>
 
 using namespace korvane::fuzz;
 
@@ -30,11 +35,18 @@ struct Lecteur
     uint16_t mot() { return (uint16_t) (octet() | (octet() << 8)); }
 };
 
-/** The twin the level is compared with: prepared afresh for every input. */
+/** The twin the level is compared with: prepared afresh for every key it is measured for. */
 SorvettaProcessor& temoin()
 {
     static auto* t = new SorvettaProcessor(); // never destroyed, as the processor
     return *t;
+}
+
+/** The twin's levels already measured, by sound, rate, block size and every parameter's value. */
+std::map<std::vector<uint32_t>, double>& niveauxTemoin()
+{
+    static auto* m = new std::map<std::vector<uint32_t>, double>();
+    return *m;
 }
 
 /** Level in dB of both channels of a buffer, from sample `debut` on. */
@@ -69,7 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* donnees, size_t taille)
     const uint8_t choix = l.octet();
     const double frequence = 8000.0 + std::round ((double) l.mot() * 376000.0 / 65535.0);
     const int bloc = 1 + l.mot() % 8192;
-    const int blocsFuzz = 1 + 8 * (choix >> 5);
+    // Sixteen times the count the first byte gives, within half a million samples a channel
+    // (never fewer than that count), as a host sends many blocks between two checks.
+    const int blocsDemandes = 1 + 8 * (choix >> 5);
+    const int blocsFuzz = std::max (blocsDemandes, std::min (16 * blocsDemandes, (1 << 19) / bloc));
 
     // How much louder than the tone the 1.1 sound's level matching may still remember past
     // audio, in energy: a re-preparation clears it, 2 s of time divide it by e.
@@ -136,45 +151,67 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* donnees, size_t taille)
         memoire11 += 10.0 * rapport * rapport * bloc / (2.0 * frequence);
     }
 
-    // The twin: same sound, same settings, prepared now.
-    auto& t = temoin();
-    t.reglerMoteur (version);
-    for (int i = 0; i < p.getParameters().size(); ++i)
-        t.getParameters()[i]->setValueNotifyingHost (p.getParameters()[i]->getValue());
-    t.setRateAndBufferSizeDetails (frequence, bloc);
-    t.prepareToPlay (frequence, bloc);
-
-    // An ordinary tone afterwards, into both: 440 Hz at −12 dBFS, the level compared over 50 ms.
+    // An ordinary tone afterwards: 440 Hz at −12 dBFS, the level compared over 50 ms.
     const double attente = version == 1 ? 3.0 : (audible < 1e-3f ? 0.1 : 0.5);
     const bool oublie = memoire11 * std::exp (-attente / 2.0) < 0.05; // under 0.2 dB of gain
     const double tolerance = version != 1 || oublie ? 0.5 : 3.5;
     memoire11 *= std::exp (-(attente + 0.05) / 2.0);
-    // The tone is steady: the twin, which starts from rest, is measured as soon as it has
-    // settled (100 ms for "SON 2.0", 1 s for the 1.1 level matching's 300 ms gain), which
-    // spares most of its run.
-    const double attenteTemoin = std::min (attente, version == 1 ? 1.0 : 0.1);
-    const int n = (int) std::ceil ((attente + 0.05) * frequence);
-    const int debutMesure = (int) std::ceil (attente * frequence);
-    const int nTemoin = (int) std::ceil ((attenteTemoin + 0.05) * frequence);
-    const int debutMesureTemoin = (int) std::ceil (attenteTemoin * frequence);
-    juce::AudioBuffer<float> sortie (2, n), sortieTemoin (2, nTemoin);
-    for (int i = 0; i < n; ++i)
-        for (int ch = 0; ch < 2; ++ch)
-            sortie.setSample (ch, i, ton * (float) std::sin (2.0 * 3.141592653589793 * 440.0 * i / frequence));
-    for (int ch = 0; ch < 2; ++ch)
-        sortieTemoin.copyFrom (ch, 0, sortie, ch, 0, nTemoin);
-    for (auto [qui, tout] : { std::pair { &p, &sortie }, std::pair { &t, &sortieTemoin } })
-        for (int debut = 0; debut < tout->getNumSamples(); debut += bloc)
+    auto jouerTon = [&] (SorvettaProcessor& qui, double attenteMesure, juce::AudioBuffer<float>& tout) {
+        const int total = (int) std::ceil ((attenteMesure + 0.05) * frequence);
+        tout.setSize (2, total);
+        for (int i = 0; i < total; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                tout.setSample (ch, i, ton * (float) std::sin (2.0 * 3.141592653589793 * 440.0 * i / frequence));
+        for (int debut = 0; debut < total; debut += bloc)
         {
-            juce::AudioBuffer<float> vue (tout->getArrayOfWritePointers(), 2, debut,
-                                          std::min (bloc, tout->getNumSamples() - debut));
-            qui->processBlock (vue, midi);
+            juce::AudioBuffer<float> vue (tout.getArrayOfWritePointers(), 2, debut, std::min (bloc, total - debut));
+            qui.processBlock (vue, midi);
         }
+        return (int) std::ceil (attenteMesure * frequence);
+    };
+
+    // The twin: same sound, same settings, freshly prepared. The tone is steady, so it is
+    // measured as soon as it has settled (100 ms for "SON 2.0", 1 s for the 1.1 level
+    // matching's 300 ms gain).
+    std::vector<uint32_t> cle { (uint32_t) version, (uint32_t) bloc };
+    {
+        uint64_t bits;
+        std::memcpy (&bits, &frequence, sizeof bits);
+        cle.push_back ((uint32_t) bits);
+        cle.push_back ((uint32_t) (bits >> 32));
+    }
+    for (auto* parametre : p.getParameters())
+    {
+        const float v = parametre->getValue();
+        uint32_t bits;
+        std::memcpy (&bits, &v, sizeof bits);
+        cle.push_back (bits);
+    }
+    auto& niveaux = niveauxTemoin();
+    auto trouve = niveaux.find (cle);
+    if (trouve == niveaux.end())
+    {
+        auto& t = temoin();
+        t.reglerMoteur (version);
+        for (int i = 0; i < p.getParameters().size(); ++i)
+            t.getParameters()[i]->setValueNotifyingHost (p.getParameters()[i]->getValue());
+        t.setRateAndBufferSizeDetails (frequence, bloc);
+        t.prepareToPlay (frequence, bloc);
+        juce::AudioBuffer<float> sortieTemoin;
+        const int debutTemoin = jouerTon (t, std::min (attente, version == 1 ? 1.0 : 0.1), sortieTemoin);
+        if (niveaux.size() >= 20000)
+            niveaux.clear();
+        trouve = niveaux.emplace (cle, niveau (sortieTemoin, debutTemoin)).first;
+    }
+
+    juce::AudioBuffer<float> sortie;
+    const int debutMesure = jouerTon (p, attente, sortie);
+    const int n = sortie.getNumSamples();
     for (int ch = 0; ch < 2; ++ch)
         for (int i = debutMesure; i < n; ++i)
             if (! std::isfinite (sortie.getSample (ch, i)))
                 constat ("the output stayed non-finite after the extreme block");
-    const double ecart = std::abs (niveau (sortie, debutMesure) - niveau (sortieTemoin, debutMesureTemoin));
+    const double ecart = std::abs (niveau (sortie, debutMesure) - trouve->second);
     if (! (ecart <= tolerance))
     {
         std::fprintf (stderr, "sound %d, %.0f Hz, blocks of %d, loudest audible sample %g: %.2f dB from the twin\n",
