@@ -269,22 +269,6 @@ std::vector<Cas> cas()
     return c;
 }
 
-/** Pixels that differ, and the largest channel difference. */
-std::pair<int, int> ecarts (const juce::Image& a, const juce::Image& b)
-{
-    int differents = 0, plusGrand = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            const int e = std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                      std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
-            differents += e > 0 ? 1 : 0;
-            plusGrand = std::max (plusGrand, e);
-        }
-    return { differents, plusGrand };
-}
-
 TEST (CompositionBobine, ProcheDesTroisDessinsDeJuce)
 {
     // The body is sampled as the sampler draws it, rows started where the disc starts rather
@@ -294,7 +278,7 @@ TEST (CompositionBobine, ProcheDesTroisDessinsDeJuce)
     for (const auto& c : cas())
     {
         const Scene s (c);
-        const auto [differents, plusGrand] = ecarts (s.parJuce(), s.compose());
+        const auto [differents, plusGrand] = korvane::essais::ecarts (s.parJuce(), s.compose());
         EXPECT_LE (plusGrand, 2) << c;
         // a translucent panel under the area is blended once, with the body, rather than twice
         EXPECT_LT (differents,

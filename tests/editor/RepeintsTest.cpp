@@ -2,6 +2,7 @@
 // a playing one only its moving parts, and a run of partial repaints leaves the same pixels
 // as a full paint; the reel bodies' device-pixel sampler against JUCE's own resampler.
 #include "EditeurEssai.h"
+#include "MemesOctets.h"
 #include "ZonesRepeintes.h"
 
 #include "editor/Bobines.h"
@@ -72,22 +73,6 @@ struct Repeints : EditeurEssai
     ZonesRepeintes* zones = nullptr;
 };
 
-/** Pixels that differ, and the largest channel difference. */
-std::pair<int, int> ecarts (const juce::Image& a, const juce::Image& b)
-{
-    int differents = 0, plusGrand = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            const int e = std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                      std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
-            differents += e > 0 ? 1 : 0;
-            plusGrand = std::max (plusGrand, e);
-        }
-    return { differents, plusGrand };
-}
-
 TEST_F (Repeints, EditeurImmobileNeRepeintRien)
 {
     // transport stopped, no signal, no calibration: once the needles have settled, nothing
@@ -133,7 +118,7 @@ TEST_P (Echelle, RepeintsPartielsEgauxAUnePeintureEntiere)
     peindre (entiere, k);
 
     // JUCE's edge coverage of the spokes depends a little on the span it fills
-    const auto [differents, plusGrand] = ecarts (parTics, entiere);
+    const auto [differents, plusGrand] = korvane::essais::ecarts (parTics, entiere);
     EXPECT_LE (plusGrand, 1);
     EXPECT_LT (differents, parTics.getWidth() * parTics.getHeight() / 10000);
 }
@@ -190,7 +175,7 @@ TEST_P (Rotation, EchantillonneurProcheDuReechantillonnageDeJuce)
     const auto& cas = GetParam();
     const auto reference = bobineTournee (cas, false);
     const auto rapide = bobineTournee (cas, true);
-    const auto [differents, plusGrand] = ecarts (reference, rapide);
+    const auto [differents, plusGrand] = korvane::essais::ecarts (reference, rapide);
     EXPECT_LE (plusGrand, 2);
     // a few per cent of the reel's pixels move at all (under 1 % of a frame), none unturned
     EXPECT_LT (differents, reference.getWidth() * reference.getHeight() / 20);
@@ -225,7 +210,7 @@ TEST (Rotation, HorsDeLaDensiteDuContexteCommeJuce)
         g.addTransform (vers);
         ImageTournee().dessiner (g, images[0], 1.0f, { 200.0f, 200.0f }, -0.8f, rayonBobine + 1.0f, vers);
     }
-    EXPECT_EQ (ecarts (a, b).first, 0);
+    EXPECT_EQ (korvane::essais::ecarts (a, b).first, 0);
 }
 } // namespace
 
@@ -266,7 +251,7 @@ TEST_P (TailleRepeints, LeHaloDesVoyantsDansLaZoneDuCompteur)
             }
     EXPECT_GT (changes, 0);
     peindre (avant, 1.0f, &marquees);
-    EXPECT_EQ (ecarts (avant, apres).first, 0);
+    EXPECT_EQ (korvane::essais::ecarts (avant, apres).first, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P (Tailles, TailleRepeints,
