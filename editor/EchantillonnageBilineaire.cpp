@@ -112,15 +112,18 @@ const Poids& lesPoids() noexcept
     return poids;
 }
 
-/** (256 - fy) ((256 - fx) tl + fx tr) + fy ((256 - fx) bl + fx br) − 2^23 per channel, in 32 bits. */
-inline __m128i sommes (const std::uint8_t* p, int pas, const __m128i& poidsX, const __m128i& poidsY,
-                       __m128i& lu) noexcept
+/** The quad at p: its left column, then its right, top and bottom pixels interleaved. */
+inline __m128i quadEn (const std::uint8_t* p, int pas) noexcept
 {
-    const __m128i zero = _mm_setzero_si128();
     const __m128i haut = _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p));
     const __m128i bas = _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p + pas));
-    const __m128i quad = _mm_unpacklo_epi8 (haut, bas); // left column, then right, top and bottom interleaved
-    lu = _mm_or_si128 (lu, quad);
+    return _mm_unpacklo_epi8 (haut, bas);
+}
+
+/** (256 - fy) ((256 - fx) tl + fx tr) + fy ((256 - fx) bl + fx br) − 2^23 per channel, in 32 bits. */
+inline __m128i sommes (__m128i quad, const __m128i& poidsX, const __m128i& poidsY) noexcept
+{
+    const __m128i zero = _mm_setzero_si128();
     const __m128i gauche = _mm_unpacklo_epi8 (quad, zero), droite = _mm_unpackhi_epi8 (quad, zero);
     const __m128i colonne =
         _mm_add_epi16 (_mm_slli_epi16 (gauche, 8), _mm_mullo_epi16 (_mm_sub_epi16 (droite, gauche), poidsX));
@@ -155,19 +158,37 @@ bool ligneSse2 (std::uint32_t* sortie, int n, std::int64_t U, std::int64_t V, st
     int i = 0;
     for (; i + 4 <= n; i += 4)
     {
-        __m128i s[4];
+        __m128i quads[4];
+        int fx[4], fy[4];
         for (int j = 0; j < 4; ++j, U += dU, V += dV)
-            s[j] = canaux (sommes (adresse (source, pas, U, V), pas, poids.x[fraction (U)], poids.y[fraction (V)], lu));
-        __m128i pixels = _mm_packus_epi16 (_mm_packs_epi32 (s[0], s[1]), _mm_packs_epi32 (s[2], s[3]));
+        {
+            quads[j] = quadEn (adresse (source, pas, U, V), pas);
+            fx[j] = fraction (U);
+            fy[j] = fraction (V);
+        }
+        const __m128i ou = _mm_or_si128 (_mm_or_si128 (quads[0], quads[1]), _mm_or_si128 (quads[2], quads[3]));
         auto* cible = reinterpret_cast<__m128i*> (sortie + i);
+        if (_mm_movemask_epi8 (_mm_cmpeq_epi8 (ou, _mm_setzero_si128())) == 0xffff)
+        {
+            // four transparent quads: their samples are 0, which laid over a pixel leaves it
+            if constexpr (! sur)
+                _mm_storeu_si128 (cible, _mm_setzero_si128());
+            continue;
+        }
+        lu = _mm_or_si128 (lu, ou);
+        __m128i s[4];
+        for (int j = 0; j < 4; ++j)
+            s[j] = canaux (sommes (quads[j], poids.x[fx[j]], poids.y[fy[j]]));
+        __m128i pixels = _mm_packus_epi16 (_mm_packs_epi32 (s[0], s[1]), _mm_packs_epi32 (s[2], s[3]));
         if constexpr (sur)
             pixels = poser (_mm_loadu_si128 (cible), pixels);
         _mm_storeu_si128 (cible, pixels);
     }
     for (; i < n; ++i, U += dU, V += dV)
     {
-        const __m128i s =
-            canaux (sommes (adresse (source, pas, U, V), pas, poids.x[fraction (U)], poids.y[fraction (V)], lu));
+        const __m128i quad = quadEn (adresse (source, pas, U, V), pas);
+        lu = _mm_or_si128 (lu, quad);
+        const __m128i s = canaux (sommes (quad, poids.x[fraction (U)], poids.y[fraction (V)]));
         const __m128i zero = _mm_setzero_si128();
         ecrire<sur> (sortie[i], (std::uint32_t) _mm_cvtsi128_si32 (_mm_packus_epi16 (_mm_packs_epi32 (s, zero), zero)));
     }

@@ -109,11 +109,23 @@ KORVANE_AVX2 inline bool ligne (std::uint32_t* sortie, int n, std::int64_t U, st
         const std::uint8_t* p[4];
         for (int j = 0; j < 4; ++j, U += dU, V += dV)
             p[j] = adresse (U, V);
-        __m128i pixels = quatre (wu, wv, deuxQuads (p[0], p[2], pas), deuxQuads (p[1], p[3], pas), lu);
+        const __m256i q0 = deuxQuads (p[0], p[2], pas), q1 = deuxQuads (p[1], p[3], pas);
         auto* cible = reinterpret_cast<__m128i*> (sortie + i);
-        if constexpr (sur)
-            pixels = poser (_mm_loadu_si128 (cible), pixels);
-        _mm_storeu_si128 (cible, pixels);
+        const __m256i ou = _mm256_or_si256 (q0, q1);
+        if (_mm256_testz_si256 (ou, ou))
+        {
+            // four transparent quads (the reel's windows, its margin): their samples are 0,
+            // which laid over a pixel leaves it as it is
+            if constexpr (! sur)
+                _mm_storeu_si128 (cible, _mm_setzero_si128());
+        }
+        else
+        {
+            __m128i pixels = quatre (wu, wv, q0, q1, lu);
+            if constexpr (sur)
+                pixels = poser (_mm_loadu_si128 (cible), pixels);
+            _mm_storeu_si128 (cible, pixels);
+        }
         wu = _mm256_add_epi64 (wu, pasU);
         wv = _mm256_add_epi64 (wv, pasV);
     }

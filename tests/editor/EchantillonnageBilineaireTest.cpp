@@ -105,13 +105,23 @@ public:
     }
 
     /** Premultiplied noise: opaque (0), half transparent (1: alpha 0..255, some pixels
-        clear), clear everywhere (2); or any bytes (3), where laying over must clamp. */
+        clear), clear everywhere (2); or any bytes (3), where laying over must clamp; or
+        opaque but in clear blocks of 5 x 5 (4), as a reel's windows lie in its body, so that
+        a row's runs of clear quads meet runs of others anywhere within a step of the kernels. */
     void remplir (int sorte, std::mt19937& alea)
     {
         for (int y = 0; y < hauteur; ++y)
             for (int x = 0; x < largeur; ++x)
             {
                 std::uint8_t* p = pixel (x, y);
+                if (sorte == 4)
+                {
+                    const bool clair = ((x / 5) + (y / 5)) % 2 == 0;
+                    for (int k = 0; k < 3; ++k)
+                        p[k] = clair ? 0 : (std::uint8_t) alea();
+                    p[3] = clair ? 0 : 255;
+                    continue;
+                }
                 if (sorte == 3)
                 {
                     for (int k = 0; k < 4; ++k)
@@ -214,7 +224,7 @@ TEST (EchantillonnageBilineaire, ToutesLesVersionsDonnentLesOctetsDeJuceEcritsOu
     constexpr std::uint32_t garde = 0xdeadbeefu;
     for (const Image im :
          { Image { 2, 2, 0 }, Image { 3, 5, 0 }, Image { 17, 9, 12 }, Image { 80, 75, 0 }, Image { 333, 200, 36 } })
-        for (int sorte = 0; sorte < 4; ++sorte)
+        for (int sorte = 0; sorte < 5; ++sorte)
         {
             Source s (im.largeur, im.hauteur, im.largeur * 4 + im.marge);
             s.remplir (sorte, aleaPixels);
