@@ -1,7 +1,5 @@
 #include "editor/LignesPixels.h"
 
-#include "commun/JeuInstructions.h"
-
 #include <cstdint>
 #include <cstring>
 
@@ -23,6 +21,13 @@ bool copierLigneArgb (const juce::Image::BitmapData& source, int x, int y, int n
                                    && juce::PixelARGB::indexA == 3;
         if (octetsBas && source.pixelStride == 3)
         {
+#if KORVANE_LIGNES_V3
+            if (jeuInstructionsActif() == JeuInstructions::v3)
+            {
+                i = lignes::rgbVersArgbV3 (ligne, n, sortie);
+                ligne += 3 * i;
+            }
+#endif
             // four packed pixels from twelve bytes at a time, the alpha byte put in each
             for (; i + 4 <= n; i += 4, ligne += 12)
             {
@@ -96,6 +101,13 @@ void ecrireLigne (const juce::Image::BitmapData& cible, int x, int y, int n, con
     {
         if (cible.pixelStride == 3)
         {
+#if KORVANE_LIGNES_V3
+            if (jeuInstructionsActif() == JeuInstructions::v3)
+            {
+                i = lignes::argbVersRgbV3 (source, n, ligne);
+                ligne += 3 * i;
+            }
+#endif
             // four pixels into twelve bytes at a time: an RGB pixel is its ARGB word's low three bytes
             for (; i + 4 <= n; i += 4, ligne += 12)
             {

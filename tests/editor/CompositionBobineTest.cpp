@@ -4,6 +4,7 @@
 // the panel's format; the same pixels whatever part of the area is composed.
 #include "MemesOctets.h"
 
+#include "commun/JeuInstructions.h"
 #include "editor/Bobines.h"
 #include "editor/CacheImages.h"
 #include "editor/ConstantesPanneau.h"
@@ -381,5 +382,48 @@ TEST (CompositionBobine, LignesArgbEtRgb)
             ASSERT_EQ (fondu[i].getNativeARGB(), reference[i].getNativeARGB()) << i << ", shift " << decale;
         }
     }
+}
+
+TEST (CompositionBobine, LignesRgbDeToutesLongueursDansChaqueJeu)
+{
+    // every length and start on the last row of an RGB bitmap, where reading or writing past
+    // the pixels asked would leave the image: the packed conversions of each instruction set
+    // (by eights, by fours, then one by one) give JUCE's bytes and touch no other pixel
+    const auto rgb = panneau (45, 4, true, juce::Image::ARGB).convertedToFormat (juce::Image::RGB);
+    const juce::Image::BitmapData dr (rgb, juce::Image::BitmapData::readOnly);
+    std::vector<juce::PixelARGB> source (45);
+    for (int x = 0; x < 45; ++x)
+        source[(size_t) x].set (*reinterpret_cast<const juce::PixelRGB*> (dr.getPixelPointer (x, 0)));
+    for (const auto jeu : { JeuInstructions::base, jeuInstructionsDetecte() })
+    {
+        forcerJeuInstructions (jeu);
+        for (int n = 0; n <= 45; ++n)
+            for (const int x : { 0, 45 - n })
+            {
+                std::vector<juce::PixelARGB> lue ((size_t) n + 1, juce::PixelARGB (1, 2, 3, 4));
+                copierLigneArgb (dr, x, 3, n, lue.data());
+                for (int i = 0; i < n; ++i)
+                {
+                    juce::PixelARGB attendu;
+                    attendu.set (*reinterpret_cast<const juce::PixelRGB*> (dr.getPixelPointer (x + i, 3)));
+                    ASSERT_EQ (lue[(size_t) i].getNativeARGB(), attendu.getNativeARGB()) << n << ", " << x << ", " << i;
+                }
+                ASSERT_EQ (lue[(size_t) n].getNativeARGB(), juce::PixelARGB (1, 2, 3, 4).getNativeARGB()) << n;
+
+                juce::Image ecrite (juce::Image::RGB, 45, 4, false);
+                ecrite.clear (ecrite.getBounds(), juce::Colour (0xff102030));
+                {
+                    const juce::Image::BitmapData dw (ecrite, juce::Image::BitmapData::readWrite);
+                    ecrireLigne (dw, x, 3, n, source.data());
+                }
+                for (int i = 0; i < 45; ++i)
+                {
+                    const auto attendu = i >= x && i < x + n ? juce::Colour (source[(size_t) (i - x)].getNativeARGB())
+                                                             : juce::Colour (0xff102030);
+                    ASSERT_EQ (ecrite.getPixelAt (i, 3), attendu) << n << ", " << x << ", " << i;
+                }
+            }
+    }
+    forcerJeuInstructions (jeuInstructionsDetecte());
 }
 } // namespace
