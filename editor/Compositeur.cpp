@@ -378,8 +378,13 @@ bool Compositeur::dessinerVuMetres (juce::Graphics& g)
         // layer's did: one pixel at two opposite corners of it, where nothing but the panel is
         bandes.add ({ zone.getX(), zone.getY(), 1, 1 });
         bandes.add ({ zone.getRight() - 1, zone.getBottom() - 1, 1, 1 });
+        // as a path: JUCE then clips each fill over the strips to them row by row, with the
+        // same levels, where a list of rectangles has it cut out every rectangle between them
+        juce::Path strips;
+        for (const auto& r : bandes)
+            strips.addRectangle (r);
         juce::Graphics::ScopedSaveState etat (g);
-        g.reduceClipRegion (bandes);
+        g.reduceClipRegion (strips);
         if (g.isClipEmpty())
             continue;
         poserFacade (g);
