@@ -225,14 +225,15 @@ void Compositeur::dessinerBobine (juce::Graphics& g, int i, float angle)
     dessinerCorpsBobine (g, i, angle);
 
     // what does not turn over the body (hub cap, spindle cap), the spokes, which do, and
-    // the spindle hole
+    // the spindle hole, all within the hub cap's image (47.04 units and its 4-unit margin):
+    // JUCE builds each fill's coverage over the clip's bounds and cuts out of it whatever the
+    // clip leaves out there, so the clip is narrowed to the hub, which every part lies well
+    // inside, first
     const auto c = centresBobines[i];
-    {
-        juce::Graphics::ScopedSaveState etat (g);
-        g.reduceClipRegion (rectCercle (c, rayonBobine + 4.0f).getSmallestIntegerContainer());
-        if (g.isClipEmpty())
-            return;
-    }
+    juce::Graphics::ScopedSaveState etat (g);
+    g.reduceClipRegion (rectCercle (c, 0.3f * rayonBobine + 4.0f).getSmallestIntegerContainer());
+    if (g.isClipEmpty())
+        return;
     const auto& images = editeur.imagesBobines;
     const float f = facteurPixels (editeur.echellePixels, editeur.echelle);
     const bool auPixel = pixelPourPixel (g, editeur.echelle);
