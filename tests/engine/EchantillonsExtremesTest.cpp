@@ -110,6 +110,20 @@ struct CasExtreme
 };
 
 const CasExtreme extremes[] = { { "FLT_MAX", FLT_MAX }, { "3.4e38", 3.4e38f }, { "3e37", 3e37f }, { "1e30", 1e30f } };
+
+/** The "SON 1.1" settings: the defaults, or every control at its strongest. */
+Magnetophone11::Reglages reglages11 (bool fort)
+{
+    Magnetophone11::Reglages r;
+    if (fort)
+    {
+        r.drive = 24.0f;
+        r.sortie = 12.0f;
+        r.pleurage = 100.0f;
+        r.vitesse30 = true;
+    }
+    return r;
+}
 } // namespace
 
 TEST (EchantillonsExtremes, ChaqueModeDuMoteurBandeSeRetablitEnUnTroncon)
@@ -142,14 +156,7 @@ TEST (EchantillonsExtremes, LeSonDeLaVersion11SeRetablitEnUnTroncon)
         {
             Magnetophone11 m;
             m.preparer (48000.0, tailleBloc, 2, 0);
-            Magnetophone11::Reglages r;
-            if (fort)
-            {
-                r.drive = 24.0f;
-                r.sortie = 12.0f;
-                r.pleurage = 100.0f;
-                r.vitesse30 = true;
-            }
+            const auto r = reglages11 (fort);
             const int retour =
                 echantillonsAvantRetour ([&] (float* const* p, int n) { m.traiter (p, 2, n, r, nullptr); }, e.extreme);
             EXPECT_TRUE (retour >= 0 && retour <= tailleBloc) << e.nom << (fort ? " fort" : "") << ": " << retour;
@@ -220,14 +227,7 @@ TEST (EchantillonsExtremes, LeSonDeLaVersion11RetrouveSonNiveauApresLaFenetreDeS
             Magnetophone11 m, temoin;
             m.preparer (48000.0, tailleBloc, 2, 2);
             temoin.preparer (48000.0, tailleBloc, 2, 2);
-            Magnetophone11::Reglages r;
-            if (fort)
-            {
-                r.drive = 24.0f;
-                r.sortie = 12.0f;
-                r.pleurage = 100.0f;
-                r.vitesse30 = true;
-            }
+            const auto r = reglages11 (fort);
             const double ecart = ecartDeNiveau ([&] (float* const* p, int n) { m.traiter (p, 2, n, r, nullptr); },
                                                 [&] (float* const* p, int n) { temoin.traiter (p, 2, n, r, nullptr); },
                                                 *salve, 48000.0, 0.2, 3.0, 3.35);

@@ -19,22 +19,7 @@ namespace
 namespace ref = korvane::essais::references;
 using R = Magnetophone::Reglages;
 
-struct Cas
-{
-    std::string nom;
-    double fs = 48000.0;
-    int canaux = 2;
-    double niveau = 0.25;
-    R reglages;
-    // Settings from a third and from two thirds of the run on, when set.
-    bool changements = false;
-    R tiers, deuxTiers;
-};
-
-void PrintTo (const Cas& c, std::ostream* os)
-{
-    *os << c.nom;
-}
+using Cas = ref::Cas<R>;
 
 Cas cas (std::string nom, R r, double fs = 48000.0, int canaux = 2, double niveau = 0.25)
 {
@@ -119,21 +104,20 @@ std::vector<Cas> tousLesCas()
     // Crossfades between paths, speeds and formulas, the drive and noise ramps; the wow
     // stays still, as its depth has a smoothing of its own.
     Cas change = cas ("changements", R {});
-    change.changements = true;
-    change.tiers = avec ([] (R& r) {
-        r.ecoute = 2;
-        r.ips = 3;
-        r.bande = 3;
-        r.drive = 12.0f;
-        r.bruit = true;
-    });
-    change.deuxTiers = avec ([] (R& r) {
-        r.ecoute = 1;
-        r.ips = 1;
-        r.cal = 3;
-        r.grain = 80.0f;
-        r.output = -3.0f;
-    });
+    change.changements.push_back ({ 1, 3, avec ([] (R& r) {
+                                        r.ecoute = 2;
+                                        r.ips = 3;
+                                        r.bande = 3;
+                                        r.drive = 12.0f;
+                                        r.bruit = true;
+                                    }) });
+    change.changements.push_back ({ 2, 3, avec ([] (R& r) {
+                                        r.ecoute = 1;
+                                        r.ips = 1;
+                                        r.cal = 3;
+                                        r.grain = 80.0f;
+                                        r.output = -3.0f;
+                                    }) });
     t.push_back (change);
     return t;
 }
@@ -145,24 +129,7 @@ class SortiesReference : public testing::TestWithParam<std::tuple<Cas, JeuInstru
 
 TEST_P (SortiesReference, EgaleLaReferenceAuxArrondisPres)
 {
-    // Named, not a structured binding: C++17 lambdas cannot capture those.
-    const auto& c = std::get<0> (GetParam());
-    const auto jeu = std::get<1> (GetParam());
-    const ref::JeuImpose impose (jeu);
-    const int n = (int) std::lround (0.3 * c.fs);
-    const auto sortie = ref::rendre<Magnetophone> (c.fs, c.canaux, c.niveau, [&c, n] (int i) -> const R& {
-        if (c.changements && i >= 2 * n / 3)
-            return c.deuxTiers;
-        if (c.changements && i >= n / 3)
-            return c.tiers;
-        return c.reglages;
-    });
-    ref::verifier ("son20_" + c.nom, jeu, sortie);
+    ref::verifierCas<Magnetophone> ("son20_", std::get<0> (GetParam()), std::get<1> (GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P (Son20, SortiesReference,
-                          testing::Combine (testing::ValuesIn (tousLesCas()),
-                                            testing::Values (JeuInstructions::base, JeuInstructions::v3)),
-                          [] (const auto& essai) {
-    return std::get<0> (essai.param).nom + "_" + ref::nomJeu (std::get<1> (essai.param));
-});
+INSTANTIATE_TEST_SUITE_P (Son20, SortiesReference, ref::casDansChaqueJeu (tousLesCas()), ref::NomCasEtJeu {});

@@ -18,21 +18,7 @@ namespace
 namespace ref = korvane::essais::references;
 using R = Magnetophone11::Reglages;
 
-struct Cas
-{
-    std::string nom;
-    double fs = 48000.0;
-    int canaux = 2;
-    double niveau = 0.25;
-    R reglages;
-    bool changements = false; // settings `ensuite` from the middle of the run on
-    R ensuite;
-};
-
-void PrintTo (const Cas& c, std::ostream* os)
-{
-    *os << c.nom;
-}
+using Cas = ref::Cas<R>;
 
 template <typename F>
 Cas cas (std::string nom, F&& f, double fs = 48000.0, int canaux = 2, double niveau = 0.25)
@@ -83,11 +69,12 @@ std::vector<Cas> tousLesCas()
         };
     // The speed crossfade and the drive, bias and output ramps; the wow stays still.
     Cas change = cas ("changements", rien);
-    change.changements = true;
-    change.ensuite.vitesse30 = true;
-    change.ensuite.drive = 18.0f;
-    change.ensuite.grain = 70.0f;
-    change.ensuite.sortie = -4.0f;
+    R ensuite;
+    ensuite.vitesse30 = true;
+    ensuite.drive = 18.0f;
+    ensuite.grain = 70.0f;
+    ensuite.sortie = -4.0f;
+    change.changements.push_back ({ 1, 2, ensuite });
     t.push_back (change);
     return t;
 }
@@ -99,20 +86,7 @@ class SortiesReference11 : public testing::TestWithParam<std::tuple<Cas, JeuInst
 
 TEST_P (SortiesReference11, EgaleLaReferenceAuxArrondisPres)
 {
-    // Named, not a structured binding: C++17 lambdas cannot capture those.
-    const auto& c = std::get<0> (GetParam());
-    const auto jeu = std::get<1> (GetParam());
-    const ref::JeuImpose impose (jeu);
-    const int n = (int) std::lround (0.3 * c.fs);
-    const auto sortie = ref::rendre<Magnetophone11> (c.fs, c.canaux, c.niveau, [&c, n] (int i) -> const R& {
-        return c.changements && i >= n / 2 ? c.ensuite : c.reglages;
-    });
-    ref::verifier ("son11_" + c.nom, jeu, sortie);
+    ref::verifierCas<Magnetophone11> ("son11_", std::get<0> (GetParam()), std::get<1> (GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P (Son11, SortiesReference11,
-                          testing::Combine (testing::ValuesIn (tousLesCas()),
-                                            testing::Values (JeuInstructions::base, JeuInstructions::v3)),
-                          [] (const auto& essai) {
-    return std::get<0> (essai.param).nom + "_" + ref::nomJeu (std::get<1> (essai.param));
-});
+INSTANTIATE_TEST_SUITE_P (Son11, SortiesReference11, ref::casDansChaqueJeu (tousLesCas()), ref::NomCasEtJeu {});

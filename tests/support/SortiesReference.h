@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // The engines' sound pinned by files kept beside their tests: a fixed input (an impulse,
@@ -381,4 +382,64 @@ inline void verifier (const std::string& nom, JeuInstructions jeu, const Sortie&
                  "%.2g dB\n",
                  nom.c_str(), nomJeu (jeu), e.differents, e.pirePas, e.pireTassementDb, e.pireCompteurDb);
 }
+
+/** One pinned case of an engine with settings R: its name, rate, channels and input level,
+    its settings, and those it takes from a fraction of the run on (later ones last). */
+template <typename R>
+struct Cas
+{
+    struct Changement
+    {
+        int numerateur, denominateur;
+        R reglages;
+    };
+
+    std::string nom;
+    double fs = 48000.0;
+    int canaux = 2;
+    double niveau = 0.25;
+    R reglages;
+    std::vector<Changement> changements;
+};
+
+template <typename R>
+void PrintTo (const Cas<R>& c, std::ostream* os)
+{
+    *os << c.nom;
+}
+
+/** Renders a case's 0.3 s with engine M in the build `jeu` and checks it against the
+    reference `prefixe` + its name. */
+template <typename M>
+void verifierCas (const std::string& prefixe, const Cas<typename M::Reglages>& c, JeuInstructions jeu)
+{
+    using R = typename M::Reglages;
+    const JeuImpose impose (jeu);
+    const int n = (int) std::lround (0.3 * c.fs);
+    const auto sortie = rendre<M> (c.fs, c.canaux, c.niveau, [&c, n] (int i) -> const R& {
+        const R* r = &c.reglages;
+        for (const auto& changement : c.changements)
+            if (i >= changement.numerateur * n / changement.denominateur)
+                r = &changement.reglages;
+        return *r;
+    });
+    verifier (prefixe + c.nom, jeu, sortie);
+}
+
+/** Every case in both builds of the hot code, as test parameters. */
+template <typename R>
+auto casDansChaqueJeu (const std::vector<Cas<R>>& cas)
+{
+    return testing::Combine (testing::ValuesIn (cas), testing::Values (JeuInstructions::base, JeuInstructions::v3));
+}
+
+/** A parameter's test name: the case's, then the build's. */
+struct NomCasEtJeu
+{
+    template <typename P>
+    std::string operator() (const testing::TestParamInfo<P>& essai) const
+    {
+        return std::get<0> (essai.param).nom + "_" + nomJeu (std::get<1> (essai.param));
+    }
+};
 } // namespace korvane::essais::references
