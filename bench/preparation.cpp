@@ -1,5 +1,5 @@
-// Wall-clock cost of the first prepareToPlay of a process (which builds the process-wide
-// tables) and of a repeated one, 48 kHz, blocks of 512, stereo.
+// Wall-clock cost of the first prepareToPlay of a process (which makes the process-wide
+// tables ready) and of a repeated one, 48 kHz, blocks of 512, stereo.
 //
 // The first preparation happens once per process, so the program re-runs itself as
 // fresh child processes, one per round, and reports medians. Pin it to fewer cores with
@@ -7,7 +7,9 @@
 //
 // Run: build/bench/bench_preparation [rounds]     (default 9 rounds)
 //      taskset -c 0,1 build/bench/bench_preparation
-//      build/bench/bench_preparation --parts       (one child: each table builder alone)
+//      build/bench/bench_preparation --parts       (one process: each table alone, the rest of
+//                                                   the preparation, then the computation of
+//                                                   the tables kept as data)
 //
 // "cores busy" is the CPU time of all threads over the wall time: on a machine that
 // other work keeps busy it shows how many cores the fill actually got.
@@ -99,27 +101,36 @@ int enfant()
     return 0;
 }
 
-// One child: each process-wide builder timed alone, in the order the first preparation
-// reaches them, then what is left of the first prepareToPlay.
+// One child: each process-wide table timed alone, in the order the first preparation
+// reaches them, then what is left of the first prepareToPlay; last, the computation of
+// the tables kept as data, which only the tests and their generator run.
 int parties()
 {
     juce::ScopedJuceInitialiser_GUI juce;
+    const char* origine = tablesEnDonnees ? "read as data" : "computed";
     std::printf ("cores allowed: %d, load average: %s\n", coeursPermis(), chargeMachine().c_str());
-    std::printf ("analysis waves (ondesAnalyse):               %8.1f ms\n", chronometrer ([] { ondesAnalyse(); }));
-    std::printf ("legacy bias-gain table (21 analyses):        %8.1f ms\n",
+    std::printf ("analysis waves (ondesAnalyse):                  %8.1f ms\n", chronometrer ([] { ondesAnalyse(); }));
+    std::printf ("legacy bias-gain table (21 analyses):           %8.1f ms\n",
                  chronometrer ([] { tableGainPolarisation11(); }));
-    std::printf ("legacy level compensation (114 runs):        %8.1f ms\n",
+    std::printf ("legacy level compensation, %-13s:      %8.1f ms\n", origine,
                  chronometrer ([] { tablesCompensation11(); }));
-    std::printf ("tape tables (22 bisection steps + 84 gains): %8.1f ms\n",
+    std::printf ("tape tables, %-13s:                    %8.1f ms\n", origine,
                  chronometrer ([] { construireTablesFormules(); }));
     std::unique_ptr<SorvettaProcessor> p;
-    std::printf ("SorvettaProcessor constructor:               %8.1f ms\n",
+    std::printf ("SorvettaProcessor constructor:                  %8.1f ms\n",
                  chronometrer ([&] { p = std::make_unique<SorvettaProcessor>(); }));
     p->setRateAndBufferSizeDetails (48000, 512);
-    std::printf ("first prepareToPlay, tables already built:   %8.1f ms\n",
+    std::printf ("first prepareToPlay, tables ready:              %8.1f ms\n",
                  chronometrer ([&] { p->prepareToPlay (48000, 512); }));
-    std::printf ("second prepareToPlay:                        %8.1f ms\n",
+    std::printf ("second prepareToPlay:                           %8.1f ms\n",
                  chronometrer ([&] { p->prepareToPlay (48000, 512); }));
+    if constexpr (tablesEnDonnees)
+    {
+        std::printf ("not at load: computing the level compensation (114 runs):  %8.1f ms\n",
+                     chronometrer ([] { construireTablesCompensation11 (0); }));
+        std::printf ("not at load: computing the tape tables (22 + 84 analyses): %8.1f ms\n",
+                     chronometrer ([] { calculerTablesFormules (0); }));
+    }
     return 0;
 }
 

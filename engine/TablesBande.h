@@ -1,7 +1,9 @@
 #pragma once
 
 // The tape's constants per formula, calibration level and speed, and the two tables
-// computed once per process from the hysteresis model.
+// drawn from the hysteresis model.
+
+#include "engine/TablesPrecalculees.h"
 
 /** RMS of a signal at 0 VU (−18 dBFS RMS): 10^−0.9. */
 inline constexpr double niveauZeroVu = 0.12589254117941673;
@@ -72,23 +74,35 @@ extern const double (&tableNiveauxTroisPourcent)[4];
     construireTablesFormules. */
 extern const double (&tableGainsFormules)[4][4][21];
 
-/** Both computed tables, as one value. */
+/** Both tables, as one value. */
 struct TablesFormules
 {
     double niveaux[4];      ///< tableNiveauxTroisPourcent
     double gains[4][4][21]; ///< tableGainsFormules
 };
 
-/** The computation behind construireTablesFormules, on up to `fils` threads (0: one per
-    hardware thread). The same numbers, bit for bit, whatever the thread count. */
+/** Model input amplitude that a 0 VU sine produces for a formula and calibration (both
+    in 0..3), from the 3 % levels of `t`. */
+double amplitudeCalibree (const TablesFormules& t, int formule, int cal) noexcept;
+
+/** What calculerTablesFormules gives on x86-64, kept as data (TablesBandeDonnees.cpp,
+    written by tools/regenerer-tables.sh): the process's tables where tablesEnDonnees. */
+extern const TablesFormules tablesFormulesDonnees;
+
+/** The analyses behind the tables, on up to `fils` threads (0: one per hardware thread).
+    The same numbers, bit for bit, whatever the thread count. About 90 ms of one core:
+    run by the tests and the generator, and by the process itself only where the tables
+    are not kept as data. */
 TablesFormules calculerTablesFormules (int fils);
 
-/** Fills both tables on the first call in the process (any thread; callers arriving
-    meanwhile wait for that fill, which runs on worker threads); later calls return at
+/** Makes both tables readable. Where they are kept as data, there is nothing to do.
+    Elsewhere the first call in the process fills them (any thread; callers arriving
+    meanwhile wait for that fill, which runs on worker threads). Later calls return at
     once without locking or allocating. */
 void construireTablesFormules();
 
-/** Number of times the tables were filled in this process: 0 before, 1 after. */
+/** Number of times the tables were computed in this process: 0, or 1 once filled where
+    they are not kept as data. */
 int remplissagesTablesFormules() noexcept;
 
 /** tableNiveauxTroisPourcent[formule], index limited to 0..3. */

@@ -12,14 +12,20 @@
     count or oversampling of the engine that reads it. */
 
 /** 114 linear gains at 57·plane + 3·step + point: speed plane 0/1 (15/30 ips), drive
-    step 0..18 (−12 + 2·step dB), bias point 0..2 (bias 0, 0.5, 1). Built once per
-    process on first use (concurrent first callers wait for that build); later reads
-    take no lock. */
+    step 0..18 (−12 + 2·step dB), bias point 0..2 (bias 0, 0.5, 1). Where tables are kept
+    as data (engine/TablesPrecalculees.h), tableCompensation11Donnees; elsewhere built
+    once per process on first use (concurrent first callers wait for that build). Later
+    reads take no lock. */
 const std::array<double, 114>& tablesCompensation11();
 
-/** The builder behind the one-time initialisation: 114 independent offline runs, shared
-    among up to `fils` threads (0: one per hardware thread). The same table, bit for bit,
-    whatever the thread count. Costly; starts threads. */
+/** What construireTablesCompensation11 gives on x86-64, kept as data
+    (CompensationNiveau11Donnees.cpp, written by tools/regenerer-tables.sh). */
+extern const std::array<double, 114> tableCompensation11Donnees;
+
+/** The computation of the table: 114 independent offline runs (about 750 ms of one core),
+    shared among up to `fils` threads (0: one per hardware thread). The same table, bit
+    for bit, whatever the thread count. Costly; starts threads. Run by the tests and the
+    generator, and by the process itself only where the table is not kept as data. */
 std::array<double, 114> construireTablesCompensation11 (int fils);
 
 /** Builds begun and builds completed in this process (every builder call counts). */

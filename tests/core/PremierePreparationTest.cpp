@@ -8,13 +8,18 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace
 {
+/** Tables computed in a process: none where they are kept as data, else one build each. */
+constexpr int constructionsAttendues = tablesEnDonnees ? 0 : 1;
+
 /** Runs in a fresh process: a second instance is prepared while the first instance's
-    preparation is building the process-wide tables. */
-[[noreturn]] void secondeInstancePendantLePremierRemplissage()
+    preparation runs, the process's first. Where the tables are kept as data neither
+    computes any; elsewhere the second waits for the build the first began. */
+[[noreturn]] void secondeInstancePendantLaPremierePreparation()
 {
     if (debutsTablesCompensation11() != 0 || remplissagesTablesFormules() != 0)
     {
@@ -23,24 +28,36 @@ namespace
     }
 
     SorvettaProcessor premiere, seconde;
-    std::thread hote ([&] { essaiProcesseur::preparer (premiere, 48000, 512); });
+    std::atomic<bool> commencee { false };
+    std::thread hote ([&] {
+        commencee.store (true);
+        essaiProcesseur::preparer (premiere, 48000, 512);
+    });
 
-    while (debutsTablesCompensation11() == 0)
-        std::this_thread::yield();
+    if constexpr (tablesEnDonnees)
+        while (! commencee.load())
+            std::this_thread::yield();
+    else
+        while (debutsTablesCompensation11() == 0)
+            std::this_thread::yield();
     const bool pendant = remplissagesTablesCompensation11() == 0;
     essaiProcesseur::preparer (seconde, 44100, 256);
 
-    // Back from its preparation, the second instance finds the tables complete, built once.
+    // Back from its preparation, the second instance finds the tables complete.
     const int compensations = remplissagesTablesCompensation11(), debuts = debutsTablesCompensation11();
     const int formules = remplissagesTablesFormules();
     hote.join();
 
-    const bool bon = compensations == 1 && debuts == 1 && formules == 1 && debutsTablesCompensation11() == 1
-                     && remplissagesTablesCompensation11() == 1 && remplissagesTablesFormules() == 1
+    const int n = constructionsAttendues;
+    const bool bon = compensations == n && debuts == n && formules == n && debutsTablesCompensation11() == n
+                     && remplissagesTablesCompensation11() == n && remplissagesTablesFormules() == n
                      && seconde.getLatencySamples() == seconde.magnetophone.latence
                      && premiere.getLatencySamples() == premiere.magnetophone.latence;
-    std::fprintf (stderr, "%s the first build; builds begun %d, completed %d, tape tables filled %d\n",
-                  pendant ? "during" : "after", debuts, compensations, formules);
+    std::fprintf (stderr, "%s; builds begun %d, completed %d, tape tables filled %d\n",
+                  tablesEnDonnees ? "tables kept as data"
+                  : pendant       ? "during the first build"
+                                  : "after the first build",
+                  debuts, compensations, formules);
     std::_Exit (bon ? 0 : 1);
 }
 } // namespace
@@ -50,6 +67,7 @@ TEST (PremierePreparation, UneSecondeInstanceAttendLaConstructionDeLaPremiereSan
     // A re-executed child process, so that the first instance's preparation is the
     // process's first.
     GTEST_FLAG_SET (death_test_style, "threadsafe");
-    EXPECT_EXIT (secondeInstancePendantLePremierRemplissage(), testing::ExitedWithCode (0),
-                 "builds begun 1, completed 1, tape tables filled 1");
+    const std::string n = std::to_string (constructionsAttendues);
+    EXPECT_EXIT (secondeInstancePendantLaPremierePreparation(), testing::ExitedWithCode (0),
+                 testing::ContainsRegex ("builds begun " + n + ", completed " + n + ", tape tables filled " + n));
 }

@@ -9,7 +9,6 @@
 TEST (RemplissageTablesBande, LesRemplissagesParallelesEgalentLeRemplissageSerieAuBitPres)
 {
     const TablesFormules serie = calculerTablesFormules (1);
-    construireTablesFormules();
 
     for (int fils : { 2, 3, 8, 0 })
     {
@@ -25,9 +24,4 @@ TEST (RemplissageTablesBande, LesRemplissagesParallelesEgalentLeRemplissageSerie
                         << serie.gains[f][cal][j];
         }
     }
-
-    // The process's own tables came from the same fill.
-    EXPECT_EQ (std::memcmp (tableNiveauxTroisPourcent, serie.niveaux, sizeof serie.niveaux), 0);
-    EXPECT_EQ (std::memcmp (tableGainsFormules, serie.gains, sizeof serie.gains), 0);
-    EXPECT_EQ (remplissagesTablesFormules(), 1);
 }

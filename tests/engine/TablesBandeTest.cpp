@@ -9,11 +9,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
 namespace
 {
+/** Fills in a process: none where the tables are kept as data, else the first call's. */
+constexpr int remplissagesAttendus = tablesEnDonnees ? 0 : 1;
+
 /** Runs in a fresh process: several threads make the first call together. */
 [[noreturn]] void courseAuPremierAppel()
 {
@@ -43,7 +47,7 @@ namespace
     for (auto& f : fils)
         f.join();
 
-    bool bon = remplissagesTablesFormules() == 1;
+    bool bon = remplissagesTablesFormules() == remplissagesAttendus;
     for (const auto& v : vus)
         bon = bon && v[0] == tableNiveauxTroisPourcent[3] && v[1] == tableGainsFormules[3][3][20] && v[0] > 1.0
               && v[1] > 0.0;
@@ -68,7 +72,7 @@ TEST (TablesBande, NiveauxATroisPourCentDesQuatreFormules)
         const auto mesure = analyserHarmoniques (niveauTroisPourcent (f), formulesBande[f].k, 0.881, 0.0082);
         EXPECT_NEAR (mesure.thd, 0.03, 1e-5);
     }
-    EXPECT_EQ (remplissagesTablesFormules(), 1);
+    EXPECT_EQ (remplissagesTablesFormules(), remplissagesAttendus);
 }
 
 TEST (TablesBande, La250CalibreeAPlus9AtteintTroisPourCentATrentePourCentDePolarisation)
@@ -159,5 +163,6 @@ TEST (TablesBande, DesPremiersAppelsConcurrentsRemplissentLesTablesUneSeuleFois)
 {
     // A re-executed child process, so the race is the process's first call.
     GTEST_FLAG_SET (death_test_style, "threadsafe");
-    EXPECT_EXIT (courseAuPremierAppel(), testing::ExitedWithCode (0), "fills: 1");
+    EXPECT_EXIT (courseAuPremierAppel(), testing::ExitedWithCode (0),
+                 testing::ContainsRegex ("fills: " + std::to_string (remplissagesAttendus)));
 }
