@@ -107,14 +107,17 @@ int enfant()
 int parties()
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    const char* origine = tablesEnDonnees ? "read as data" : "computed";
     std::printf ("cores allowed: %d, load average: %s\n", coeursPermis(), chargeMachine().c_str());
     std::printf ("analysis waves (ondesAnalyse):                  %8.1f ms\n", chronometrer ([] { ondesAnalyse(); }));
     std::printf ("legacy bias-gain table (21 analyses):           %8.1f ms\n",
                  chronometrer ([] { tableGainPolarisation11(); }));
-    std::printf ("legacy level compensation, %-13s:      %8.1f ms\n", origine,
+    std::printf ("%s %8.1f ms\n",
+                 tablesEnDonnees ? "legacy level compensation (read as data):      "
+                                 : "legacy level compensation (114 runs):          ",
                  chronometrer ([] { tablesCompensation11(); }));
-    std::printf ("tape tables, %-13s:                    %8.1f ms\n", origine,
+    std::printf ("%s %8.1f ms\n",
+                 tablesEnDonnees ? "tape tables (read as data):                    "
+                                 : "tape tables (22 bisection steps + 84 gains):   ",
                  chronometrer ([] { construireTablesFormules(); }));
     std::unique_ptr<SorvettaProcessor> p;
     std::printf ("SorvettaProcessor constructor:                  %8.1f ms\n",
@@ -126,9 +129,9 @@ int parties()
                  chronometrer ([&] { p->prepareToPlay (48000, 512); }));
     if constexpr (tablesEnDonnees)
     {
-        std::printf ("not at load: computing the level compensation (114 runs):  %8.1f ms\n",
+        std::printf ("not at load, computing the level compensation:  %8.1f ms\n",
                      chronometrer ([] { construireTablesCompensation11 (0); }));
-        std::printf ("not at load: computing the tape tables (22 + 84 analyses): %8.1f ms\n",
+        std::printf ("not at load, computing the tape tables:         %8.1f ms\n",
                      chronometrer ([] { calculerTablesFormules (0); }));
     }
     return 0;
