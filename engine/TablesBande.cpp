@@ -12,7 +12,7 @@ namespace
 // Filled on first use only where the tables are not kept as data.
 TablesFormules calculees;
 std::atomic<int> remplissages { 0 };
-std::once_flag unSeulRemplissage;
+[[maybe_unused]] std::once_flag unSeulRemplissage;
 
 const TablesFormules& tables = tablesEnDonnees ? tablesFormulesDonnees : calculees;
 
@@ -21,7 +21,7 @@ int borner (int indice) noexcept
     return std::clamp (indice, 0, 3);
 }
 
-void remplir()
+[[maybe_unused]] void remplir()
 {
     calculees = calculerTablesFormules (0);
     remplissages.fetch_add (1, std::memory_order_relaxed);
