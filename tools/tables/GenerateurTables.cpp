@@ -33,9 +33,10 @@ std::string liste (const double* valeurs, int n)
     return s;
 }
 
-constexpr const char* avertissement = "// Written by tools/regenerer-tables.sh (tools/tables/GenerateurTables.cpp) from %s,\n"
-                                      "// as the baseline x86-64 build computes it: change the computation and run the\n"
-                                      "// script, never these numbers. The tests recompute them on every instruction set.\n";
+constexpr const char* avertissement =
+    "// Written by tools/regenerer-tables.sh (tools/tables/GenerateurTables.cpp) from %s,\n"
+    "// as the baseline x86-64 build computes it: change the computation and run the\n"
+    "// script, never these numbers. The tests recompute them on every instruction set.\n";
 
 bool ecrire (const std::string& chemin, const std::string& texte)
 {
