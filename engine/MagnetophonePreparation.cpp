@@ -125,8 +125,7 @@ void Magnetophone::preparer (double frequenceDemandee, int tailleBlocDemandee, i
     }
 
     const double F = facteurSurech;
-    coef20ms = 1.0 - std::exp (-1.0 / (0.02 * fs));
-    coef20msSurech = 1.0 - std::exp (-1.0 / (F * 0.02 * fs));
+    commandes.preparer (fs, facteurSurech);
     pasFondu = 1.0 / (0.03 * fs);
     coefAttaque = 1.0 - std::exp (-1.0 / (0.001 * fs));
     coefRetour = 1.0 - std::exp (-1.0 / (0.04 * fs));
@@ -158,35 +157,17 @@ void Magnetophone::preparer (double frequenceDemandee, int tailleBlocDemandee, i
 
 void Magnetophone::Canal::reinitialiser() noexcept
 {
+    pourChaqueSectionLecture ([] (auto& section) { section.reinitialiser(); }, *this);
     for (int i = 0; i < 3; ++i)
     {
         plateauGrave[i].reinitialiser();
         emphase[i].reinitialiser();
-        plateauGraveInverse[i].reinitialiser();
-        desemphase[i].reinitialiser();
-        for (int k = 0; k < 6; ++k)
-        {
-            chaineRepro[i][k].reinitialiser();
-            chaineSync[i][k].reinitialiser();
-            chaineReproClaire[i][k].reinitialiser();
-            chaineSyncClaire[i][k].reinitialiser();
-        }
-        bosse[i].reinitialiser();
-        filtreSouffle[i].reinitialiser();
         rose[i] = 0.0;
     }
     bandeAigus.reinitialiser();
     enveloppe1 = enveloppe2 = 0.0;
     hysteresis.reinitialiser();
     graveBande = 0.0;
-    passeHaut8Sortie.reinitialiser();
-    passeHaut8Clair.reinitialiser();
-    passeBas12Clair.reinitialiser();
-    passeBas12Sortie.reinitialiser();
-    aigusFormule.reinitialiser();
-    polarisation.reinitialiser();
-    polarisationClaire.reinitialiser();
-    souffleAigus.reinitialiser();
     std::fill (anneauSurechBande.begin(), anneauSurechBande.end(), 0.0f);
 }
 
