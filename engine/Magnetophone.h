@@ -63,6 +63,8 @@ public:
         /** Clears the tape path and the measuring paths; the input path and the
             output rings are left alone. */
         void reinitialiser() noexcept;
+        /** Clears the input path. */
+        void reinitialiserEntree() noexcept;
 
         /** Calls a on the same section of every record given, for each section of the
             playback and measuring paths, in one order: the records themselves, or the
@@ -172,6 +174,10 @@ private:
     void ciblesBande (const Reglages& reglages, Cibles& cibles) noexcept;
     void partirDesCibles (const Cibles& cibles) noexcept;
     void relancerChemins (Cibles& cibles) noexcept;
+    /** A path that starts again starts from silence: its sections, rings and oversampler
+        cleared. The reset clears both. */
+    void effacerBande() noexcept;
+    void effacerEntree() noexcept;
 
     void remplirParEchantillon (const Cibles& cibles, int n) noexcept;
     void coteEnregistrement (float* const* canaux, int c, int n, bool bande, bool entree) noexcept;

@@ -171,21 +171,40 @@ void Magnetophone::Canal::reinitialiser() noexcept
     std::fill (anneauSurechBande.begin(), anneauSurechBande.end(), 0.0f);
 }
 
-void Magnetophone::reinitialiser() noexcept
+void Magnetophone::Canal::reinitialiserEntree() noexcept
+{
+    graveEntree = 0.0;
+    passeHaut8Entree.reinitialiser();
+    std::fill (anneauSurechEntree.begin(), anneauSurechEntree.end(), 0.0f);
+}
+
+void Magnetophone::effacerBande() noexcept
 {
     for (auto& canal : canaux)
-    {
         canal.reinitialiser();
-        canal.graveEntree = 0.0;
-        canal.passeHaut8Entree.reinitialiser();
-        for (auto* anneau : { &canal.anneauSurechEntree, &canal.anneauSec, &canal.anneauBande, &canal.anneauDirect })
-            std::fill (anneau->begin(), anneau->end(), 0.0f);
-    }
-    for (auto* s : { surechBande.get(), surechEntree.get() })
-        if (s != nullptr)
-            s->reinitialiser();
+    if (surechBande != nullptr)
+        surechBande->reinitialiser();
+    indexSurechBande = 0;
+}
 
-    indexSurechBande = indexSurechEntree = indexSec = indexEcriture = 0;
+void Magnetophone::effacerEntree() noexcept
+{
+    for (auto& canal : canaux)
+        canal.reinitialiserEntree();
+    if (surechEntree != nullptr)
+        surechEntree->reinitialiser();
+    indexSurechEntree = 0;
+}
+
+void Magnetophone::reinitialiser() noexcept
+{
+    effacerBande();
+    effacerEntree();
+    for (auto& canal : canaux)
+        for (auto* anneau : { &canal.anneauSec, &canal.anneauBande, &canal.anneauDirect })
+            std::fill (anneau->begin(), anneau->end(), 0.0f);
+
+    indexSec = indexEcriture = 0;
     modulation.reinitialiser();
     creteClaire = creteSortie = creteSeche = 0.0;
     moyenneCarre = carreGauche = carreDroite = 0.0;

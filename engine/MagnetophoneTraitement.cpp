@@ -15,7 +15,6 @@
     crossfades' targets and which paths run. */
 struct Magnetophone::Cibles
 {
-    int bande = 1, cal = 1;
     bool contourne = false; // speed Off or Thru: the meters show no tape speed
     double bandeCible = 0.0, entreeCible = 0.0, thruCible = 0.0, syncCible = 0.0, souffleCible = 0.0;
     double amplitude = 0.0; // model input of a 0 VU sine at this formula and calibration
@@ -128,18 +127,18 @@ void Magnetophone::ciblesEcoute (const Reglages& r, Cibles& t) noexcept
 
 void Magnetophone::ciblesBande (const Reglages& r, Cibles& t) noexcept
 {
-    t.bande = juce::jlimit (0, 3, (int) r.bande);
-    t.cal = juce::jlimit (0, 3, (int) r.cal);
+    const int bande = juce::jlimit (0, 3, (int) r.bande);
+    const int cal = juce::jlimit (0, 3, (int) r.cal);
     const double b = juce::jlimit (0.0f, 100.0f, r.grain) / 100.0;
     auto& l = commandes;
     l.gain.cible = decibelsEnGain (juce::jlimit (-12.0f, 24.0f, r.drive));
     l.sortie.cible = decibelsEnGain (juce::jlimit (-12.0f, 24.0f, r.output));
 
-    const auto& formule = formulesBande[t.bande];
-    t.amplitude = amplitudeCal (t.bande, t.cal);
+    const auto& formule = formulesBande[bande];
+    t.amplitude = amplitudeCal (bande, cal);
     l.echelle.cible = t.amplitude / creteZeroVu;
-    l.compensation.cible = 1.0 / (gainFormule (t.bande, t.cal, b) * l.echelle.cible);
-    l.seuil.cible = niveauTroisPourcent (t.bande) * formule.facteurSeuilAigus;
+    l.compensation.cible = 1.0 / (gainFormule (bande, cal, b) * l.echelle.cible);
+    l.seuil.cible = niveauTroisPourcent (bande) * formule.facteurSeuilAigus;
     l.k.cible = formule.k;
     l.c.cible = 0.95 - 0.23 * b;
     l.pair.cible = coefficientPair (b);
@@ -147,7 +146,7 @@ void Magnetophone::ciblesBande (const Reglages& r, Cibles& t) noexcept
     l.bosse.cible = decibelsEnGain (formule.bosseDb);
     l.aigus.cible = decibelsEnGain (formule.aigusDb);
     l.polarisation.cible = decibelsEnGain (2.0 * b - 1.5);
-    l.souffle.cible = decibelsEnGain (formule.souffleDb - niveauxCal[t.cal]) * niveauZeroVu;
+    l.souffle.cible = decibelsEnGain (formule.souffleDb - niveauxCal[cal]) * niveauZeroVu;
     t.souffleCible = r.bruit ? 1.0 : 0.0;
     l.lien.cible = r.lien ? 1.0 : 0.0;
     const double p = juce::jlimit (0.0f, 100.0f, r.pleurage) / 100.0;
@@ -174,25 +173,9 @@ void Magnetophone::relancerChemins (Cibles& t) noexcept
     t.entreeTourne = etatEntree > 0.0 || t.entreeCible > 0.0;
 
     if (t.bandeTourne && ! bandeActive)
-    {
-        for (auto& canal : canaux)
-            canal.reinitialiser();
-        if (surechBande != nullptr)
-            surechBande->reinitialiser();
-        indexSurechBande = 0;
-    }
+        effacerBande();
     if (t.entreeTourne && ! entreeActive)
-    {
-        for (auto& canal : canaux)
-        {
-            canal.graveEntree = 0.0;
-            canal.passeHaut8Entree.reinitialiser();
-            std::fill (canal.anneauSurechEntree.begin(), canal.anneauSurechEntree.end(), 0.0f);
-        }
-        if (surechEntree != nullptr)
-            surechEntree->reinitialiser();
-        indexSurechEntree = 0;
-    }
+        effacerEntree();
     bandeActive = t.bandeTourne;
     entreeActive = t.entreeTourne;
 }

@@ -13,7 +13,6 @@ struct AccesEssaisMagnetophone
     /** What preparer made of its arguments. */
     struct Preparation
     {
-        double frequence;
         int tailleBloc, nombreCanaux;
         int facteur, latenceSurech;
         int latenceFiltres; ///< the oversampler's own latency, rounded; 0 without one
@@ -25,8 +24,7 @@ struct AccesEssaisMagnetophone
     static Preparation preparation (const Magnetophone& m)
     {
         const bool surech = m.surechBande != nullptr;
-        return { m.frequence,
-                 m.tailleBloc,
+        return { m.tailleBloc,
                  m.nombreCanaux,
                  m.facteurSurech,
                  m.latenceSurech,
@@ -38,16 +36,13 @@ struct AccesEssaisMagnetophone
 
     static Magnetophone::Canal& canal (Magnetophone& m, int ch) { return m.canaux[ch]; }
 
-    /** The last chunk's per-sample values. */
+    /** The last chunk's per-sample crossfade weights. */
     struct Tranche
     {
-        const std::vector<float>&gainEntree, &poidsEntree, &poidsBande, &poidsThru, &poidsSync;
+        const std::vector<float>&poidsBande, &poidsThru, &poidsSync;
     };
 
-    static Tranche tranche (const Magnetophone& m)
-    {
-        return { m.gainEntree, m.poidsEntree, m.poidsBande, m.poidsThru, m.poidsSync };
-    }
+    static Tranche tranche (const Magnetophone& m) { return { m.poidsBande, m.poidsThru, m.poidsSync }; }
 
     static const CommandesLissees& commandes (const Magnetophone& m) { return m.commandes; }
     static ModulationPleurage& modulation (Magnetophone& m) { return m.modulation; }
