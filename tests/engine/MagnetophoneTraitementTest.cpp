@@ -121,6 +121,44 @@ TEST (MagnetophoneTraitement, DeReproAThruLaBandeSEteintPuisRepartDEtatsEffaces)
     EXPECT_EQ (Acces::canal (*m, 0).hysteresis.M, 0.0);
 }
 
+TEST (MagnetophoneTraitement, UneBandeQuiRepartSonneCommeUneBandeNeuve)
+{
+    // Driven hard on tape, then in Thru long enough for the tape path to stop: when the
+    // tape comes back, every section, model and ring of it (the clean measuring twins
+    // included) starts from silence, so it sounds and measures as a tape that never ran.
+    // The witness took the same settings with the speed Off, so that the smoothed controls
+    // and the head weighting followed the same course; the 5 s let the squash's peak
+    // followers fall below anything a signal brings.
+    for (int ecoute : { synchro, repro })
+    {
+        SCOPED_TRACE (ecoute);
+        auto r = mode (ecoute);
+        r.drive = 18.0f;
+        r.grain = 80.0f;
+        auto arrete = r;
+        arrete.ips = 0;
+        auto a = prepare (48000, 480), b = prepare (48000, 480);
+        std::vector<float> tassement (240000);
+        auto fortA = bruitBlanc (9600, 0.8f), fortB = fortA;
+        a->traiter (fortA.p(), 2, 9600, r, tassement.data());
+        b->traiter (fortB.p(), 2, 9600, arrete, tassement.data());
+        for (auto* m : { a.get(), b.get() })
+        {
+            Stereo silence (240000);
+            m->traiter (silence.p(), 2, 240000, mode (thru), tassement.data());
+        }
+
+        auto x = sinus (9600, 220, 0.7, 48000), y = x;
+        std::vector<float> tassementA (9600), tassementB (9600);
+        a->traiter (x.p(), 2, 9600, r, tassementA.data());
+        b->traiter (y.p(), 2, 9600, r, tassementB.data());
+        EXPECT_EQ (x.g, y.g);
+        EXPECT_EQ (x.d, y.d);
+        EXPECT_EQ (tassementA, tassementB);
+        EXPECT_GT (*std::max_element (tassementA.begin(), tassementA.end()), 1.0f);
+    }
+}
+
 TEST (MagnetophoneTraitement, LesLongsAppelsSontCoupesEnTronconsPrepares)
 {
     auto long_ = prepare (48000, 256), morceaux = prepare (48000, 256);
