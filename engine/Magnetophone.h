@@ -115,7 +115,7 @@ public:
 
     //==============================================================================
     Mesures mesures;
-    int32_t latence = 0; ///< total latency in samples, reported to the host
+    int32_t latence = 0; ///< total latency in samples, set by preparer, reported to the host
 
 private:
     friend struct AccesEssaisMagnetophone; // a stage on its own, for the tests
