@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Biquad.h"
+#include "engine/CommandesLissees.h"
 #include "engine/Hysteresis.h"
 #include "engine/Mesures.h"
 #include "engine/ModulationPleurage.h"
@@ -62,6 +63,39 @@ public:
         /** Clears the tape path and the measuring paths; the input path and the
             output rings are left alone. */
         void reinitialiser() noexcept;
+        /** Clears the input path. */
+        void reinitialiserEntree() noexcept;
+
+        /** Calls a on the same section of every record given, for each section of the
+            playback and measuring paths, in one order: the records themselves, or the
+            twin that plays both channels back together. The input path's high-pass
+            belongs to the input path and is not in the walk. */
+        template <typename Action, typename... Canaux>
+        static void pourChaqueSectionLecture (Action&& a, Canaux&... c)
+        {
+            for (int i = 0; i < 3; ++i)
+            {
+                a (c.desemphase[i]...);
+                a (c.plateauGraveInverse[i]...);
+                for (int k = 0; k < 6; ++k)
+                {
+                    a (c.chaineRepro[i][k]...);
+                    a (c.chaineSync[i][k]...);
+                    a (c.chaineReproClaire[i][k]...);
+                    a (c.chaineSyncClaire[i][k]...);
+                }
+                a (c.bosse[i]...);
+                a (c.filtreSouffle[i]...);
+            }
+            a (c.aigusFormule...);
+            a (c.polarisation...);
+            a (c.polarisationClaire...);
+            a (c.souffleAigus...);
+            a (c.passeHaut8Sortie...);
+            a (c.passeHaut8Clair...);
+            a (c.passeBas12Clair...);
+            a (c.passeBas12Sortie...);
+        }
     };
 
     Magnetophone();
@@ -81,12 +115,16 @@ public:
 
     //==============================================================================
     Mesures mesures;
+    int32_t latence = 0; ///< total latency in samples, set by preparer, reported to the host
+
+private:
+    friend struct AccesEssaisMagnetophone; // a stage on its own, for the tests
+
     double frequence = 48000.0;
     int32_t nombreCanaux = 2;
     int32_t tailleBloc = 0;
     int32_t facteurSurech = 8;
     int32_t latenceSurech = 0;
-    int32_t latence = 0; ///< total latency in samples, reported to the host
 
     std::unique_ptr<Surechantillonneur> surechBande, surechEntree;
     juce::AudioBuffer<float> travail; ///< tape path ×2, input path ×2, dry ×2
@@ -99,18 +137,13 @@ public:
     int32_t longueurAnneau = 0;
     double retardBase = 0.0;
 
-    double lisseGain = -1.0, lisseSortie = 1.0, lisseEchelle = 0.0, lisseCompensation = 0.0, lisseSeuil = 0.0,
-           lisseK = 0.6, lisseC = 0.9, lissePair = 0.0, lisseBosse = 1.0, lisseAigus = 1.0, lissePolarisation = 1.0,
-           lisseSouffle = 0.0;
+    CommandesLissees commandes;
     double etatVitesse[3] { 0.0, 1.0, 0.0 };
     double etatBande = 1.0, etatEntree = 0.0, etatThru = 0.0, etatSync = 0.0, etatSouffle = 0.0;
     int32_t indexVitesse = 1;
     bool premierBloc = true;
     bool bandeActive = false, entreeActive = false;
-    double lisseLien = 1.0;
-    double lisseDerive = 0.0, lisseFlutter = 0.0; ///< wow and flutter depths, samples
-    double coef20ms = 0.0, coef20msSurech = 0.0, pasFondu = 0.0, coefAttaque = 0.0, coefRetour = 0.0, coef3ms = 0.0,
-           coefGrave = 0.0, declinCrete = 0.0;
+    double pasFondu = 0.0, coefAttaque = 0.0, coefRetour = 0.0, coef3ms = 0.0, coefGrave = 0.0, declinCrete = 0.0;
     double calibrationSouffle[3] { 1.0, 1.0, 1.0 };
     double creteClaire = 0.0, creteSortie = 0.0, creteSeche = 0.0;
     std::vector<float> tableInterpolation;
@@ -120,7 +153,6 @@ public:
     double coefMesure = 0.0;
     std::vector<double> champs; ///< model input of both channels for one chunk, oversampled
 
-private:
     struct Cibles;
     struct Lecture;
     struct ModeleEnCours; // k, c and w of the tape model during a chunk
@@ -142,21 +174,24 @@ private:
     void ciblesBande (const Reglages& reglages, Cibles& cibles) noexcept;
     void partirDesCibles (const Cibles& cibles) noexcept;
     void relancerChemins (Cibles& cibles) noexcept;
+    /** A path that starts again starts from silence: its sections, rings and oversampler
+        cleared. The reset clears both. */
+    void effacerBande() noexcept;
+    void effacerEntree() noexcept;
 
     void remplirParEchantillon (const Cibles& cibles, int n) noexcept;
     void coteEnregistrement (float* const* canaux, int c, int n, bool bande, bool entree) noexcept;
 
     /** The tape path at the oversampled rate: soft limiter, pre-shaper, the models. */
-    void cheminBande (int c, int n, const Cibles& cibles) noexcept;
-    void limiterEtPreformerDeux (float* const (&s)[2], int n, const Cibles& cibles, ModeleEnCours& m) noexcept;
-    void modelesDeux (float* const (&s)[2], int n, const Cibles& cibles, ModeleEnCours& m) noexcept;
-    void modeleMono (float* s, int n, const Cibles& cibles, ModeleEnCours& m) noexcept;
+    void cheminBande (int c, int n) noexcept;
+    void limiterEtPreformerDeux (float* const (&s)[2], int n, ModeleEnCours& m) noexcept;
+    void modelesDeux (float* const (&s)[2], int n, ModeleEnCours& m) noexcept;
+    void modeleMono (float* s, int n, ModeleEnCours& m) noexcept;
     void cheminEntree (int c, int n) noexcept;
 
     /** Playback of both paths, the monitor mix, wow, output and meters. */
     void lectureEtSortie (float* const* canaux, int c, int n, const Cibles& cibles,
                           float* tassementParEchantillon) noexcept;
-    void lisserLecture (const Cibles& cibles) noexcept;
     double retardPleurage (const double (&w)[3]) noexcept; ///< the tape ring's read delay, samples
     void sortieBande (Lecture& l, int j, const double (&w)[3], double G, double (&sortie)[2]) noexcept;
     void melangeDirect (Lecture& l, int j, double G, double (&directs)[2]) noexcept;

@@ -125,8 +125,7 @@ void Magnetophone::preparer (double frequenceDemandee, int tailleBlocDemandee, i
     }
 
     const double F = facteurSurech;
-    coef20ms = 1.0 - std::exp (-1.0 / (0.02 * fs));
-    coef20msSurech = 1.0 - std::exp (-1.0 / (F * 0.02 * fs));
+    commandes.preparer (fs, facteurSurech);
     pasFondu = 1.0 / (0.03 * fs);
     coefAttaque = 1.0 - std::exp (-1.0 / (0.001 * fs));
     coefRetour = 1.0 - std::exp (-1.0 / (0.04 * fs));
@@ -158,53 +157,54 @@ void Magnetophone::preparer (double frequenceDemandee, int tailleBlocDemandee, i
 
 void Magnetophone::Canal::reinitialiser() noexcept
 {
+    pourChaqueSectionLecture ([] (auto& section) { section.reinitialiser(); }, *this);
     for (int i = 0; i < 3; ++i)
     {
         plateauGrave[i].reinitialiser();
         emphase[i].reinitialiser();
-        plateauGraveInverse[i].reinitialiser();
-        desemphase[i].reinitialiser();
-        for (int k = 0; k < 6; ++k)
-        {
-            chaineRepro[i][k].reinitialiser();
-            chaineSync[i][k].reinitialiser();
-            chaineReproClaire[i][k].reinitialiser();
-            chaineSyncClaire[i][k].reinitialiser();
-        }
-        bosse[i].reinitialiser();
-        filtreSouffle[i].reinitialiser();
         rose[i] = 0.0;
     }
     bandeAigus.reinitialiser();
     enveloppe1 = enveloppe2 = 0.0;
     hysteresis.reinitialiser();
     graveBande = 0.0;
-    passeHaut8Sortie.reinitialiser();
-    passeHaut8Clair.reinitialiser();
-    passeBas12Clair.reinitialiser();
-    passeBas12Sortie.reinitialiser();
-    aigusFormule.reinitialiser();
-    polarisation.reinitialiser();
-    polarisationClaire.reinitialiser();
-    souffleAigus.reinitialiser();
     std::fill (anneauSurechBande.begin(), anneauSurechBande.end(), 0.0f);
+}
+
+void Magnetophone::Canal::reinitialiserEntree() noexcept
+{
+    graveEntree = 0.0;
+    passeHaut8Entree.reinitialiser();
+    std::fill (anneauSurechEntree.begin(), anneauSurechEntree.end(), 0.0f);
+}
+
+void Magnetophone::effacerBande() noexcept
+{
+    for (auto& canal : canaux)
+        canal.reinitialiser();
+    if (surechBande != nullptr)
+        surechBande->reinitialiser();
+    indexSurechBande = 0;
+}
+
+void Magnetophone::effacerEntree() noexcept
+{
+    for (auto& canal : canaux)
+        canal.reinitialiserEntree();
+    if (surechEntree != nullptr)
+        surechEntree->reinitialiser();
+    indexSurechEntree = 0;
 }
 
 void Magnetophone::reinitialiser() noexcept
 {
+    effacerBande();
+    effacerEntree();
     for (auto& canal : canaux)
-    {
-        canal.reinitialiser();
-        canal.graveEntree = 0.0;
-        canal.passeHaut8Entree.reinitialiser();
-        for (auto* anneau : { &canal.anneauSurechEntree, &canal.anneauSec, &canal.anneauBande, &canal.anneauDirect })
+        for (auto* anneau : { &canal.anneauSec, &canal.anneauBande, &canal.anneauDirect })
             std::fill (anneau->begin(), anneau->end(), 0.0f);
-    }
-    for (auto* s : { surechBande.get(), surechEntree.get() })
-        if (s != nullptr)
-            s->reinitialiser();
 
-    indexSurechBande = indexSurechEntree = indexSec = indexEcriture = 0;
+    indexSec = indexEcriture = 0;
     modulation.reinitialiser();
     creteClaire = creteSortie = creteSeche = 0.0;
     moyenneCarre = carreGauche = carreDroite = 0.0;

@@ -11,17 +11,13 @@
 
 #include <cmath>
 
-/** What one chunk's settings ask for. */
+/** What one chunk's settings ask for beside the smoothed controls' targets: the
+    crossfades' targets and which paths run. */
 struct Magnetophone::Cibles
 {
-    int bande = 1, cal = 1;
     bool contourne = false; // speed Off or Thru: the meters show no tape speed
-    double bandeCible = 0.0, entreeCible = 0.0, thruCible = 0.0, syncCible = 0.0;
-    double gain = 1.0, sortie = 1.0;
+    double bandeCible = 0.0, entreeCible = 0.0, thruCible = 0.0, syncCible = 0.0, souffleCible = 0.0;
     double amplitude = 0.0; // model input of a 0 VU sine at this formula and calibration
-    double echelle = 0.0, compensation = 0.0, seuil = 0.0, k = 0.6, c = 0.9, pair = 0.0;
-    double bosse = 1.0, aigus = 1.0, polarisation = 1.0, souffle = 0.0, souffleCible = 0.0, lien = 1.0;
-    double derive = 0.0, flutter = 0.0; // wow depths, samples
     bool bandeTourne = false, entreeTourne = false;
 };
 
@@ -43,15 +39,6 @@ inline void rapprocher (double& poids, double cible, double pas) noexcept
 inline void lisser (double& x, double cible, double coef) noexcept
 {
     x = x + (cible - x) * coef;
-}
-/** The one-pole of the wow depths, which lands on its target: once closer than a
-    billionth of a sample it takes the target itself, so a wow that stops moving reads the
-    tape exactly as one that never moved, and a wow turned to 0 stops the sines. */
-inline void lisserProfondeur (double& x, double cible, double coef) noexcept
-{
-    lisser (x, cible, coef);
-    if (std::abs (cible - x) < 1e-9)
-        x = cible;
 }
 } // namespace
 
@@ -100,13 +87,9 @@ void Magnetophone::etapesTranche (float* const* entrees, int c, int n, const Reg
     remplirParEchantillon (cibles, n);
     coteEnregistrement (entrees, c, n, cibles.bandeTourne, cibles.entreeTourne);
     if (cibles.bandeTourne)
-        cheminBande (c, n, cibles);
+        cheminBande (c, n);
     else
-    {
-        lisseK = cibles.k;
-        lisseC = cibles.c;
-        lissePair = cibles.pair;
-    }
+        commandes.modeleSurSesCibles();
     if (cibles.entreeTourne)
         cheminEntree (c, n);
     lectureEtSortie (entrees, c, n, cibles, tassement);
@@ -144,49 +127,36 @@ void Magnetophone::ciblesEcoute (const Reglages& r, Cibles& t) noexcept
 
 void Magnetophone::ciblesBande (const Reglages& r, Cibles& t) noexcept
 {
-    t.bande = juce::jlimit (0, 3, (int) r.bande);
-    t.cal = juce::jlimit (0, 3, (int) r.cal);
+    const int bande = juce::jlimit (0, 3, (int) r.bande);
+    const int cal = juce::jlimit (0, 3, (int) r.cal);
     const double b = juce::jlimit (0.0f, 100.0f, r.grain) / 100.0;
-    t.gain = decibelsEnGain (juce::jlimit (-12.0f, 24.0f, r.drive));
-    t.sortie = decibelsEnGain (juce::jlimit (-12.0f, 24.0f, r.output));
+    auto& l = commandes;
+    l.gain.cible = decibelsEnGain (juce::jlimit (-12.0f, 24.0f, r.drive));
+    l.sortie.cible = decibelsEnGain (juce::jlimit (-12.0f, 24.0f, r.output));
 
-    const auto& formule = formulesBande[t.bande];
-    t.amplitude = amplitudeCal (t.bande, t.cal);
-    t.echelle = t.amplitude / creteZeroVu;
-    t.compensation = 1.0 / (gainFormule (t.bande, t.cal, b) * t.echelle);
-    t.seuil = niveauTroisPourcent (t.bande) * formule.facteurSeuilAigus;
-    t.k = formule.k;
-    t.c = 0.95 - 0.23 * b;
-    t.pair = coefficientPair (b);
+    const auto& formule = formulesBande[bande];
+    t.amplitude = amplitudeCal (bande, cal);
+    l.echelle.cible = t.amplitude / creteZeroVu;
+    l.compensation.cible = 1.0 / (gainFormule (bande, cal, b) * l.echelle.cible);
+    l.seuil.cible = niveauTroisPourcent (bande) * formule.facteurSeuilAigus;
+    l.k.cible = formule.k;
+    l.c.cible = 0.95 - 0.23 * b;
+    l.pair.cible = coefficientPair (b);
 
-    t.bosse = decibelsEnGain (formule.bosseDb);
-    t.aigus = decibelsEnGain (formule.aigusDb);
-    t.polarisation = decibelsEnGain (2.0 * b - 1.5);
-    t.souffle = decibelsEnGain (formule.souffleDb - niveauxCal[t.cal]) * niveauZeroVu;
+    l.bosse.cible = decibelsEnGain (formule.bosseDb);
+    l.aigus.cible = decibelsEnGain (formule.aigusDb);
+    l.polarisation.cible = decibelsEnGain (2.0 * b - 1.5);
+    l.souffle.cible = decibelsEnGain (formule.souffleDb - niveauxCal[cal]) * niveauZeroVu;
     t.souffleCible = r.bruit ? 1.0 : 0.0;
-    t.lien = r.lien ? 1.0 : 0.0;
+    l.lien.cible = r.lien ? 1.0 : 0.0;
     const double p = juce::jlimit (0.0f, 100.0f, r.pleurage) / 100.0;
-    t.derive = 6e-4 * frequence * (1.0 + 6.3 * p * p) * p;
-    t.flutter = 1.2e-5 * frequence * (1.0 + 2.5 * p * p) * p;
+    l.derive.cible = 6e-4 * frequence * (1.0 + 6.3 * p * p) * p;
+    l.flutter.cible = 1.2e-5 * frequence * (1.0 + 2.5 * p * p) * p;
 }
 
 void Magnetophone::partirDesCibles (const Cibles& t) noexcept
 {
-    lisseGain = t.gain;
-    lisseSortie = t.sortie;
-    lisseEchelle = t.echelle;
-    lisseCompensation = t.compensation;
-    lisseSeuil = t.seuil;
-    lisseK = t.k;
-    lisseC = t.c;
-    lissePair = t.pair;
-    lisseBosse = t.bosse;
-    lisseAigus = t.aigus;
-    lissePolarisation = t.polarisation;
-    lisseSouffle = t.souffle;
-    lisseLien = t.lien;
-    lisseDerive = t.derive;
-    lisseFlutter = t.flutter;
+    commandes.partir();
     for (int i = 0; i < 3; ++i)
         etatVitesse[i] = i == indexVitesse ? 1.0 : 0.0;
     etatBande = t.bandeCible;
@@ -203,25 +173,9 @@ void Magnetophone::relancerChemins (Cibles& t) noexcept
     t.entreeTourne = etatEntree > 0.0 || t.entreeCible > 0.0;
 
     if (t.bandeTourne && ! bandeActive)
-    {
-        for (auto& canal : canaux)
-            canal.reinitialiser();
-        if (surechBande != nullptr)
-            surechBande->reinitialiser();
-        indexSurechBande = 0;
-    }
+        effacerBande();
     if (t.entreeTourne && ! entreeActive)
-    {
-        for (auto& canal : canaux)
-        {
-            canal.graveEntree = 0.0;
-            canal.passeHaut8Entree.reinitialiser();
-            std::fill (canal.anneauSurechEntree.begin(), canal.anneauSurechEntree.end(), 0.0f);
-        }
-        if (surechEntree != nullptr)
-            surechEntree->reinitialiser();
-        indexSurechEntree = 0;
-    }
+        effacerEntree();
     bandeActive = t.bandeTourne;
     entreeActive = t.entreeTourne;
 }
@@ -230,10 +184,7 @@ void Magnetophone::remplirParEchantillon (const Cibles& t, int n) noexcept
 {
     for (int j = 0; j < n; ++j)
     {
-        lisser (lisseGain, t.gain, coef20ms);
-        lisser (lisseEchelle, t.echelle, coef20ms);
-        lisser (lisseCompensation, t.compensation, coef20ms);
-        lisser (lisseSeuil, t.seuil, coef20ms);
+        commandes.avancerEnregistrement();
 
         double somme = 0.0;
         for (int i = 0; i < 3; ++i)
@@ -247,8 +198,9 @@ void Magnetophone::remplirParEchantillon (const Cibles& t, int n) noexcept
             poidsVitesse[i][(size_t) j] = enFloatBorne (etatVitesse[i]);
         }
         const auto& facteurs = tablesVitesse.facteurSeuilVitesse;
-        seuilAigus[(size_t) j] = enFloatBorne (
-            (facteurs[0] * etatVitesse[0] + facteurs[1] * etatVitesse[1] + facteurs[2] * etatVitesse[2]) * lisseSeuil);
+        seuilAigus[(size_t) j] =
+            enFloatBorne ((facteurs[0] * etatVitesse[0] + facteurs[1] * etatVitesse[1] + facteurs[2] * etatVitesse[2])
+                          * commandes.seuil.valeur);
 
         rapprocher (etatBande, t.bandeCible, pasFondu);
         rapprocher (etatEntree, t.entreeCible, pasFondu);
@@ -263,9 +215,9 @@ void Magnetophone::remplirParEchantillon (const Cibles& t, int n) noexcept
         rapprocher (etatSync, t.syncCible, pasFondu);
         rapprocher (etatSouffle, t.souffleCible, pasFondu);
 
-        gainEntree[(size_t) j] = enFloatBorne (lisseGain);
-        echelleModele[(size_t) j] = enFloatBorne (lisseEchelle);
-        compensation[(size_t) j] = enFloatBorne (lisseCompensation);
+        gainEntree[(size_t) j] = enFloatBorne (commandes.gain.valeur);
+        echelleModele[(size_t) j] = enFloatBorne (commandes.echelle.valeur);
+        compensation[(size_t) j] = enFloatBorne (commandes.compensation.valeur);
         poidsBande[(size_t) j] = enFloatBorne (etatBande);
         poidsEntree[(size_t) j] = enFloatBorne (etatEntree);
         poidsThru[(size_t) j] = enFloatBorne (etatThru);
@@ -318,7 +270,7 @@ void Magnetophone::coteEnregistrement (float* const* entrees, int c, int n, bool
     indexSec = position;
 }
 
-void Magnetophone::cheminBande (int c, int n, const Cibles& t) noexcept
+void Magnetophone::cheminBande (int c, int n) noexcept
 {
     float* voies[2] = { voieTravail (voieBande, 0), voieTravail (voieBande, 1) };
     juce::dsp::AudioBlock<float> base (voies, (size_t) c, (size_t) n);
@@ -328,35 +280,35 @@ void Magnetophone::cheminBande (int c, int n, const Cibles& t) noexcept
 
     // Every channel runs the same smoothing from the same start, so it is computed once
     // per sample; once k, c and w sit on their targets' fixed point it stops altogether.
-    const double coef = coef20msSurech;
-    ModeleEnCours m { lisseK, lisseC, lissePair, false };
-    m.stable = m.k + (t.k - m.k) * coef == m.k && m.c + (t.c - m.c) * coef == m.c
-               && m.pair + (t.pair - m.pair) * coef == m.pair;
+    const double coef = commandes.coefSurech;
+    ModeleEnCours m { commandes.k.valeur, commandes.c.valeur, commandes.pair.valeur, false };
+    m.stable = m.k + (commandes.k.cible - m.k) * coef == m.k && m.c + (commandes.c.cible - m.c) * coef == m.c
+               && m.pair + (commandes.pair.cible - m.pair) * coef == m.pair;
     if (m.stable)
         for (int ch = 0; ch < c; ++ch)
             canaux[ch].hysteresis.regler (m.k, m.c);
 
     if (c == 2)
     {
-        limiterEtPreformerDeux (s, n, t, m);
-        modelesDeux (s, n, t, m);
+        limiterEtPreformerDeux (s, n, m);
+        modelesDeux (s, n, m);
     }
     else
-        modeleMono (s[0], n, t, m);
-    lisseK = m.k;
-    lisseC = m.c;
-    lissePair = m.pair;
+        modeleMono (s[0], n, m);
+    commandes.k.valeur = m.k;
+    commandes.c.valeur = m.c;
+    commandes.pair.valeur = m.pair;
 
     if (surechBande != nullptr)
         surechBande->descendre (base);
 }
 
-void Magnetophone::limiterEtPreformerDeux (float* const (&s)[2], int n, const Cibles& t, ModeleEnCours& m) noexcept
+void Magnetophone::limiterEtPreformerDeux (float* const (&s)[2], int n, ModeleEnCours& m) noexcept
 {
     // The soft limiter and pre-shaper do not depend on the model: both channels go
     // through them first, two lanes at a time, and the models then run on the result.
     const int F = facteurSurech;
-    const double coef = coef20msSurech;
+    const double coef = commandes.coefSurech;
     double* champ0 = champs.data();
     double* champ1 = champ0 + (size_t) (tailleBloc * F);
     Paire lf = Paire::de (canaux[0].graveBande, canaux[1].graveBande);
@@ -369,7 +321,7 @@ void Magnetophone::limiterEtPreformerDeux (float* const (&s)[2], int n, const Ci
         for (int f = 0; f < F; ++f, ++r)
         {
             if (! m.stable)
-                lisser (wr, t.pair, coef);
+                lisser (wr, commandes.pair.cible, coef);
             const Paire x = Paire::de ((double) s[0][r], (double) s[1][r]) * inverseCrete;
             const Paire v = limiteurEtPreformage (x, lf, a, crete, echelle, Paire::les2 (wr));
             champ0[r] = v.gauche();
@@ -381,10 +333,10 @@ void Magnetophone::limiterEtPreformerDeux (float* const (&s)[2], int n, const Ci
     m.pair = wr;
 }
 
-void Magnetophone::modelesDeux (float* const (&s)[2], int n, const Cibles& t, ModeleEnCours& m) noexcept
+void Magnetophone::modelesDeux (float* const (&s)[2], int n, ModeleEnCours& m) noexcept
 {
     const int F = facteurSurech;
-    const double coef = coef20msSurech;
+    const double coef = commandes.coefSurech;
     double* champ0 = champs.data();
     double* champ1 = champ0 + (size_t) (tailleBloc * F);
     float* anneau[2] = { canaux[0].anneauSurechBande.data(), canaux[1].anneauSurechBande.data() };
@@ -403,8 +355,8 @@ void Magnetophone::modelesDeux (float* const (&s)[2], int n, const Cibles& t, Mo
             double m0 = champ0[r], m1 = champ1[r];
             if (! m.stable)
             {
-                lisser (m.k, t.k, coef);
-                lisser (m.c, t.c, coef);
+                lisser (m.k, commandes.k.cible, coef);
+                lisser (m.c, commandes.c.cible, coef);
                 canaux[0].hysteresis.regler (m.k, m.c);
                 canaux[1].hysteresis.regler (m.k, m.c);
                 Hysteresis::traiterDeux (canaux[0].hysteresis, m0, m0, canaux[1].hysteresis, m1, m1);
@@ -430,12 +382,12 @@ void Magnetophone::modelesDeux (float* const (&s)[2], int n, const Cibles& t, Mo
     indexSurechBande = position;
 }
 
-void Magnetophone::modeleMono (float* s, int n, const Cibles& t, ModeleEnCours& m) noexcept
+void Magnetophone::modeleMono (float* s, int n, ModeleEnCours& m) noexcept
 {
     // Mono keeps its own loop: the stereo code with a silent second lane gives the
     // same bits but costs about 12 % more, as the second model still takes its steps.
     const int F = facteurSurech;
-    const double coef = coef20msSurech;
+    const double coef = commandes.coefSurech;
     auto& canal = canaux[0];
     float* anneau = canal.anneauSurechBande.data();
     int position = indexSurechBande;
@@ -446,9 +398,9 @@ void Magnetophone::modeleMono (float* s, int n, const Cibles& t, ModeleEnCours& 
         {
             if (! m.stable)
             {
-                lisser (m.k, t.k, coef);
-                lisser (m.c, t.c, coef);
-                lisser (m.pair, t.pair, coef);
+                lisser (m.k, commandes.k.cible, coef);
+                lisser (m.c, commandes.c.cible, coef);
+                lisser (m.pair, commandes.pair.cible, coef);
                 canal.hysteresis.regler (m.k, m.c);
             }
             const double lim = limiteurDoux ((double) s[r] * (1.0 / creteZeroVu), canal.graveBande, coefGrave);
@@ -501,11 +453,12 @@ void Magnetophone::cheminEntree (int c, int n) noexcept
 
 namespace
 {
-/** The playback sections of both channels, loaded for one chunk and stepped together. */
+/** The playback sections of both channels, loaded for one chunk and stepped together;
+    named as in the channel's record, so one walk covers both. */
 struct LecturePaire
 {
     PremierOrdrePaire desemphase[3], plateauGraveInverse[3];
-    BiquadPaire repro[3][6], synchro[3][6], reproClaire[3][6], synchroClaire[3][6], bosse[3];
+    BiquadPaire chaineRepro[3][6], chaineSync[3][6], chaineReproClaire[3][6], chaineSyncClaire[3][6], bosse[3];
     PremierOrdrePaire aigusFormule, polarisation, polarisationClaire, souffleAigus;
     BiquadPaire passeHaut8Sortie, passeHaut8Entree, passeHaut8Clair, passeBas12Clair, passeBas12Sortie,
         filtreSouffle[3];
@@ -513,29 +466,8 @@ struct LecturePaire
     template <typename Action>
     static void pourChaque (LecturePaire& p, Magnetophone::Canal& g, Magnetophone::Canal& d, Action&& a)
     {
-        for (int i = 0; i < 3; ++i)
-        {
-            a (p.desemphase[i], g.desemphase[i], d.desemphase[i]);
-            a (p.plateauGraveInverse[i], g.plateauGraveInverse[i], d.plateauGraveInverse[i]);
-            for (int k = 0; k < 6; ++k)
-            {
-                a (p.repro[i][k], g.chaineRepro[i][k], d.chaineRepro[i][k]);
-                a (p.synchro[i][k], g.chaineSync[i][k], d.chaineSync[i][k]);
-                a (p.reproClaire[i][k], g.chaineReproClaire[i][k], d.chaineReproClaire[i][k]);
-                a (p.synchroClaire[i][k], g.chaineSyncClaire[i][k], d.chaineSyncClaire[i][k]);
-            }
-            a (p.bosse[i], g.bosse[i], d.bosse[i]);
-            a (p.filtreSouffle[i], g.filtreSouffle[i], d.filtreSouffle[i]);
-        }
-        a (p.aigusFormule, g.aigusFormule, d.aigusFormule);
-        a (p.polarisation, g.polarisation, d.polarisation);
-        a (p.polarisationClaire, g.polarisationClaire, d.polarisationClaire);
-        a (p.souffleAigus, g.souffleAigus, d.souffleAigus);
-        a (p.passeHaut8Sortie, g.passeHaut8Sortie, d.passeHaut8Sortie);
+        Magnetophone::Canal::pourChaqueSectionLecture (a, p, g, d);
         a (p.passeHaut8Entree, g.passeHaut8Entree, d.passeHaut8Entree);
-        a (p.passeHaut8Clair, g.passeHaut8Clair, d.passeHaut8Clair);
-        a (p.passeBas12Clair, g.passeBas12Clair, d.passeBas12Clair);
-        a (p.passeBas12Sortie, g.passeBas12Sortie, d.passeBas12Sortie);
     }
 
     void charger (Magnetophone::Canal& g, Magnetophone::Canal& d)
@@ -576,7 +508,7 @@ inline Paire egalisationLecture (LecturePaire& f, Paire x, const double (&w)[3],
     for (int i = 0; i < 3; ++i)
     {
         const Paire z = f.plateauGraveInverse[i].traiter (f.desemphase[i].traiter (x));
-        T += Paire::les2 (w[i]) * tetes (f.repro[i], f.synchro[i], z, S);
+        T += Paire::les2 (w[i]) * tetes (f.chaineRepro[i], f.chaineSync[i], z, S);
     }
     Paire B = Paire::les2 (0.0);
     for (int i = 0; i < 3; ++i)
@@ -600,7 +532,7 @@ struct MesureTassement
     {
         Paire C = Paire::les2 (0.0);
         for (int i = 0; i < 3; ++i)
-            C += Paire::les2 (w[i]) * tetes (f.reproClaire[i], f.synchroClaire[i], b, S);
+            C += Paire::les2 (w[i]) * tetes (f.chaineReproClaire[i], f.chaineSyncClaire[i], b, S);
         C = C + (C - f.polarisationClaire.traiter (C)) * Paire::les2 (polarisation - 1.0);
         C = f.passeHaut8Clair.traiter (C);
         const double crSec = plusGrand (sec, c);
@@ -726,12 +658,13 @@ void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const C
 
     for (int j = 0; j < n; ++j)
     {
-        lisserLecture (t);
+        commandes.avancerLecture();
         const double w[3] { (double) poidsVitesse[0][(size_t) j], (double) poidsVitesse[1][(size_t) j],
                             (double) poidsVitesse[2][(size_t) j] };
         const double retard = l.bande ? retardPleurage (w) : retardBase;
         // The output gain: the output level, and with the link the drive undone.
-        const double G = ((1.0 / (double) gainEntree[(size_t) j] - 1.0) * lisseLien + 1.0) * lisseSortie;
+        const double G =
+            ((1.0 / (double) gainEntree[(size_t) j] - 1.0) * commandes.lien.valeur + 1.0) * commandes.sortie.valeur;
 
         double bande[2] = { 0.0, 0.0 }, directs[2];
         if (l.bande)
@@ -760,27 +693,16 @@ void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const C
     publierMesures (t, tassementMax);
 }
 
-void Magnetophone::lisserLecture (const Cibles& t) noexcept
-{
-    lisser (lisseBosse, t.bosse, coef20ms);
-    lisser (lisseAigus, t.aigus, coef20ms);
-    lisser (lissePolarisation, t.polarisation, coef20ms);
-    lisser (lisseSouffle, t.souffle, coef20ms);
-    lisser (lisseSortie, t.sortie, coef20ms);
-    lisser (lisseLien, t.lien, coef20ms);
-    lisserProfondeur (lisseDerive, t.derive, coef20ms);
-    lisserProfondeur (lisseFlutter, t.flutter, coef20ms);
-}
-
 double Magnetophone::retardPleurage (const double (&w)[3]) noexcept
 {
     // Wow and flutter, scaled by speed.
     const auto& facteurs = tablesVitesse.facteurPleurageVitesse;
     modulation.avancer();
     // Without wow both depths are 0 and the sines cannot change the delay.
-    const double oscillation = lisseFlutter > 0.0 ? modulation.oscillation() : 0.0;
+    const double flutter = commandes.flutter.valeur;
+    const double oscillation = flutter > 0.0 ? modulation.oscillation() : 0.0;
     const double r = retardBase
-                     + (oscillation * lisseFlutter + lisseDerive * modulation.derive2)
+                     + (oscillation * flutter + commandes.derive.valeur * modulation.derive2)
                            * (facteurs[0] * w[0] + facteurs[1] * w[1] + facteurs[2] * w[2]);
     // Reading outside the ring's written span would mix in stale samples.
     return juce::jlimit (8.0, (double) longueurAnneau - 9.0, r);
@@ -791,15 +713,15 @@ void Magnetophone::sortieBande (Lecture& l, int j, const double (&w)[3], double 
     const Paire sec = Paire::de ((double) l.lusSec[0][j], (double) l.lusSec[1][j]) * l.masque;
     const Paire S = Paire::les2 ((double) poidsSync[(size_t) j]);
     const Paire L0 = Paire::de ((double) l.lusBande[0][j], (double) l.lusBande[1][j]) * l.masque;
-    Paire T = egalisationLecture (l.f, L0, w, S, lisseBosse, lisseAigus, lissePolarisation);
+    const double polarisation = commandes.polarisation.valeur;
+    Paire T = egalisationLecture (l.f, L0, w, S, commandes.bosse.valeur, commandes.aigus.valeur, polarisation);
     if (l.mesure)
-        l.cretes.mesurer (l.f, sec, sec * Paire::les2 ((double) gainEntree[(size_t) j]), T, w, S, lissePolarisation,
-                          l.c);
+        l.cretes.mesurer (l.f, sec, sec * Paire::les2 ((double) gainEntree[(size_t) j]), T, w, S, polarisation, l.c);
 
     const double poidsSouffleJ = (double) poidsSouffle[(size_t) j];
     if (poidsSouffleJ > 0.0)
         T = T
-            + Paire::les2 (poidsSouffleJ) * Paire::les2 (lisseSouffle)
+            + Paire::les2 (poidsSouffleJ) * Paire::les2 (commandes.souffle.valeur)
                   * souffle (l.f, etatAleaSouffle, canaux[0], canaux[1], l.c, w, l.gainsSouffle, calibrationSouffle);
     const Paire contribution = Paire::les2 ((double) poidsBande[(size_t) j]) * (T * Paire::les2 (G));
     sortie[0] = contribution.gauche();

@@ -1,4 +1,5 @@
 #include "ProcesseurEssai.h"
+#include "support/AccesEssaisMagnetophone.h"
 
 #include <gtest/gtest.h>
 
@@ -167,10 +168,10 @@ TEST (EtatSauvegarde, RestaurerUneAutreVersionUneFoisPrepareRedemarreLesMoteurs)
     buffer.clear();
     juce::MidiBuffer midi;
     p.processBlock (buffer, midi);
-    ASSERT_FALSE (p.magnetophone.premierBloc);
+    ASSERT_FALSE (AccesEssaisMagnetophone::etat (p.magnetophone).premierBloc);
 
     charger (p, morceau ("<SORVETTA moteur=\"1\"><PARAM id=\"drive\" value=\"0\"/></SORVETTA>"));
     EXPECT_EQ (p.moteur.load(), 1);
-    EXPECT_TRUE (p.magnetophone.premierBloc);
+    EXPECT_TRUE (AccesEssaisMagnetophone::etat (p.magnetophone).premierBloc);
     EXPECT_EQ (p.getLatencySamples(), p.magnetophone.latence);
 }

@@ -1,4 +1,5 @@
 #include "ProcesseurEssai.h"
+#include "support/AccesEssaisMagnetophone.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ TEST (TraitementAudio, LesPetitsBlocsDeLHoteSontPreparesA32)
     SorvettaProcessor p;
     preparer (p, 48000, 16);
     EXPECT_EQ (p.tailleBloc, 32);
-    EXPECT_EQ (p.magnetophone.tailleBloc, 32);
+    EXPECT_EQ (AccesEssaisMagnetophone::preparation (p.magnetophone).tailleBloc, 32);
     EXPECT_EQ (p.frequence, 48000.0);
     EXPECT_EQ (p.gainSortie, -1.0f);
 }
@@ -85,7 +86,7 @@ TEST (TraitementAudio, LaDispositionMonoTraiteUnCanal)
     SorvettaProcessor p;
     ASSERT_TRUE (p.setBusesLayout ({ { juce::AudioChannelSet::mono() }, { juce::AudioChannelSet::mono() } }));
     preparer (p, 48000, 256);
-    EXPECT_EQ (p.magnetophone.nombreCanaux, 1);
+    EXPECT_EQ (AccesEssaisMagnetophone::preparation (p.magnetophone).nombreCanaux, 1);
     juce::AudioBuffer<float> buffer (1, 256);
     for (int i = 0; i < 256; ++i)
         buffer.setSample (0, i, 0.1f * std::sin (0.05f * i));
@@ -110,23 +111,23 @@ TEST (TraitementAudio, ChangementDeVersionDuSon)
         EXPECT_EQ (p.moteur.load(), c.version);
         EXPECT_EQ ((int) p.parametres.state.getProperty ("moteur"), c.version);
     }
-    EXPECT_TRUE (p.magnetophone.gainEntree.empty());
+    EXPECT_EQ (AccesEssaisMagnetophone::preparation (p.magnetophone).tailleBloc, 0);
 
     preparer (p, 48000, 256);
     juce::AudioBuffer<float> buffer (2, 256);
     buffer.clear();
     juce::MidiBuffer midi;
     p.processBlock (buffer, midi);
-    EXPECT_FALSE (p.magnetophone.premierBloc);
+    EXPECT_FALSE (AccesEssaisMagnetophone::etat (p.magnetophone).premierBloc);
 
     // The same version again writes the property and re-prepares nothing.
     p.parametres.state.setProperty ("moteur", 9, nullptr);
     p.reglerMoteur (2);
     EXPECT_EQ ((int) p.parametres.state.getProperty ("moteur"), 2);
-    EXPECT_FALSE (p.magnetophone.premierBloc);
+    EXPECT_FALSE (AccesEssaisMagnetophone::etat (p.magnetophone).premierBloc);
 
     p.reglerMoteur (1);
-    EXPECT_TRUE (p.magnetophone.premierBloc);
+    EXPECT_TRUE (AccesEssaisMagnetophone::etat (p.magnetophone).premierBloc);
     EXPECT_EQ (p.gainSortie, -1.0f);
     EXPECT_FALSE (p.isSuspended());
 }

@@ -1,4 +1,5 @@
 #include "MagnetophoneEssai.h"
+#include "support/AccesEssaisMagnetophone.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,8 @@ using namespace essaiMagnetophone;
 namespace
 {
 constexpr int thru = 0, entree = 1, synchro = 2, repro = 3;
-}
+using Acces = AccesEssaisMagnetophone;
+} // namespace
 
 TEST (MagnetophoneTraitement, ThruSansSurechantillonnageEstLEntreeRetardeeDe241EchantillonsAuBitPres)
 {
@@ -38,28 +40,42 @@ TEST (MagnetophoneTraitement, VitesseArretCommeThruEtIndiceDeVitesseGarde)
     traiter (*m, s, mode (repro, 3), 512, 0, 512);
     EXPECT_EQ (m->mesures.vitesse.load(), 30.0f);
 
+    // 30 ips chosen while bypassed, then Off: Off sounds as Thru, and the tape comes back
+    // at 30 ips without a crossfade from another speed.
     auto off = prepare (48000, 512, 2, 1), reference = prepare (48000, 512, 2, 1);
-    auto a = bruitBlanc (2000, 0.5f), b = a;
-    off->indexVitesse = 2;
-    traiter (*off, a, mode (repro, 0));
-    traiter (*reference, b, mode (thru, 2));
-    EXPECT_EQ (a.g, b.g);
+    auto a = bruitBlanc (6000, 0.5f), b = a;
+    traiter (*off, a, mode (thru, 3), 512, 0, 1024);
+    traiter (*off, a, mode (repro, 0), 512, 1024, 3072);
     EXPECT_EQ (off->mesures.vitesse.load(), 0.0f);
-    EXPECT_EQ (off->indexVitesse, 2);
+    traiter (*off, a, mode (repro, 3), 512, 3072, 6000);
+    traiter (*reference, b, mode (thru, 3), 512, 0, 3072);
+    traiter (*reference, b, mode (repro, 3), 512, 3072, 6000);
+    EXPECT_EQ (a.g, b.g);
+    EXPECT_EQ (a.d, b.d);
 }
 
 TEST (MagnetophoneTraitement, LePremierTronconApresPreparationPartDesCibles)
 {
-    auto m = prepare (48000);
-    auto r = mode (entree);
-    r.drive = 6.0f;
-    r.output = 3.0f;
-    auto s = sinus (64, 1000, 0.1, 48000);
-    traiter (*m, s, r);
-    EXPECT_EQ (m->gainEntree[0], (float) std::pow (10.0, 6.0 / 20.0));
-    EXPECT_EQ (m->poidsEntree[0], 1.0f);
-    EXPECT_EQ (m->poidsBande[0], 0.0f);
-    EXPECT_EQ (m->lisseSortie, std::pow (10.0, 3.0 / 20.0));
+    // Nothing ramps in from the initial values: the first chunk sounds exactly as an engine
+    // that has long been at those settings (on silence, which leaves no state behind).
+    for (int ecoute : { entree, synchro, repro })
+    {
+        SCOPED_TRACE (ecoute);
+        auto r = mode (ecoute, 1);
+        r.drive = 6.0f;
+        r.output = 3.0f;
+        r.lien = false;
+        r.grain = 70.0f;
+        r.bande = 3;
+        auto neuf = prepare (48000), rode = prepare (48000);
+        Stereo silence (48000);
+        traiter (*rode, silence, r);
+        auto a = sinus (4800, 1000, 0.1, 48000), b = a;
+        traiter (*neuf, a, r);
+        traiter (*rode, b, r);
+        EXPECT_EQ (a.g, b.g);
+        EXPECT_EQ (a.d, b.d);
+    }
 }
 
 TEST (MagnetophoneTraitement, DeReproASyncUnFonduLineaireDe30ms)
@@ -72,11 +88,11 @@ TEST (MagnetophoneTraitement, DeReproASyncUnFonduLineaireDe30ms)
     {
         traiter (*m, s, mode (synchro), 480, 4800 + 480 * bloc, 4800 + 480 * (bloc + 1));
         for (int j : { 0, 239, 479 })
-            EXPECT_NEAR (m->poidsSync[(size_t) j], (480 * bloc + j + 1) / 1440.0, 1e-6);
-        EXPECT_EQ (m->poidsBande[479], 1.0f);
+            EXPECT_NEAR (Acces::tranche (*m).poidsSync[(size_t) j], (480 * bloc + j + 1) / 1440.0, 1e-6);
+        EXPECT_EQ (Acces::tranche (*m).poidsBande[479], 1.0f);
     }
     traiter (*m, s, mode (synchro), 480, 6240, 6720);
-    EXPECT_EQ (m->poidsSync[0], 1.0f);
+    EXPECT_EQ (Acces::tranche (*m).poidsSync[0], 1.0f);
 }
 
 TEST (MagnetophoneTraitement, DeReproAThruLaBandeSEteintPuisRepartDEtatsEffaces)
@@ -86,23 +102,61 @@ TEST (MagnetophoneTraitement, DeReproAThruLaBandeSEteintPuisRepartDEtatsEffaces)
     traiter (*m, s, mode (repro), 480, 0, 9600);
 
     traiter (*m, s, mode (thru), 480, 9600, 10080);
-    EXPECT_NEAR (m->poidsBande[479], 1.0 - 480.0 / 1440.0, 1e-6);
-    EXPECT_NEAR (m->poidsThru[479], 480.0 / 1440.0, 1e-6);
+    EXPECT_NEAR (Acces::tranche (*m).poidsBande[479], 1.0 - 480.0 / 1440.0, 1e-6);
+    EXPECT_NEAR (Acces::tranche (*m).poidsThru[479], 480.0 / 1440.0, 1e-6);
     traiter (*m, s, mode (thru), 480, 10080, 11040);
-    EXPECT_NEAR (m->poidsBande[479], 0.0f, 1e-9);
-    EXPECT_TRUE (m->bandeActive);
+    EXPECT_NEAR (Acces::tranche (*m).poidsBande[479], 0.0f, 1e-9);
+    EXPECT_TRUE (Acces::etat (*m).bandeActive);
     traiter (*m, s, mode (thru), 480, 11040, 12000);
-    EXPECT_FALSE (m->bandeActive); // stopped once faded out
-    EXPECT_NE (m->canaux[0].passeHaut8Sortie.z1, 0.0);
+    EXPECT_FALSE (Acces::etat (*m).bandeActive); // stopped once faded out
+    EXPECT_NE (Acces::canal (*m, 0).passeHaut8Sortie.z1, 0.0);
 
     // Back to Repro on silence: a cleared tape path writes nothing but zeros.
     Stereo silence (960);
     traiter (*m, silence, mode (repro), 480);
-    EXPECT_TRUE (m->bandeActive);
-    for (const auto& canal : m->canaux)
-        for (float v : canal.anneauBande)
+    EXPECT_TRUE (Acces::etat (*m).bandeActive);
+    for (int ch : { 0, 1 })
+        for (float v : Acces::canal (*m, ch).anneauBande)
             ASSERT_EQ (v, 0.0f);
-    EXPECT_EQ (m->canaux[0].hysteresis.M, 0.0);
+    EXPECT_EQ (Acces::canal (*m, 0).hysteresis.M, 0.0);
+}
+
+TEST (MagnetophoneTraitement, UneBandeQuiRepartSonneCommeUneBandeNeuve)
+{
+    // Driven hard on tape, then in Thru long enough for the tape path to stop: when the
+    // tape comes back, every section, model and ring of it (the clean measuring twins
+    // included) starts from silence, so it sounds and measures as a tape that never ran.
+    // The witness took the same settings with the speed Off, so that the smoothed controls
+    // and the head weighting followed the same course; the 5 s let the squash's peak
+    // followers fall below anything a signal brings.
+    for (int ecoute : { synchro, repro })
+    {
+        SCOPED_TRACE (ecoute);
+        auto r = mode (ecoute);
+        r.drive = 18.0f;
+        r.grain = 80.0f;
+        auto arrete = r;
+        arrete.ips = 0;
+        auto a = prepare (48000, 480), b = prepare (48000, 480);
+        std::vector<float> tassement (240000);
+        auto fortA = bruitBlanc (9600, 0.8f), fortB = fortA;
+        a->traiter (fortA.p(), 2, 9600, r, tassement.data());
+        b->traiter (fortB.p(), 2, 9600, arrete, tassement.data());
+        for (auto* m : { a.get(), b.get() })
+        {
+            Stereo silence (240000);
+            m->traiter (silence.p(), 2, 240000, mode (thru), tassement.data());
+        }
+
+        auto x = sinus (9600, 220, 0.7, 48000), y = x;
+        std::vector<float> tassementA (9600), tassementB (9600);
+        a->traiter (x.p(), 2, 9600, r, tassementA.data());
+        b->traiter (y.p(), 2, 9600, r, tassementB.data());
+        EXPECT_EQ (x.g, y.g);
+        EXPECT_EQ (x.d, y.d);
+        EXPECT_EQ (tassementA, tassementB);
+        EXPECT_GT (*std::max_element (tassementA.begin(), tassementA.end()), 1.0f);
+    }
 }
 
 TEST (MagnetophoneTraitement, LesLongsAppelsSontCoupesEnTronconsPrepares)
@@ -169,12 +223,22 @@ TEST (MagnetophoneTraitement, SouffleDeLa456APlus6dBEt15ipsA81dBSousLaPleineEche
 
 TEST (MagnetophoneTraitement, LeSouffleNAvancePasQuandIlEstCoupe)
 {
-    auto m = prepare (48000);
-    Stereo s (2048);
-    auto r = mode (repro);
-    traiter (*m, s, r);
-    EXPECT_EQ (m->etatAleaSouffle[0], 0x9e3779b9u);
-    EXPECT_EQ (m->canaux[0].rose[0], 0.0);
+    // Hiss switched on after 2048 or after 4096 samples without it: the same hiss, sample
+    // for sample, as its generator and filters stand still while it is off.
+    std::vector<float> souffles[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        auto m = prepare (48000);
+        auto r = mode (repro);
+        Stereo avant (2048 * (k + 1));
+        traiter (*m, avant, r);
+        r.bruit = true;
+        Stereo s (9600);
+        traiter (*m, s, r);
+        souffles[k] = s.g;
+    }
+    EXPECT_EQ (souffles[0], souffles[1]);
+    EXPECT_GT (rmsDb (souffles[0], 4800, 9600), -100.0);
 }
 
 TEST (MagnetophoneTraitement, LinkGardeLeNiveauQuandLeDriveMonte)
@@ -232,7 +296,7 @@ TEST (MagnetophoneTraitement, MemePleurageDepuisLaMemeRemiseAZero)
     auto x = sinus (30000, 1000, 0.1, 48000);
     auto x0 = x;
     traiter (*a, x, r);
-    EXPECT_NE (a->modulation.cibleDerive, 0.0); // a drift target was drawn after 0.25 s
+    EXPECT_NE (Acces::modulation (*a).cibleDerive, 0.0); // a drift target was drawn after 0.25 s
 
     a->reinitialiser();
     auto y = x0;
@@ -264,8 +328,9 @@ TEST (MagnetophoneTraitement, UnPleurageExtremeResteDansLAnneau)
         auto a = sinus (6000, 300, 0.2, 48000), b = a;
         traiter (*sansPleurage, a, r);
 
-        extreme->modulation.cibleDerive = extreme->modulation.derive1 = extreme->modulation.derive2 = cas.derive;
-        extreme->modulation.compteurDerive = -1000000; // no new target during the test
+        auto& modulation = Acces::modulation (*extreme);
+        modulation.cibleDerive = modulation.derive1 = modulation.derive2 = cas.derive;
+        modulation.compteurDerive = -1000000; // no new target during the test
         r.pleurage = 100.0f;
         traiter (*extreme, b, r);
 
@@ -280,15 +345,17 @@ TEST (MagnetophoneTraitement, LaPolarisationGlisseEtLeModeleSuitALaFrequenceSure
     auto s = sinus (9600, 500, 0.2, 48000);
     auto r = mode (repro);
     traiter (*m, s, r, 480, 0, 4800);
-    const double c0 = m->lisseC, cible = 0.95 - 0.23 * 0.8;
+    const auto& commandes = Acces::commandes (*m);
+    const double c0 = commandes.c.valeur, cible = 0.95 - 0.23 * 0.8;
     r.grain = 80.0f;
     traiter (*m, s, r, 480, 4800, 5280);
     // 480 samples at 48 kHz with a 20 ms time constant: 1 − e^−0.5 of the way.
-    EXPECT_NEAR ((m->lisseC - cible) / (c0 - cible), std::exp (-0.5), 1e-3);
-    EXPECT_EQ (m->canaux[0].hysteresis.c, m->lisseC);
-    EXPECT_EQ (m->canaux[1].hysteresis.c, m->lisseC);
-    EXPECT_EQ (m->canaux[0].hysteresis.kc, 0.005 / ((1.0 - m->lisseC) * m->lisseK));
-    EXPECT_NEAR ((m->lissePair - (0.004 + 0.014 * 0.8)) / (0.004 + 0.014 * 0.3 - (0.004 + 0.014 * 0.8)),
+    const double c = commandes.c.valeur;
+    EXPECT_NEAR ((c - cible) / (c0 - cible), std::exp (-0.5), 1e-3);
+    EXPECT_EQ (Acces::canal (*m, 0).hysteresis.c, c);
+    EXPECT_EQ (Acces::canal (*m, 1).hysteresis.c, c);
+    EXPECT_EQ (Acces::canal (*m, 0).hysteresis.kc, 0.005 / ((1.0 - c) * commandes.k.valeur));
+    EXPECT_NEAR ((commandes.pair.valeur - (0.004 + 0.014 * 0.8)) / (0.004 + 0.014 * 0.3 - (0.004 + 0.014 * 0.8)),
                  std::exp (-0.5), 1e-3);
 }
 
@@ -317,8 +384,8 @@ TEST (MagnetophoneTraitement, LaPorteDuTassementIgnoreLesSignauxFaiblesEtLeProce
     m->traiter (fort.p(), 2, 9600, r, tassement.data());
     EXPECT_GT (m->mesures.tassement.load(), 1.0f);
 
-    const double etat = m->canaux[0].passeBas12Clair.z1;
+    const double etat = Acces::canal (*m, 0).passeBas12Clair.z1;
     m->traiter (fort.p(), 2, 512, r, nullptr);
     EXPECT_EQ (m->mesures.tassement.load(), 0.0f);
-    EXPECT_EQ (m->canaux[0].passeBas12Clair.z1, etat);
+    EXPECT_EQ (Acces::canal (*m, 0).passeBas12Clair.z1, etat);
 }

@@ -2,6 +2,7 @@
 // tape's read head along a 20 ms one-pole, never in one step, and once the knob stops the
 // head reads exactly where an engine that always had that wow reads.
 #include "MagnetophoneEssai.h"
+#include "support/AccesEssaisMagnetophone.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,13 @@ namespace
     ring silence), so what the interpolated read returns is the read delay itself. */
 double retardLu (Magnetophone& m, const Magnetophone::Reglages& r)
 {
-    const int L = m.longueurAnneau;
-    for (auto& canal : m.canaux)
+    const int L = AccesEssaisMagnetophone::preparation (m).longueurAnneau;
+    const int ecriture = AccesEssaisMagnetophone::etat (m).indexEcriture;
+    for (int ch : { 0, 1 })
     {
+        auto& canal = AccesEssaisMagnetophone::canal (m, ch);
         for (int d = 0; d < L; ++d)
-            canal.anneauBande[(size_t) ((m.indexEcriture - d + L) % L)] = (float) d;
+            canal.anneauBande[(size_t) ((ecriture - d + L) % L)] = (float) d;
         std::fill (canal.anneauDirect.begin(), canal.anneauDirect.end(), 0.0f);
     }
     float g = 0.0f, d = 0.0f;
