@@ -8,7 +8,7 @@
 // calibration). Both the estimate and the hiss the engine plays are fixed sequences: the
 // generator is replayed here from its description (seeds, pinking filter, treble lift,
 // the speed's low-pass) to know that difference, so each level is checked to 0.1 dB.
-#include "FiltresOracle.h"
+#include "BandeOracle.h"
 #include "MagnetophoneEssai.h"
 
 #include <gtest/gtest.h>
@@ -22,18 +22,7 @@ namespace
 {
 using namespace essaiMagnetophone;
 
-const char* const nomsFormules[4] = { "250", "456", "900", "GP9" };
 const char* const nomsCal[4] = { "3", "6", "7_5", "9" };
-const char* const nomsVitesses[3] = { "7_5ips", "15ips", "30ips" };
-
-/** The tape's hiss against its calibration level, dB, per formula. */
-constexpr double souffleFormuleDb[4] = { -55.0, -57.0, -59.0, -60.0 };
-/** Calibration levels, dB. */
-constexpr double calibrationDb[4] = { 3.0, 6.0, 7.5, 9.0 };
-/** Slower tape hisses louder: offset per speed, dB. */
-constexpr double decalageVitesseDb[3] = { 3.0, 0.0, -2.0 };
-/** The low-pass of the hiss per speed, Hz. */
-constexpr double passeBasSouffleHz[3] = { 11000.0, 15000.0, 19000.0 };
 constexpr double zeroVuDbfs = -18.0;
 
 constexpr double fs = 48000.0;
@@ -49,7 +38,7 @@ struct SourceSouffle
     SourceSouffle (uint32_t graine, int vitesse)
         : etat (graine),
           aigus (oracle::passeHaut1 (3000.0, fs)),
-          passeBas (oracle::passeBas2 (passeBasSouffleHz[vitesse], 0.7071, fs))
+          passeBas (oracle::passeBas2 (oracle::vitesses[vitesse].passeBasSouffleHz, 0.7071, fs))
     {
     }
 
@@ -120,7 +109,8 @@ TEST_P (Son20Souffle, NiveauAuDixiemeDeDecibel)
                           * std::log10 ((std::pow (10.0, rmsDb (s.g, debut, duree) / 10.0)
                                          + std::pow (10.0, rmsDb (s.d, debut, duree) / 10.0))
                                         / 2.0);
-    const double nominal = souffleFormuleDb[formule] - calibrationDb[cal] + decalageVitesseDb[vitesse] + zeroVuDbfs;
+    const double nominal = oracle::formules[formule].souffleDb - oracle::calibrationsDb[cal]
+                           + oracle::vitesses[vitesse].souffleDb + zeroVuDbfs;
     static const double ecarts[3] = { ecartFenetreDb (0), ecartFenetreDb (1), ecartFenetreDb (2) };
     EXPECT_NEAR (mesure, nominal + ecarts[vitesse], 0.1)
         << "nominal " << nominal << " dBFS, " << ecarts[vitesse] << " dB more over the measured window";
@@ -135,13 +125,14 @@ TEST (Son20Souffle, LEstimationDUneSecondeTientLeNiveauNominal)
     for (int vitesse = 0; vitesse < 3; ++vitesse)
     {
         const double longue = puissance (0x9e3779b9u, vitesse, 2000, 30 * (int) fs);
-        EXPECT_NEAR (10.0 * std::log10 (longue / puissanceEstimee (vitesse)), 0.0, 0.3) << nomsVitesses[vitesse];
+        EXPECT_NEAR (10.0 * std::log10 (longue / puissanceEstimee (vitesse)), 0.0, 0.3)
+            << oracle::vitesses[vitesse].nom;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P (FormuleCalibrationVitesse, Son20Souffle,
                           testing::Combine (testing::Range (0, 4), testing::Range (0, 4), testing::Range (0, 3)),
                           [] (const testing::TestParamInfo<Point>& p) {
-    return std::string ("bande_") + nomsFormules[std::get<0> (p.param)] + "_cal_" + nomsCal[std::get<1> (p.param)] + "_"
-           + nomsVitesses[std::get<2> (p.param)];
+    return std::string ("bande_") + oracle::formules[std::get<0> (p.param)].nom + "_cal_"
+           + nomsCal[std::get<1> (p.param)] + "_" + oracle::vitesses[std::get<2> (p.param)].nom;
 });
