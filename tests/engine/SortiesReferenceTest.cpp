@@ -3,7 +3,9 @@
 // settings change, in both builds of the hot code, against references/ (written by the
 // baseline build with regenerer-references.sh, which is run only when the sound is meant
 // to move). The hiss is a fixed sequence from a new engine, so noise cases compare like
-// any other. Bounds: tests/support/SortiesReference.h.
+// any other. Each render is also held to the text summary beside its reference, which
+// pins the reported latency and says which band moved. Bounds:
+// tests/support/SortiesReference.h.
 #include "engine/Magnetophone.h"
 
 #include "support/SortiesReference.h"
