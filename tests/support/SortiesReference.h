@@ -228,7 +228,7 @@ struct Resume
             if (cle == "latence")
                 std::snprintf (ligne, sizeof ligne, "%s %d\n", cle.c_str(), (int) valeur);
             else
-                std::snprintf (ligne, sizeof ligne, "%s %.3f\n", cle.c_str(), valeur);
+                std::snprintf (ligne, sizeof ligne, "%s %.2f\n", cle.c_str(), valeur);
             o << ligne;
         }
         return o.str();
@@ -256,10 +256,11 @@ struct Resume
     }
 };
 
-/** What a summary's value may move by and still be the same sound: half a step of its
-    three decimals plus as much again for the rounding the two builds differ by (see
-    bornePasFloat); the latency not at all. */
-constexpr double borneResume = 0.001;
+/** What a summary's value may move by and still be the same sound: half a step of its two
+    decimals, plus what the two builds' rounding moves it by (see bornePasFloat: far
+    less); the latency not at all. Two decimals keep a diff to the bands that moved by a
+    hundredth of a dB or more; the binary reference holds every smaller move. */
+constexpr double borneResume = 0.0051;
 
 /** Expects the render's summary to be the one written beside its reference, naming each
     value that moved with both numbers. */
