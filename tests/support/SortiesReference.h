@@ -282,7 +282,9 @@ inline void comparerResume (const std::string& fichier, const Resume& obtenu)
         if (std::abs (valeur - a->second) > borne)
         {
             ++bouges;
-            ADD_FAILURE() << fichier << ": " << cle << " moved from " << a->second << " to " << valeur;
+            char ecart[96];
+            std::snprintf (ecart, sizeof ecart, "%+.3f (%.3f, then %.3f)", valeur - a->second, a->second, valeur);
+            ADD_FAILURE() << fichier << ": " << cle << " moved by " << ecart;
         }
         attendu.erase (a);
     }
