@@ -15,12 +15,12 @@ namespace
 using namespace essaiMagnetophone;
 
 constexpr double fs = 48000.0;
-constexpr int bloc = 480, bascule = 9600, duree = 19200; // switched after 200 ms, in a chunk's first sample
+constexpr int bloc = 480, instantBascule = 9600, duree = 19200; // switched after 200 ms, in a chunk's first sample
 constexpr int retardSortie = 240; // the output gain is applied 5 ms before the output (the wow ring)
 constexpr double driveDb = 9.0;
 
 /** Renders 400 ms of a 1 kHz tone at 0 VU with +9 dB of drive in one monitor mode, LINK
-    as `lienAvant` and, from `bascule` on, as `lienApres`. */
+    as `lienAvant` and, from `instantBascule` on, as `lienApres`. */
 Stereo rendre (int ecoute, bool lienAvant, bool lienApres)
 {
     auto m = prepare (fs);
@@ -28,9 +28,9 @@ Stereo rendre (int ecoute, bool lienAvant, bool lienApres)
     auto r = mode (ecoute);
     r.drive = (float) driveDb;
     r.lien = lienAvant;
-    traiter (*m, s, r, bloc, 0, bascule);
+    traiter (*m, s, r, bloc, 0, instantBascule);
     r.lien = lienApres;
-    traiter (*m, s, r, bloc, bascule, duree);
+    traiter (*m, s, r, bloc, instantBascule, duree);
     return s;
 }
 
@@ -50,12 +50,12 @@ class Son20Lien : public testing::TestWithParam<Cas>
 TEST_P (Son20Lien, LeGainSuitSaRampeDe20msApresUnBasculementEnJouant)
 {
     const auto [ecoute, avant] = GetParam();
-    const Stereo fixe = rendre (ecoute, avant, avant), bascule_ = rendre (ecoute, avant, ! avant);
+    const Stereo fixe = rendre (ecoute, avant, avant), basculee = rendre (ecoute, avant, ! avant);
 
     // The weight L leaves its old value at the switch by a 20 ms one-pole step per sample.
     const double coef = 1.0 - std::exp (-1.0 / (0.02 * fs));
     auto rapportAttendu = [&, avant = avant] (int n) {
-        const int j = n - retardSortie - bascule;
+        const int j = n - retardSortie - instantBascule;
         const double depart = avant ? 1.0 : 0.0, cible = 1.0 - depart;
         const double lien = j < 0 ? depart : cible + (depart - cible) * std::pow (1.0 - coef, j + 1);
         return gainSortie (lien) / gainSortie (depart);
@@ -63,12 +63,12 @@ TEST_P (Son20Lien, LeGainSuitSaRampeDe20msApresUnBasculementEnJouant)
 
     // Per millisecond, the least-squares gain of the switched render against the fixed one.
     int hors = 0;
-    for (int debut = bascule; debut + 48 <= duree; debut += 48)
+    for (int debut = instantBascule; debut + 48 <= duree; debut += 48)
     {
         double croise = 0.0, carre = 0.0, attendu = 0.0;
         for (int n = debut; n < debut + 48; ++n)
         {
-            const double a = fixe.g[(size_t) n], b = bascule_.g[(size_t) n];
+            const double a = fixe.g[(size_t) n], b = basculee.g[(size_t) n];
             croise += a * b;
             carre += a * a;
             attendu += rapportAttendu (n) * a * a;
@@ -76,9 +76,9 @@ TEST_P (Son20Lien, LeGainSuitSaRampeDe20msApresUnBasculementEnJouant)
         const double mesure = croise / carre;
         attendu /= carre;
         if (std::abs (mesure / attendu - 1.0) > 1e-4 && hors++ < 5)
-            ADD_FAILURE() << "at " << (debut - bascule - retardSortie) / 48.0 << " ms after the switch the gain is "
-                          << 20.0 * std::log10 (mesure) << " dB from before it, the 20 ms ramp gives "
-                          << 20.0 * std::log10 (attendu) << " dB";
+            ADD_FAILURE() << "at " << (debut - instantBascule - retardSortie) / 48.0
+                          << " ms after the switch the gain is " << 20.0 * std::log10 (mesure)
+                          << " dB from before it, the 20 ms ramp gives " << 20.0 * std::log10 (attendu) << " dB";
     }
     EXPECT_EQ (hors, 0);
 

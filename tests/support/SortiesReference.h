@@ -170,6 +170,16 @@ struct Resume
         size_t N = 1;
         while (N < n)
             N <<= 1;
+        // The octaves' lower edges (centres 1000·2^(b − 5) Hz, b = 0 … 10), and what lies
+        // above the last one where the rate reaches it.
+        double bords[12] = { 0.0 };
+        for (int b = 0; b <= 10; ++b)
+            bords[b + 1] = 1000.0 * std::pow (2.0, b - 5) / std::sqrt (2.0);
+        static constexpr const char* noms[12] = { "sous_22Hz",    "octave_31_5Hz", "octave_63Hz",  "octave_125Hz",
+                                                  "octave_250Hz", "octave_500Hz",  "octave_1kHz",  "octave_2kHz",
+                                                  "octave_4kHz",  "octave_8kHz",   "octave_16kHz", "dessus_22_6kHz" };
+        const int bandes = fs / 2.0 > bords[11] ? 12 : 11;
+
         for (int ch = 0; ch < canaux; ++ch)
         {
             const std::string canal = "canal" + std::to_string (ch) + ".";
@@ -184,28 +194,16 @@ struct Resume
 
             // Parseval: Σx² = (|X_0|² + 2·Σ|X_k|² + |X_N/2|²)/N over the bins up to N/2.
             const std::vector<double> p = spectrePuissance (voies[ch], N);
-            static constexpr const char* centres[] = {
-                "31_5", "63", "125", "250", "500", "1k", "2k", "4k", "8k", "16k"
-            };
-            double bords[12] = { 0.0 };
-            for (int b = 0; b <= 10; ++b)
-                bords[b + 1] = 1000.0 * std::pow (2.0, b - 5) / std::sqrt (2.0); // the lower edge of each octave
-            std::vector<std::pair<std::string, double>> bandes;
-            bandes.emplace_back ("sous_22Hz", 0.0);
-            for (const char* c : centres)
-                bandes.emplace_back (std::string ("octave_") + c + "Hz", 0.0);
-            bandes.emplace_back ("dessus_22_6kHz", 0.0);
-            for (size_t k = 0; k <= N / 2; ++k)
+            double energies[12] {};
+            for (size_t k = 0, b = 0; k <= N / 2; ++k)
             {
-                const double f = (double) k * fs / (double) N, poids = k == 0 || k == N / 2 ? 1.0 : 2.0;
-                size_t b = 0;
+                const double f = (double) k * fs / (double) N;
                 while (b + 1 < 12 && f >= bords[b + 1])
                     ++b;
-                bandes[b].second += poids * p[k] / (double) N;
+                energies[b] += (k == 0 || k == N / 2 ? 1.0 : 2.0) * p[k] / (double) N;
             }
-            for (const auto& [nom, energie] : bandes)
-                if (nom != "dessus_22_6kHz" || fs / 2.0 > bords[11])
-                    r.valeurs.emplace_back (canal + nom + "_dB", enDb (energie / (double) n));
+            for (int b = 0; b < bandes; ++b)
+                r.valeurs.emplace_back (canal + noms[b] + "_dB", enDb (energies[b] / (double) n));
         }
         static constexpr const char* compteurs[] = { "niveauMoyen", "niveauGauche", "niveauDroite", "tassement",
                                                      "vitesse" };
