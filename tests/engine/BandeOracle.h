@@ -5,6 +5,8 @@
 // that name a stage of the sound compare the engine's output with this.
 #include "FiltresOracle.h"
 
+#include <cmath>
+
 namespace oracle
 {
 /** Per tape formula ("250", "456", "900", "GP9"). */
@@ -44,6 +46,13 @@ inline constexpr Vitesse vitesses[3] = {
     { "15ips", 50e-6, 10.0, true, 22.0, 55.0, 1.1, 2.5, -0.8, 10000.0, -0.5, 20000.0, 14000.0, 15000.0, 0.0 },
     { "30ips", 17.5e-6, 8.0, false, 32.0, 105.0, 1.0, 1.8, -0.9, 12000.0, 0.3, 24000.0, 28000.0, 19000.0, -2.0 },
 };
+
+/** The fixed delay of the wow ring, in samples at fs (5 ms): the tape's hiss and the output
+    gain reach the output that much later. */
+inline int retardAnneau (double fs)
+{
+    return (int) std::lround (0.005 * fs);
+}
 
 /** The record (sync) head sits a little off the playback head: its bump 15 % higher and 30 % weaker. */
 constexpr double decalageBosseSync = 1.15, forceBosseSync = 0.7;

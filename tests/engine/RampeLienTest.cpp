@@ -2,6 +2,7 @@
 // glides with the engine's 20 ms smoothing instead of stepping by the whole drive, which
 // at +9 dB would be a click. The same render with LINK left alone shows what the gain
 // ratio must be, sample for sample: LINK touches nothing but the output gain.
+#include "BandeOracle.h"
 #include "MagnetophoneEssai.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ using namespace essaiMagnetophone;
 
 constexpr double fs = 48000.0;
 constexpr int bloc = 480, instantBascule = 9600, duree = 19200; // switched after 200 ms, in a chunk's first sample
-constexpr int retardSortie = 240; // the output gain is applied 5 ms before the output (the wow ring)
+const int retardSortie = oracle::retardAnneau (fs); // the output gain is applied that long before the output
 constexpr double driveDb = 9.0;
 
 /** Renders 400 ms of a 1 kHz tone at 0 VU with +9 dB of drive in one monitor mode, LINK

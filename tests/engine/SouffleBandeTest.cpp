@@ -78,10 +78,10 @@ double puissanceEstimee (int vitesse)
 
 /** How far above its nominal level the engine's hiss plays over the measured window, dB:
     the power both channels' generators play there (the output is the hiss delayed by
-    the 5 ms of the wow ring) against the estimate. */
+    the wow ring) against the estimate. */
 double ecartFenetreDb (int vitesse)
 {
-    const int retard = 240;
+    const int retard = oracle::retardAnneau (fs);
     const double joue = (puissance (0x9e3779b9u, vitesse, debut - retard, duree - debut)
                          + puissance (0x85ebca6bu, vitesse, debut - retard, duree - debut))
                         / 2.0;
