@@ -1,9 +1,11 @@
 // The "SON 2.0" engine's output pinned: every monitor mode, speed, formula and
-// calibration, link, noise, wow, heavy drive, mono, the four usual rates and a run whose
-// settings change, in both builds of the hot code, against references/ (written by the
+// calibration, link, noise, wow, heavy drive, mono, the four usual rates, a run whose
+// settings change and one whose LINK is switched while driven, in both builds of the hot code, against references/ (written by the
 // baseline build with regenerer-references.sh, which is run only when the sound is meant
 // to move). The hiss is a fixed sequence from a new engine, so noise cases compare like
-// any other. Bounds: tests/support/SortiesReference.h.
+// any other. Each render is also held to the text summary beside its reference, which
+// pins the reported latency and says which band moved. Bounds:
+// tests/support/SortiesReference.h.
 #include "engine/Magnetophone.h"
 
 #include "support/SortiesReference.h"
@@ -119,6 +121,20 @@ std::vector<Cas> tousLesCas()
                                         r.output = -3.0f;
                                     }) });
     t.push_back (change);
+
+    // LINK switched off halfway while driven, with the hiss of the loudest formula.
+    Cas lien = cas ("bande_250_bruit_lien_coupe", avec ([] (R& r) {
+                        r.bande = 0;
+                        r.bruit = true;
+                        r.drive = 9.0f;
+                    }));
+    lien.changements.push_back ({ 1, 2, avec ([] (R& r) {
+                                      r.bande = 0;
+                                      r.bruit = true;
+                                      r.drive = 9.0f;
+                                      r.lien = false;
+                                  }) });
+    t.push_back (lien);
     return t;
 }
 

@@ -6,13 +6,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 // The engines' sound pinned by files kept beside their tests: a fixed input (an impulse,
@@ -22,6 +26,10 @@
 // Each file holds, per channel, every `pas`-th output sample (one in two at 44.1 and
 // 48 kHz, the same 24 kHz grid above: about 3 MB for every case of both engines), sums
 // over every sample, the per-sample squash on a 6 kHz grid and the meters at the end.
+//
+// Beside each file, a text summary of the same render (the latency, each channel's level,
+// peak and octave-band spectrum, the meters and the largest squash) says in a diff which
+// part of the sound moved; the check holds the render to it too.
 //
 // The references are written by the baseline build (tests/engine/regenerer-references.sh).
 // Both builds must then match them to rounding: see `bornePasFloat` below. For a change
@@ -105,6 +113,184 @@ inline const char* dossierExact()
     return std::getenv ("KORVANE_REFERENCES_EXACTES");
 }
 
+/** Power spectrum |X_k|² (k = 0 … N/2) of x zero-padded to N, a power of two, by an
+    in-place radix-2 transform in double: JUCE's transform is single precision, whose
+    rounding (1e-7 of the loudest band) would blur the quiet bands of a summary. */
+inline std::vector<double> spectrePuissance (const std::vector<float>& x, size_t N)
+{
+    std::vector<std::complex<double>> a (N);
+    for (size_t i = 0; i < std::min (N, x.size()); ++i)
+        a[i] = x[i];
+    for (size_t i = 1, j = 0; i < N; ++i)
+    {
+        size_t bit = N >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+            std::swap (a[i], a[j]);
+    }
+    for (size_t longueur = 2; longueur <= N; longueur <<= 1)
+    {
+        const double angle = -6.283185307179586 / (double) longueur;
+        for (size_t debut = 0; debut < N; debut += longueur)
+            for (size_t k = 0; k < longueur / 2; ++k)
+            {
+                const std::complex<double> w = std::polar (1.0, angle * (double) k);
+                const std::complex<double> u = a[debut + k], v = a[debut + k + longueur / 2] * w;
+                a[debut + k] = u + v;
+                a[debut + k + longueur / 2] = u - v;
+            }
+    }
+    std::vector<double> p (N / 2 + 1);
+    for (size_t k = 0; k <= N / 2; ++k)
+        p[k] = std::norm (a[k]);
+    return p;
+}
+
+/** A render told in a few readable numbers, in the order they are written: the latency
+    in samples; per channel its RMS level and peak, and the mean square it holds in each
+    octave band (centres 31.5 Hz … 16 kHz, edges at √2 either side, with what lies below
+    and above), all in dB re full scale; the meters after the last chunk; the largest squash. */
+struct Resume
+{
+    std::vector<std::pair<std::string, double>> valeurs;
+
+    static constexpr double planDb = -200.0; ///< what a silent band reads
+
+    static double enDb (double carreMoyen) { return std::max (planDb, 10.0 * std::log10 (carreMoyen)); }
+
+    template <typename M>
+    static Resume de (double fs, int canaux, const std::vector<float> (&voies)[2], const std::vector<float>& squash,
+                      const M& moteur)
+    {
+        Resume r;
+        r.valeurs.emplace_back ("latence", (double) moteur.latence);
+        const size_t n = voies[0].size();
+        size_t N = 1;
+        while (N < n)
+            N <<= 1;
+        // The octaves' lower edges (centres 1000·2^(b − 5) Hz, b = 0 … 10), and what lies
+        // above the last one where the rate reaches it.
+        double bords[12] = { 0.0 };
+        for (int b = 0; b <= 10; ++b)
+            bords[b + 1] = 1000.0 * std::pow (2.0, b - 5) / std::sqrt (2.0);
+        static constexpr const char* noms[12] = { "sous_22Hz",    "octave_31_5Hz", "octave_63Hz",  "octave_125Hz",
+                                                  "octave_250Hz", "octave_500Hz",  "octave_1kHz",  "octave_2kHz",
+                                                  "octave_4kHz",  "octave_8kHz",   "octave_16kHz", "dessus_22_6kHz" };
+        const int bandes = fs / 2.0 > bords[11] ? 12 : 11;
+
+        for (int ch = 0; ch < canaux; ++ch)
+        {
+            const std::string canal = "canal" + std::to_string (ch) + ".";
+            double somme = 0.0, crete = 0.0;
+            for (float x : voies[ch])
+            {
+                somme += (double) x * x;
+                crete = std::max (crete, (double) std::abs (x));
+            }
+            r.valeurs.emplace_back (canal + "niveau_dB", enDb (somme / (double) n));
+            r.valeurs.emplace_back (canal + "crete_dB", enDb (crete * crete));
+
+            // Parseval: Σx² = (|X_0|² + 2·Σ|X_k|² + |X_N/2|²)/N over the bins up to N/2.
+            const std::vector<double> p = spectrePuissance (voies[ch], N);
+            double energies[12] {};
+            for (size_t k = 0, b = 0; k <= N / 2; ++k)
+            {
+                const double f = (double) k * fs / (double) N;
+                while (b + 1 < 12 && f >= bords[b + 1])
+                    ++b;
+                energies[b] += (k == 0 || k == N / 2 ? 1.0 : 2.0) * p[k] / (double) N;
+            }
+            for (int b = 0; b < bandes; ++b)
+                r.valeurs.emplace_back (canal + noms[b] + "_dB", enDb (energies[b] / (double) n));
+        }
+        static constexpr const char* compteurs[] = { "niveauMoyen", "niveauGauche", "niveauDroite", "tassement",
+                                                     "vitesse" };
+        const float lus[5] = { moteur.mesures.niveauMoyen.load(), moteur.mesures.niveauGauche.load(),
+                               moteur.mesures.niveauDroite.load(), moteur.mesures.tassement.load(),
+                               moteur.mesures.vitesse.load() };
+        for (int i = 0; i < 5; ++i)
+            r.valeurs.emplace_back (std::string ("compteur.") + compteurs[i], (double) lus[i]);
+        r.valeurs.emplace_back ("tassement_max_dB", (double) *std::max_element (squash.begin(), squash.end()));
+        return r;
+    }
+
+    std::string texte (const std::string& titre) const
+    {
+        std::ostringstream o;
+        o << "# " << titre << "\n";
+        char ligne[128];
+        for (const auto& [cle, valeur] : valeurs)
+        {
+            if (cle == "latence")
+                std::snprintf (ligne, sizeof ligne, "%s %d\n", cle.c_str(), (int) valeur);
+            else
+                std::snprintf (ligne, sizeof ligne, "%s %.2f\n", cle.c_str(), valeur);
+            o << ligne;
+        }
+        return o.str();
+    }
+
+    /** Reads what texte wrote; lines starting with # are comments. */
+    static bool lire (const std::string& fichier, std::map<std::string, double>& valeurs)
+    {
+        std::ifstream f (fichier);
+        if (! f)
+            return false;
+        std::string ligne;
+        while (std::getline (f, ligne))
+        {
+            if (ligne.empty() || ligne[0] == '#')
+                continue;
+            std::istringstream l (ligne);
+            std::string cle;
+            double v = 0.0;
+            if (! (l >> cle >> v))
+                return false;
+            valeurs[cle] = v;
+        }
+        return true;
+    }
+};
+
+/** What a summary's value may move by and still be the same sound: half a step of its two
+    decimals, plus what the two builds' rounding moves it by (see bornePasFloat: far
+    less); the latency not at all. Two decimals keep a diff to the bands that moved by a
+    hundredth of a dB or more; the binary reference holds every smaller move. */
+constexpr double borneResume = 0.0051;
+
+/** Expects the render's summary to be the one written beside its reference, naming each
+    value that moved with both numbers. */
+inline void comparerResume (const std::string& fichier, const Resume& obtenu)
+{
+    std::map<std::string, double> attendu;
+    ASSERT_TRUE (Resume::lire (fichier, attendu))
+        << "no summary " << fichier << " (tests/engine/regenerer-references.sh writes it)";
+    int bouges = 0;
+    for (const auto& [cle, valeur] : obtenu.valeurs)
+    {
+        const auto a = attendu.find (cle);
+        if (a == attendu.end())
+        {
+            ADD_FAILURE() << fichier << ": " << cle << " is not in the summary";
+            continue;
+        }
+        const double borne = cle == "latence" ? 0.0 : borneResume;
+        if (std::abs (valeur - a->second) > borne)
+        {
+            ++bouges;
+            char ecart[96];
+            std::snprintf (ecart, sizeof ecart, "%+.3f (%.3f, then %.3f)", valeur - a->second, a->second, valeur);
+            ADD_FAILURE() << fichier << ": " << cle << " moved by " << ecart;
+        }
+        attendu.erase (a);
+    }
+    for (const auto& [cle, valeur] : attendu)
+        ADD_FAILURE() << fichier << ": " << cle << " (" << valeur << ") is no longer in the summary";
+    EXPECT_EQ (bouges, 0) << "values of the summary that moved";
+}
+
 /** What one render gives, as stored. */
 struct Sortie
 {
@@ -114,6 +300,7 @@ struct Sortie
     double sommes[2][4] {};             ///< Σx, Σ|x|, Σx², Σx·x₋₁ over every sample
     std::vector<float> tassement;       ///< every (4·pas)-th value, dB
     float compteurs[5] {};              ///< the meters after the last chunk
+    Resume resume;                      ///< written beside the file, as text
 
     /** Reduces whole channels and squash to the stored form. */
     static Sortie de (double fs, int canaux, const std::vector<float> (&voies)[2], const std::vector<float>& squash)
@@ -145,9 +332,14 @@ struct Sortie
 };
 
 /** The folder that holds a test folder's reference files (set by tests/CMakeLists.txt). */
-inline std::string chemin (const std::string& nom)
+inline std::string chemin (const std::string& nom, const char* extension = ".ref")
 {
-    return std::string (KORVANE_DOSSIER_ESSAIS) + "/references/" + nom + ".ref";
+    return std::string (KORVANE_DOSSIER_ESSAIS) + "/references/" + nom + extension;
+}
+
+inline std::string cheminResume (const std::string& nom)
+{
+    return chemin (nom, ".txt");
 }
 
 /** Set while references/ is to be rewritten rather than checked. */
@@ -329,6 +521,7 @@ Sortie rendre (double fs, int canaux, double niveau, ReglagesA&& reglagesA)
     s.compteurs[2] = moteur.mesures.niveauDroite.load();
     s.compteurs[3] = moteur.mesures.tassement.load();
     s.compteurs[4] = moteur.mesures.vitesse.load();
+    s.resume = Resume::de (fs, canaux, voies, squash, moteur);
     return s;
 }
 
@@ -354,6 +547,18 @@ inline void comparerExactement (const Sortie& attendu, const Sortie& obtenu)
     build, while regenerating) write the file. */
 inline void verifier (const std::string& nom, JeuInstructions jeu, const Sortie& obtenu)
 {
+    const std::string resume = cheminResume (nom);
+    if (regeneration() && dossierExact() == nullptr && jeu == JeuInstructions::base)
+    {
+        std::ofstream f (resume, std::ios::trunc);
+        f << obtenu.resume.texte (nom + ": " + std::to_string ((int) obtenu.frequence) + " Hz, "
+                                  + std::to_string (obtenu.canaux) + " channel(s), " + std::to_string (obtenu.trames)
+                                  + " frames");
+        ASSERT_TRUE ((bool) f) << resume;
+    }
+    else if (! regeneration())
+        comparerResume (resume, obtenu.resume);
+
     if (const char* dossier = dossierExact())
     {
         const std::string fichier = std::string (dossier) + "/" + nom + "_" + nomJeu (jeu) + ".ref";
