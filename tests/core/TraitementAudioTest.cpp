@@ -188,10 +188,8 @@ TEST (TraitementAudio, ValeursBrutesNonFiniesLuesCommeZeroEtSonFini)
 {
     SorvettaProcessor p;
     preparer (p, 48000.0, 256);
-    const auto& v = p.valeursBrutes;
-    for (auto* brute : { v.grain, v.vitesse, v.pleurage, v.sortie, v.drive, v.output, v.bande, v.cal, v.ips, v.ecoute,
-                         v.lien, v.bruit })
-        brute->store (std::numeric_limits<float>::quiet_NaN());
+    for (const auto& d : korvane::parametres::table)
+        p.valeursBrutes.brute (d.parametre).store (std::numeric_limits<float>::quiet_NaN());
 
     const auto r = p.lireReglages();
     EXPECT_EQ (r.drive, 0.0f);
