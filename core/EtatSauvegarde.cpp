@@ -2,6 +2,15 @@
 #include "core/ModeleEtat.h"
 #include "core/SorvettaProcessor.h"
 
+namespace
+{
+/** A parameter's value as a save writes it and a load keeps it, through the parameters' guard. */
+float valeurActuelle (juce::AudioProcessorValueTreeState& etat, const juce::String& id)
+{
+    return korvane::parametres::fini (etat.getRawParameterValue (id)->load());
+}
+} // namespace
+
 juce::StringArray SorvettaProcessor::idsParametres() const
 {
     // In the order JUCE's parameter state lays out a new tree (sorted by id), so that a save
@@ -27,7 +36,7 @@ void SorvettaProcessor::getStateInformation (juce::MemoryBlock& destData)
             // The values and the sound version of one state, not of two loads.
             const juce::ScopedLock verrou (verrouEtat);
             for (const auto& id : idsParametres())
-                valeurs.emplace_back (id, korvane::parametres::fini (parametres.getRawParameterValue (id)->load()));
+                valeurs.emplace_back (id, valeurActuelle (parametres, id));
             version = moteur.load();
         }
         if (auto xml = korvane::etat::arbreCanonique (typeEtat, version, valeurs).createXml())
@@ -68,8 +77,7 @@ void SorvettaProcessor::appliquerEtat (const korvane::etat::EtatLu& lu)
     for (const auto& id : idsParametres())
     {
         const auto trouve = lu.valeurs.find (id);
-        valeurs.emplace_back (id, trouve != lu.valeurs.end() ? trouve->second
-                                                             : parametres.getRawParameterValue (id)->load());
+        valeurs.emplace_back (id, trouve != lu.valeurs.end() ? trouve->second : valeurActuelle (parametres, id));
     }
     parametres.replaceState (korvane::etat::arbreCanonique (typeEtat, version, valeurs));
 
