@@ -183,18 +183,10 @@ void Auto::finirCalcul()
     }
 
     precedents.clear();
-    if (parametres != nullptr)
-    {
+    if (lireBrut)
         for (const auto& reglage : resultat.reglages)
-        {
-            if (auto* parametre = parametres->getParameter (reglage.first))
-            {
-                const auto& plage = parametre->getNormalisableRange();
-                const float actuelle = plage.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parametre->getValue()));
-                precedents.emplace_back (reglage.first, plage.snapToLegalValue (actuelle));
-            }
-        }
-    }
+            if (const auto actuelle = lireBrut (reglage.first))
+                precedents.emplace_back (reglage.first, *actuelle);
 
     appliquerReglages (resultat.reglages);
     definirMessage (resultat.texte);
@@ -224,21 +216,11 @@ void Auto::calculer (double frequenceCalcul) noexcept
 //==============================================================================
 void Auto::appliquerReglages (const std::vector<Reglage>& liste)
 {
-    if (parametres == nullptr)
+    if (! reglerBrut)
         return;
 
     for (const auto& [id, valeur] : liste)
-    {
-        auto* parametre = parametres->getParameter (id);
-        if (parametre == nullptr)
-            continue;
-
-        const auto& plage = parametre->getNormalisableRange();
-        parametre->beginChangeGesture();
-        const float bornee = juce::jlimit (plage.start, plage.end, valeur);
-        parametre->setValueNotifyingHost (plage.convertTo0to1 (plage.snapToLegalValue (bornee)));
-        parametre->endChangeGesture();
-    }
+        reglerBrut (id, valeur);
 }
 
 void Auto::echouer (const juce::String& texte)

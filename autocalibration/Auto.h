@@ -2,12 +2,13 @@
 
 #include "autocalibration/Resultat.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_events/juce_events.h>
 
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -26,7 +27,8 @@ namespace korvane::autoreglage
 
     The members are public because the processor, the auto button and the editor's
     tick read them directly: etat, position, capture.getNumSamples(), lireMessage,
-    lancer, arreter, annuler, and parametres stored before every click.
+    lancer, arreter, annuler. The processor hands in its ways into the host parameters
+    (lireBrut, reglerBrut), as it does to the network member.
 */
 class Auto : public juce::Timer
 {
@@ -41,6 +43,10 @@ public:
     };
 
     using Analyse = std::function<Resultat (const juce::AudioBuffer<float>&, double)>;
+    /** The value a parameter holds, in its units; nothing for an unknown id. */
+    using LectureBrute = std::function<std::optional<float> (const juce::String& id)>;
+    /** One complete host gesture to a value in the parameter's units, clamped and snapped. */
+    using ReglageBrut = std::function<void (const juce::String& id, float valeur)>;
 
     ~Auto() override;
 
@@ -73,6 +79,8 @@ public:
 
     //==============================================================================
     Analyse analyse;
+    LectureBrute lireBrut;
+    ReglageBrut reglerBrut;
     mutable std::mutex verrou;
     juce::AudioBuffer<float> capture { 0, 0 };
     juce::AudioBuffer<float> copie { 0, 0 };
@@ -84,7 +92,6 @@ public:
     std::atomic<bool> enCapture { false };
     std::atomic<bool> calculFini { false };
     std::atomic<int> etat { repos };
-    juce::AudioProcessorValueTreeState* parametres = nullptr;
     std::thread travailleur;
     Resultat resultat;
     std::vector<Reglage> precedents;

@@ -2,6 +2,7 @@
 
 #include "autocalibration/MesuresPiste.h"
 #include "autocalibration/TextesReglage.h"
+#include "commun/ParametreDrive.h"
 
 #include <cmath>
 
@@ -9,8 +10,8 @@ namespace korvane::autoreglage
 {
 namespace
 {
-constexpr double driveMin = -12.0;
-constexpr double driveMax = 24.0;
+constexpr double driveMin = parametres::decibelsMin;
+constexpr double driveMax = parametres::decibelsMax;
 constexpr int tours = 11;
 } // namespace
 
@@ -55,7 +56,7 @@ Resultat RechercheDrive::chercher (const juce::AudioBuffer<float>& audio, double
 
     const double tassement = mesurer ((float) d);
 
-    r.reglages.push_back ({ "drive", (float) d });
+    r.reglages.push_back ({ parametres::idDrive, (float) d });
     r.texte = debutTexte + texteDecibels (d) + juce::String::fromUTF8 (" → crêtes tassées de ")
               + texteNombre (tassement, 1) + juce::String::fromUTF8 (" dB (facteur de crête de la piste : ")
               + juce::String ((int) std::lround (crete)) + " dB)" + notesAvant + noteTrack + notesApres;

@@ -21,7 +21,7 @@ struct RechercheDrive
     /** Notes that stand after it. */
     juce::String notesApres;
 
-    /** Takes the crest factor, bisects the drive between −12 and +24 dB until the squash
+    /** Takes the crest factor, bisects the drive over its whole range until the squash
         meets the target, measures the chosen drive once more and writes the result. */
     Resultat chercher (const juce::AudioBuffer<float>& audio, double frequence, const MesureADrive& mesurer) const;
 };

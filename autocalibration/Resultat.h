@@ -7,7 +7,7 @@
 
 namespace korvane::autoreglage
 {
-/** Parameter ID and value in the parameter's own units (dB for "drive"). */
+/** Parameter ID and value in the parameter's own units (dB for the input drive). */
 using Reglage = std::pair<juce::String, float>;
 
 /** The outcome of one analysis. A non-empty erreur means it failed. */

@@ -4,6 +4,16 @@
 
 using korvane::reseau::creerObjet;
 
+namespace
+{
+/** A normalised value in the parameter's units, snapped to a legal value. */
+float enUnites (const juce::RangedAudioParameter& parametre, float normalisee)
+{
+    const auto& plage = parametre.getNormalisableRange();
+    return plage.snapToLegalValue (plage.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, normalisee)));
+}
+} // namespace
+
 void SorvettaProcessor::brancherReseau (korvane::reseau::Membre& membre, juce::AudioProcessorValueTreeState& etat)
 {
     membre.logiciel = juce::PluginHostType().getHostDescription();
@@ -25,10 +35,7 @@ juce::var SorvettaProcessor::instantaneParametres (juce::AudioProcessorValueTree
             continue;
 
         // One read of the value and of its text, so that the members agree with each other.
-        const float valeur = parametre->getValue();
-        const auto& plage = parametre->getNormalisableRange();
-        const float brut = plage.snapToLegalValue (plage.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, valeur)));
-
+        const float valeur = korvane::parametres::normaliseeFinie (*parametre);
         auto texte = parametre->getText (valeur, 1024);
         const auto unite = parametre->getLabel();
         if (unite.isNotEmpty() && ! texte.endsWith (unite))
@@ -37,11 +44,19 @@ juce::var SorvettaProcessor::instantaneParametres (juce::AudioProcessorValueTree
         liste.add (creerObjet ({ { "id", parametre->getParameterID() },
                                  { "nom", parametre->getName (40) },
                                  { "valeur", (double) valeur },
-                                 { "brut", (double) brut },
+                                 { "brut", (double) enUnites (*parametre, valeur) },
                                  { "texte", texte },
                                  { "pas", parametre->getNumSteps() } }));
     }
     return liste;
+}
+
+std::optional<float> SorvettaProcessor::lireParametreBrut (juce::AudioProcessorValueTreeState& etat,
+                                                           const juce::String& id)
+{
+    if (const auto* parametre = etat.getParameter (id))
+        return enUnites (*parametre, korvane::parametres::normaliseeFinie (*parametre));
+    return std::nullopt;
 }
 
 void SorvettaProcessor::reglerParametreNormalise (juce::AudioProcessorValueTreeState& etat, const juce::String& id,

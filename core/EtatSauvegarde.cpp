@@ -2,16 +2,22 @@
 #include "core/ModeleEtat.h"
 #include "core/SorvettaProcessor.h"
 
-#include <cmath>
+namespace
+{
+/** A parameter's value as a save writes it and a load keeps it, through the parameters' guard. */
+float valeurActuelle (juce::AudioProcessorValueTreeState& etat, const juce::String& id)
+{
+    return korvane::parametres::fini (etat.getRawParameterValue (id)->load());
+}
+} // namespace
 
 juce::StringArray SorvettaProcessor::idsParametres() const
 {
     // In the order JUCE's parameter state lays out a new tree (sorted by id), so that a save
     // keeps the layout it has always had.
     juce::StringArray ids;
-    for (auto* parametre : getParameters())
-        if (auto* p = dynamic_cast<juce::RangedAudioParameter*> (parametre))
-            ids.add (p->paramID);
+    for (const auto& description : korvane::parametres::table)
+        ids.add (description.id);
     ids.sort (false);
     return ids;
 }
@@ -30,7 +36,7 @@ void SorvettaProcessor::getStateInformation (juce::MemoryBlock& destData)
             // The values and the sound version of one state, not of two loads.
             const juce::ScopedLock verrou (verrouEtat);
             for (const auto& id : idsParametres())
-                valeurs.emplace_back (id, parametres.getRawParameterValue (id)->load());
+                valeurs.emplace_back (id, valeurActuelle (parametres, id));
             version = moteur.load();
         }
         if (auto xml = korvane::etat::arbreCanonique (typeEtat, version, valeurs).createXml())
@@ -71,19 +77,19 @@ void SorvettaProcessor::appliquerEtat (const korvane::etat::EtatLu& lu)
     for (const auto& id : idsParametres())
     {
         const auto trouve = lu.valeurs.find (id);
-        valeurs.emplace_back (id, trouve != lu.valeurs.end() ? trouve->second
-                                                             : parametres.getRawParameterValue (id)->load());
+        valeurs.emplace_back (id, trouve != lu.valeurs.end() ? trouve->second : valeurActuelle (parametres, id));
     }
     parametres.replaceState (korvane::etat::arbreCanonique (typeEtat, version, valeurs));
 
     // Chunks older than the input drive derive it from their bias.
     if (! lu.connaitLeDrive)
-        if (auto* drive = parametres.getParameter ("drive"))
-        {
-            const float valeur = juce::jlimit (-12.0f, 24.0f, 0.3f * valeursBrutes.grain->load() - 12.0f);
-            if (std::isfinite (valeur))
-                drive->setValueNotifyingHost (drive->convertTo0to1 (valeur));
-        }
+    {
+        using namespace korvane::parametres;
+        auto& drive = trouver (parametres, Parametre::drive);
+        const float valeur =
+            juce::jlimit (decibelsMin, decibelsMax, 0.3f * valeursBrutes.reel (Parametre::grain) - 12.0f);
+        drive.setValueNotifyingHost (drive.convertTo0to1 (valeur));
+    }
 
     changerMoteur (version);
 }

@@ -1,5 +1,6 @@
 #include "core/ModeleEtat.h"
 #include "core/LectureEtat.h"
+#include "commun/ParametreDrive.h"
 #include "commun/TexteExterieur.h"
 
 #include <cmath>
@@ -36,7 +37,7 @@ std::optional<EtatLu> lireEtat (const void* donnees, int taille, const juce::Str
     for (const auto* enfant : xml->getChildIterator())
     {
         const auto id = enfant->getStringAttribute (idPropriete);
-        lu.connaitLeDrive = lu.connaitLeDrive || id == "drive";
+        lu.connaitLeDrive = lu.connaitLeDrive || id == parametres::idDrive;
         // Tags compared exactly, as the value tree compares its types.
         if (enfant->getTagName() != typeParametre.toString() || ! enfant->hasAttribute (valeurPropriete)
             || ! idsConnus.contains (id))

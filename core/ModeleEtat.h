@@ -19,8 +19,8 @@ struct EtatLu
     /** The root's "moteur" attribute read as a decimal integer, when the root has one. */
     std::optional<int> moteur;
 
-    /** A child of the root, of any tag, has id="drive": the chunk is not older than the input
-        drive, which is then not derived from the bias. */
+    /** A child of the root, of any tag, has the input drive's id: the chunk is not older than
+        the input drive, which is then not derived from the bias. */
     bool connaitLeDrive = false;
 
     /** Values of PARAM children for the ids asked for. A child without a value, or whose value

@@ -2,7 +2,7 @@
 #include "core/ParametreBascule.h"
 #include "core/ParametreReel.h"
 #include "core/SorvettaProcessor.h"
-#include "commun/TexteDecibels.h"
+#include "core/TableParametres.h"
 
 juce::String texteDb (float valeur, int)
 {
@@ -14,42 +14,42 @@ juce::String texteDb (float valeur, int)
         juce::String());
 }
 
+namespace
+{
+using namespace korvane::parametres;
+
+std::unique_ptr<juce::RangedAudioParameter> creer (const Description& d)
+{
+    const juce::ParameterID id { d.id, d.versionHint };
+    const auto nom = juce::String::fromUTF8 (d.nom);
+    switch (d.genre)
+    {
+        case Genre::reel:
+        {
+            auto attributs =
+                juce::AudioParameterFloatAttributes().withLabel (d.plage.unite).withAutomatable (d.automatisable);
+            if (d.plage.enDecibels)
+                attributs = attributs.withStringFromValueFunction (texteDb);
+            const juce::NormalisableRange<float> plage (d.plage.min, d.plage.max, d.plage.pas);
+            return std::make_unique<ParametreReel> (id, nom, plage, d.defaut, attributs);
+        }
+        case Genre::choix:
+        {
+            juce::StringArray textes;
+            for (int i = 0; i < d.nombreChoix; ++i)
+                textes.add (d.choix[(size_t) i]);
+            return std::make_unique<juce::AudioParameterChoice> (id, nom, textes, (int) d.defaut);
+        }
+        case Genre::bascule: break;
+    }
+    return std::make_unique<ParametreBascule> (id, nom, d.defaut > 0.5f);
+}
+} // namespace
+
 juce::AudioProcessorValueTreeState::ParameterLayout SorvettaProcessor::creerParametres()
 {
-    using Float = ParametreReel;
-    using Choice = juce::AudioParameterChoice;
-    using Bool = ParametreBascule;
-    using juce::ParameterID;
-    using juce::NormalisableRange;
-
-    const auto pourcent = juce::AudioParameterFloatAttributes().withLabel ("%");
-    const auto decibels = juce::AudioParameterFloatAttributes().withLabel ("dB").withStringFromValueFunction (texteDb);
-    const NormalisableRange<float> plagePourcent (0.0f, 100.0f, 1.0f);
-
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (std::make_unique<Float> (ParameterID { "grain", 1 }, "Bias", plagePourcent, 30.0f, pourcent));
-    layout.add (std::make_unique<Choice> (ParameterID { "vitesse", 1 }, "Speed (1.1)",
-                                          juce::StringArray { "15 ips", "30 ips" }, 0));
-    layout.add (
-        std::make_unique<Float> (ParameterID { "pleurage", 1 }, "Wow & Flutter", plagePourcent, 0.0f, pourcent));
-    layout.add (std::make_unique<Float> (ParameterID { "souffle", 1 }, juce::String::fromUTF8 ("Souffle (retiré)"),
-                                         plagePourcent, 0.0f,
-                                         juce::AudioParameterFloatAttributes (pourcent).withAutomatable (false)));
-    layout.add (std::make_unique<Float> (ParameterID { "sortie", 1 }, "Output (1.1)",
-                                         NormalisableRange<float> (-12.0f, 12.0f, 0.1f), 0.0f, decibels));
-    layout.add (std::make_unique<Float> (ParameterID { "drive", 2 }, "Input",
-                                         NormalisableRange<float> (-12.0f, 24.0f, 0.1f), 0.0f, decibels));
-    layout.add (std::make_unique<Float> (ParameterID { "output", 3 }, "Output",
-                                         NormalisableRange<float> (-12.0f, 24.0f, 0.1f), 0.0f, decibels));
-    layout.add (std::make_unique<Choice> (ParameterID { "bande", 3 }, "Tape",
-                                          juce::StringArray { "250", "456", "900", "GP9" }, 1));
-    layout.add (std::make_unique<Choice> (ParameterID { "cal", 3 }, "Cal Level",
-                                          juce::StringArray { "+3 dB", "+6 dB", "+7.5 dB", "+9 dB" }, 1));
-    layout.add (std::make_unique<Choice> (ParameterID { "ips", 3 }, "IPS",
-                                          juce::StringArray { "Off", "7.5 ips", "15 ips", "30 ips" }, 2));
-    layout.add (std::make_unique<Choice> (ParameterID { "ecoute", 3 }, "Mode",
-                                          juce::StringArray { "Thru", "Input", "Sync", "Repro" }, 3));
-    layout.add (std::make_unique<Bool> (ParameterID { "lien", 3 }, "Link", true));
-    layout.add (std::make_unique<Bool> (ParameterID { "bruit", 3 }, "Noise", false));
+    for (const auto& description : table)
+        layout.add (creer (description));
     return layout;
 }

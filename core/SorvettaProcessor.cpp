@@ -1,29 +1,20 @@
 #include "core/AppelHote.h"
 #include "core/SorvettaProcessor.h"
 
+using korvane::parametres::Parametre;
+
 SorvettaProcessor::SorvettaProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Entree", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Sortie", juce::AudioChannelSet::stereo(), true)),
       parametres (*this, nullptr, typeEtat, creerParametres())
 {
-    auto& v = valeursBrutes;
-    for (auto [pointeur, id] : { std::pair { &v.grain, "grain" },
-                                 { &v.vitesse, "vitesse" },
-                                 { &v.pleurage, "pleurage" },
-                                 { &v.sortie, "sortie" },
-                                 { &v.drive, "drive" },
-                                 { &v.output, "output" },
-                                 { &v.bande, "bande" },
-                                 { &v.cal, "cal" },
-                                 { &v.ips, "ips" },
-                                 { &v.ecoute, "ecoute" },
-                                 { &v.lien, "lien" },
-                                 { &v.bruit, "bruit" } })
-        *pointeur = parametres.getRawParameterValue (id);
+    valeursBrutes.relier (parametres);
 
     parametres.state.setProperty ("moteur", 2, nullptr);
     brancherReseau (membre, parametres);
+    reglageAuto.lireBrut = [this] (const juce::String& id) { return lireParametreBrut (parametres, id); };
+    reglageAuto.reglerBrut = [this] (const juce::String& id, float v) { reglerParametreBrut (parametres, id, v); };
 
     // Last: from here on a click may start an analysis, which reads everything above.
     reglageAuto.analyse = [this] (const juce::AudioBuffer<float>& audio, double frequenceCapture) {
@@ -37,8 +28,8 @@ korvane::autoreglage::EntreeAnalyse SorvettaProcessor::entreeAnalyse() const
     entree.moteur = moteur.load();
     if (entree.moteur == 1)
     {
-        entree.grain = valeursBrutes.grain->load();
-        entree.vitesse30 = valeursBrutes.vitesse->load() > 0.5f;
+        entree.grain = valeursBrutes.reel (Parametre::grain);
+        entree.vitesse30 = valeursBrutes.interrupteur (Parametre::vitesse);
     }
     else
         entree.reglages = lireReglages();

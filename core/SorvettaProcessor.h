@@ -2,6 +2,7 @@
 
 #include "autocalibration/Analyses.h"
 #include "autocalibration/Auto.h"
+#include "core/TableParametres.h"
 #include "engine/Magnetophone.h"
 #include "engine_legacy/Magnetophone11.h"
 #include "network/Membre.h"
@@ -9,6 +10,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <optional>
 
 namespace korvane::etat
 {
@@ -65,6 +67,9 @@ public:
     /** One complete host gesture to a value in the parameter's units, clamped to its
         range and snapped to a legal value (message thread). */
     static void reglerParametreBrut (juce::AudioProcessorValueTreeState&, const juce::String& id, float valeur);
+    /** The value a parameter holds in its units, snapped to a legal value, as the network shows
+        it and the auto-calibration keeps it to undo; nothing for an unknown id. */
+    static std::optional<float> lireParametreBrut (juce::AudioProcessorValueTreeState&, const juce::String& id);
 
     /** Sound version: 1 = "SON 1.1", anything else = "SON 2.0". Writes the state
         property on every call (called off the message thread, once the message thread
@@ -89,29 +94,12 @@ public:
     /** Level of the first or the second channel of the active engine, dB. */
     float niveauCanal (bool second) const noexcept;
 
-    /** Pointers to the parameters' atomic raw values, read without locking. */
-    struct ValeursBrutes
-    {
-        std::atomic<float>* grain = nullptr;
-        std::atomic<float>* vitesse = nullptr;
-        std::atomic<float>* pleurage = nullptr;
-        std::atomic<float>* sortie = nullptr;
-        std::atomic<float>* drive = nullptr;
-        std::atomic<float>* output = nullptr;
-        std::atomic<float>* bande = nullptr;
-        std::atomic<float>* cal = nullptr;
-        std::atomic<float>* ips = nullptr;
-        std::atomic<float>* ecoute = nullptr;
-        std::atomic<float>* lien = nullptr;
-        std::atomic<float>* bruit = nullptr;
-    };
-
     juce::AudioProcessorValueTreeState parametres;
     Magnetophone11 magnetophone11;
     Magnetophone magnetophone;
     korvane::reseau::Membre membre { "Sorvetta", "plugin", KORVANE_VERSION };
     std::atomic<bool> enLecture { false };
-    ValeursBrutes valeursBrutes;
+    korvane::parametres::ValeursBrutes valeursBrutes;
     std::atomic<int> moteur { 2 };
     double frequence = 0.0;
     int tailleBloc = 0;

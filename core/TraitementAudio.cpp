@@ -115,7 +115,7 @@ void SorvettaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 
 void SorvettaProcessor::appliquerGainSortie11 (juce::AudioBuffer<float>& buffer, int canaux) noexcept
 {
-    const float d = std::round (valeursBrutes.output->load() * 10.0f) / 10.0f;
+    const float d = valeursBrutes.auDixiemeDeDb (korvane::parametres::Parametre::output);
     const float cible = d > -100.0f ? std::pow (10.0f, d * 0.05f) : 0.0f;
     if (gainSortie < 0.0f)
         gainSortie = cible;
@@ -189,7 +189,7 @@ const Mesures& SorvettaProcessor::mesuresActives() const noexcept
 float SorvettaProcessor::vitesseBande() const noexcept
 {
     if (moteur.load() == 1)
-        return valeursBrutes.vitesse->load() > 0.5f ? 30.0f : 15.0f;
+        return valeursBrutes.interrupteur (korvane::parametres::Parametre::vitesse) ? 30.0f : 15.0f;
     return magnetophone.mesures.vitesse.load();
 }
 

@@ -15,6 +15,8 @@
 
 #include <cmath>
 
+using korvane::parametres::Parametre;
+using korvane::parametres::trouver;
 using korvane::textes::texteUtf8;
 namespace textes = korvane::textes;
 namespace theme = korvane::theme;
@@ -90,7 +92,7 @@ SorvettaEditor::SorvettaEditor (SorvettaProcessor& p)
       suivi ([this] (bool sombre) { appliquerTheme (sombre); })
 {
     auto& etat = processeur.parametres;
-    auto parametre = [&etat] (const char* id) -> juce::RangedAudioParameter& { return *etat.getParameter (id); };
+    auto parametre = [&etat] (Parametre id) -> juce::RangedAudioParameter& { return trouver (etat, id); };
 
     const juce::StringArray etiquettesDb { texteUtf8 (u8"\u221212"), "0", "+12", "+24" };
     const std::vector<float> valeursDb { -12.0f, 0.0f, 12.0f, 24.0f };
@@ -101,10 +103,10 @@ SorvettaEditor::SorvettaEditor (SorvettaProcessor& p)
     molSortie = std::make_unique<Molette> ("OUTPUT", Molette::Mode::continu, false);
     molVitesse = std::make_unique<Molette> ("IPS", Molette::Mode::crans, false);
 
-    molBande->attacher (parametre ("bande"), { "250", "456", "900", "GP9" }, {}, 0.0f);
-    molCal->attacher (parametre ("cal"), { "+3", "+6", "+7.5", "+9" }, {}, 0.0f);
-    molEntree->attacher (parametre ("drive"), etiquettesDb, valeursDb, 6.0f);
-    molSortie->attacher (parametre ("output"), etiquettesDb, valeursDb, 6.0f);
+    molBande->attacher (parametre (Parametre::bande), { "250", "456", "900", "GP9" }, {}, 0.0f);
+    molCal->attacher (parametre (Parametre::cal), { "+3", "+6", "+7.5", "+9" }, {}, 0.0f);
+    molEntree->attacher (parametre (Parametre::drive), etiquettesDb, valeursDb, 6.0f);
+    molSortie->attacher (parametre (Parametre::output), etiquettesDb, valeursDb, 6.0f);
 
     molBande->texteValeur = [this] (float v) { return textes::texteBande (processeur, v); };
     molCal->texteValeur = [this] (float v) { return textes::texteCal (processeur, v); };
@@ -112,7 +114,7 @@ SorvettaEditor::SorvettaEditor (SorvettaProcessor& p)
     molSortie->texteValeur = [] (float v) { return textes::texteSortie (v); };
     molVitesse->texteValeur = [this] (float v) { return textes::texteVitesse (processeur, v); };
 
-    poussoirs = std::make_unique<Poussoirs> (parametre ("ecoute"));
+    poussoirs = std::make_unique<Poussoirs> (parametre (Parametre::ecoute));
     poussoirs->attachement.sendInitialUpdate();
 
     molBande->setTooltip (texteUtf8 (bulleBande));
@@ -285,13 +287,13 @@ void SorvettaEditor::appliquerSon()
     auto& etat = processeur.parametres;
     if (actuel)
     {
-        molVitesse->attacher (*etat.getParameter ("ips"), { "OFF", "7.5", "15", "30" }, {}, 0.0f);
+        molVitesse->attacher (trouver (etat, Parametre::ips), { "OFF", "7.5", "15", "30" }, {}, 0.0f);
         molVitesse->setTooltip (texteUtf8 (bulleVitesse));
         molEntree->setTooltip (texteUtf8 (bulleEntree));
     }
     else
     {
-        molVitesse->attacher (*etat.getParameter ("vitesse"), { "15", "30" }, {}, 0.0f);
+        molVitesse->attacher (trouver (etat, Parametre::vitesse), { "15", "30" }, {}, 0.0f);
         molVitesse->setTooltip (texteUtf8 (bulleVitesse11));
         molEntree->setTooltip (texteUtf8 (bulleEntree11));
     }

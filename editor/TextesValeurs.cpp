@@ -17,9 +17,9 @@ juce::String avecVirgule (juce::String texte)
     return texte.replaceCharacter ('.', ',');
 }
 
-int indiceBrut (const std::atomic<float>* valeur)
+int indiceBrut (const SorvettaProcessor& p, parametres::Parametre choix)
 {
-    return juce::jlimit (0, 3, (int) std::round (valeur->load()));
+    return juce::jlimit (0, 3, (int) p.valeursBrutes.indice (choix));
 }
 
 int indiceArrondi (float v)
@@ -51,9 +51,9 @@ juce::String ecrireDecimal (double x)
 
 juce::String texteMarge (const SorvettaProcessor& p)
 {
-    const auto& v = p.valeursBrutes;
-    const double x = juce::jmax (0.0, formulesBande[(size_t) indiceBrut (v.bande)].niveauReference
-                                          - niveauxCal[(size_t) indiceBrut (v.cal)]);
+    using parametres::Parametre;
+    const double x = juce::jmax (0.0, formulesBande[(size_t) indiceBrut (p, Parametre::bande)].niveauReference
+                                          - niveauxCal[(size_t) indiceBrut (p, Parametre::cal)]);
     if (x < 0.05)
         return texteUtf8 (u8"la bande sature dès le 0 VU");
     return "la bande sature " + ecrireDecimal (x) + texteUtf8 (u8" dB au-dessus du 0 VU");
@@ -77,7 +77,7 @@ juce::String texteEntree (const SorvettaProcessor& p, float db)
 {
     if (sonAncien (p))
         return "INPUT (le Drive de la 1.1) " + ecrireDecibels (db);
-    if (p.valeursBrutes.lien->load() > 0.5f)
+    if (p.valeursBrutes.interrupteur (parametres::Parametre::lien))
         return "INPUT " + ecrireDecibels (db)
                + texteUtf8 (u8" · LINK : le volume reste le même, seule la couleur change");
     return "INPUT " + ecrireDecibels (db) + texteUtf8 (u8" · LINK éteint : le volume monte avec INPUT");

@@ -156,7 +156,6 @@ void SorvettaEditor::BoutonAuto::mouseUp (const juce::MouseEvent& e)
         return;
 
     auto& reglage = processeur.reglageAuto;
-    reglage.parametres = &processeur.parametres;
 
     switch (reglage.etat.load())
     {

@@ -21,7 +21,8 @@ SorvettaEditor::Interrupteur::~Interrupteur() = default;
 void SorvettaEditor::Interrupteur::attacher (juce::RangedAudioParameter& p)
 {
     attachement.reset();
-    attachement = std::make_unique<juce::ParameterAttachment> (p, [this] (float v) { quandValeur (v); });
+    attachement = std::make_unique<juce::ParameterAttachment> (
+        p, [this] (float v) { quandValeur (korvane::parametres::fini (v)); });
     attachement->sendInitialUpdate();
 }
 

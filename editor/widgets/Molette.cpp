@@ -50,7 +50,8 @@ void SorvettaEditor::Molette::attacher (juce::RangedAudioParameter& p, juce::Str
     valeursEtiquettes = std::move (valeurs);
     pasGraduation = pas;
 
-    attachement = std::make_unique<juce::ParameterAttachment> (p, [this] (float v) { quandValeur (v); });
+    attachement = std::make_unique<juce::ParameterAttachment> (
+        p, [this] (float v) { quandValeur (korvane::parametres::fini (v)); });
     attachement->sendInitialUpdate();
     repaint();
 }

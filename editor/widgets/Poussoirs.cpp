@@ -23,7 +23,7 @@ float gauche (int i, float a)
 } // namespace
 
 SorvettaEditor::Poussoirs::Poussoirs (juce::RangedAudioParameter& ecoute)
-    : attachement (ecoute, [this] (float v) { quandValeur (v); })
+    : attachement (ecoute, [this] (float v) { quandValeur (korvane::parametres::fini (v)); })
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     setBufferedToImage (true);

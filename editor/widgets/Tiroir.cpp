@@ -8,14 +8,13 @@
 #include <cmath>
 
 using namespace korvane;
+using parametres::Parametre;
 
 namespace
 {
-juce::RangedAudioParameter& parametre (SorvettaProcessor& p, const char* id)
+juce::RangedAudioParameter& parametre (SorvettaProcessor& p, Parametre id)
 {
-    auto* trouve = p.parametres.getParameter (id);
-    jassert (trouve != nullptr);
-    return *trouve;
+    return parametres::trouver (p.parametres, id);
 }
 
 const juce::Rectangle<float> plaque (0.0f, 0.0f, 940.0f, 240.0f);
@@ -49,10 +48,10 @@ SorvettaEditor::Tiroir::Tiroir (SorvettaProcessor& p)
       intLien ("LINK", "ON", "OFF", false),
       intSon ("SON", "2.0", "1.1", true)
 {
-    molGrain.attacher (parametre (p, "grain"), { "0", "50", "100" }, { 0.0f, 50.0f, 100.0f }, 10.0f);
-    molPleurage.attacher (parametre (p, "pleurage"), { "0", "50", "100" }, { 0.0f, 50.0f, 100.0f }, 10.0f);
-    intBruit.attacher (parametre (p, "bruit"));
-    intLien.attacher (parametre (p, "lien"));
+    molGrain.attacher (parametre (p, Parametre::grain), { "0", "50", "100" }, { 0.0f, 50.0f, 100.0f }, 10.0f);
+    molPleurage.attacher (parametre (p, Parametre::pleurage), { "0", "50", "100" }, { 0.0f, 50.0f, 100.0f }, 10.0f);
+    intBruit.attacher (parametre (p, Parametre::bruit));
+    intLien.attacher (parametre (p, Parametre::lien));
     boutonAuto = std::make_unique<BoutonAuto> (p);
 
     for (auto* enfant : std::initializer_list<juce::Component*> { &molGrain, &molPleurage, &intBruit, &intLien, &intSon,

@@ -229,9 +229,9 @@ TEST (AnalyseSelonMoteur, SuitLaVersionDuSonEtLaisseLesParametres)
     EXPECT_TRUE (v2.texte.startsWith ("Input ")) << v2.texte;
     EXPECT_TRUE (v2.texte.contains ("IPS est sur OFF")) << v2.texte;
     EXPECT_TRUE (v2.texte.contains ("LINK")) << v2.texte;
-    EXPECT_EQ (processeur.valeursBrutes.ips->load(), 0.0f);
-    EXPECT_EQ (processeur.valeursBrutes.ecoute->load(), 0.0f);
-    EXPECT_EQ (processeur.valeursBrutes.lien->load(), 0.0f);
+    EXPECT_EQ (processeur.valeursBrutes.brute (korvane::parametres::Parametre::ips).load(), 0.0f);
+    EXPECT_EQ (processeur.valeursBrutes.brute (korvane::parametres::Parametre::ecoute).load(), 0.0f);
+    EXPECT_EQ (processeur.valeursBrutes.brute (korvane::parametres::Parametre::lien).load(), 0.0f);
 
     processeur.moteur = 1;
     regler ("vitesse", 1.0f);

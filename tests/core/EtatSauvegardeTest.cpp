@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace essaiProcesseur;
 
 namespace
@@ -174,4 +177,22 @@ TEST (EtatSauvegarde, RestaurerUneAutreVersionUneFoisPrepareRedemarreLesMoteurs)
     EXPECT_EQ (p.moteur.load(), 1);
     EXPECT_TRUE (AccesEssaisMagnetophone::etat (p.magnetophone).premierBloc);
     EXPECT_EQ (p.getLatencySamples(), p.magnetophone.latence);
+}
+
+// A NaN from a host's parameter change is saved as the value the engines read (0), so the
+// project reopens as it played; a NaN in the chunk would be refused on loading, and the
+// parameter would keep whatever it held before.
+TEST (EtatSauvegarde, UneValeurNonFinieVenueDeLHoteEstSauveeCommeLesMoteursLaLisent)
+{
+    SorvettaProcessor p;
+    regler (p, "output", 6.0f);
+    regler (p, "grain", 70.0f);
+    p.parametres.getParameter ("output")->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+    ASSERT_TRUE (std::isnan (valeur (p, "output")));
+
+    SorvettaProcessor relu;
+    regler (relu, "output", 6.0f);
+    charger (relu, sauver (p));
+    EXPECT_EQ (valeur (relu, "output"), 0.0f);
+    EXPECT_EQ (valeur (relu, "grain"), 70.0f);
 }

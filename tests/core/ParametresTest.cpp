@@ -1,5 +1,5 @@
 #include "core/SorvettaProcessor.h"
-#include "commun/TexteDecibels.h"
+#include "core/TableParametres.h"
 
 #include <gtest/gtest.h>
 
@@ -90,8 +90,9 @@ TEST (Processeur, InstanceNeuve)
     EXPECT_EQ (processeur.getNumPrograms(), 1);
     EXPECT_EQ (processeur.getProgramName (0), "Default");
     EXPECT_EQ (processeur.getName(), KORVANE_NOM);
-    for (auto* p : { processeur.valeursBrutes.grain, processeur.valeursBrutes.bruit, processeur.valeursBrutes.drive })
-        EXPECT_NE (p, nullptr);
+    for (const auto& d : korvane::parametres::table)
+        EXPECT_EQ (&processeur.valeursBrutes.brute (d.parametre), processeur.parametres.getRawParameterValue (d.id))
+            << d.id;
 }
 
 TEST (Processeur, DispositionsDesBus)

@@ -207,7 +207,7 @@ TEST (SonVersion1, UnProjetSansVersionNiDriveSOuvreEnVersionUnAvecLeDriveTireDeL
     p->setStateInformation (m.getData(), (int) m.getSize());
     EXPECT_EQ (p->moteur.load(), 1);
     EXPECT_EQ ((int) p->parametres.state.getProperty ("moteur"), 1);
-    EXPECT_FLOAT_EQ (p->valeursBrutes.drive->load(), 3.0f);
+    EXPECT_FLOAT_EQ (p->valeursBrutes.brute (korvane::parametres::Parametre::drive).load(), 3.0f);
 
     preparer (*p, fs, bloc);
     Magnetophone11 direct;

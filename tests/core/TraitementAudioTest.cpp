@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 using namespace essaiProcesseur;
 
 TEST (TraitementAudio, LaLatenceEstCelleDuMoteurBandeATouteFrequenceEtSurvitAuChangementDeSon)
@@ -185,14 +189,63 @@ TEST (TraitementAudio, LInstantaneConvertitLesValeursBrutes)
     EXPECT_TRUE (r.bruit);
 }
 
+// A host's parameter change carries a normalised value: JUCE clamps an infinite one to the
+// range, and a NaN reaches the parameter's raw value as it is. Both sounds must then play the
+// output as "SON 2.0" reads it (NaN as 0 dB), as a twin set to that value does: the output of
+// "SON 1.1" is applied after the legacy engine by a path of its own, which read a NaN as "no
+// gain" and faded the track to silence.
+TEST (TraitementAudio, UneSortieNonFinieVenueDeLHoteSeLitPareilDansLesDeuxSons)
+{
+    constexpr int bloc = 256;
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (int moteur : { 1, 2 })
+        for (float normalisee : { nan, inf, -inf })
+        {
+            SCOPED_TRACE (juce::String ("version ") + juce::String (moteur) + ", " + juce::String (normalisee));
+            SorvettaProcessor p, jumeau;
+            for (auto* q : { &p, &jumeau })
+            {
+                q->reglerMoteur (moteur);
+                preparer (*q, 48000.0, bloc);
+            }
+            p.parametres.getParameter ("output")->setValueNotifyingHost (normalisee);
+            const float lue = p.lireReglages().output;
+            if (std::isnan (normalisee))
+            {
+                ASSERT_TRUE (std::isnan (p.valeursBrutes.brute (korvane::parametres::Parametre::output).load()));
+                EXPECT_EQ (lue, 0.0f);
+            }
+            regler (jumeau, "output", lue);
+
+            juce::MidiBuffer midi;
+            double ecartMax = 0.0, niveau = 0.0;
+            for (int n = 0; n < 40; ++n)
+            {
+                juce::AudioBuffer<float> a (2, bloc), b (2, bloc);
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < bloc; ++i)
+                        a.setSample (c, i, 0.1f * std::sin (0.05f * (float) (n * bloc + i)));
+                b.makeCopyOf (a);
+                p.processBlock (a, midi);
+                jumeau.processBlock (b, midi);
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < bloc; ++i)
+                    {
+                        ecartMax = std::max (ecartMax, (double) std::abs (a.getSample (c, i) - b.getSample (c, i)));
+                        niveau = std::max (niveau, (double) std::abs (a.getSample (c, i)));
+                    }
+            }
+            EXPECT_GT (niveau, 0.01) << "not faded to silence";
+            EXPECT_EQ (ecartMax, 0.0);
+        }
+}
+
 TEST (TraitementAudio, ValeursBrutesNonFiniesLuesCommeZeroEtSonFini)
 {
     SorvettaProcessor p;
     preparer (p, 48000.0, 256);
-    const auto& v = p.valeursBrutes;
-    for (auto* brute : { v.grain, v.vitesse, v.pleurage, v.sortie, v.drive, v.output, v.bande, v.cal, v.ips, v.ecoute,
-                         v.lien, v.bruit })
-        brute->store (std::numeric_limits<float>::quiet_NaN());
+    for (const auto& d : korvane::parametres::table)
+        p.valeursBrutes.brute (d.parametre).store (std::numeric_limits<float>::quiet_NaN());
 
     const auto r = p.lireReglages();
     EXPECT_EQ (r.drive, 0.0f);

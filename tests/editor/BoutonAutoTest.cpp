@@ -93,7 +93,6 @@ TEST_F (BoutonAutoTest, ClicAvantLaPreparation)
 
     Souris souris { bouton, {}, {} };
     souris.cliquer ({ 20, 10 });
-    EXPECT_EQ (reglage.parametres, &processeur.parametres);
     EXPECT_EQ (reglage.etat.load(), (int) Auto::echec);
     EXPECT_EQ (bouton.libelle, "AUTO");
     EXPECT_TRUE (reglage.lireMessage().contains (utf8 (u8"le plugin n'est pas encore prêt")));

@@ -1,8 +1,12 @@
 #include "editor/widgets/Molette.h"
 #include "ImagesWidgets.h"
 #include "SourisWidgets.h"
+#include "support/SignauxEssai.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 using namespace korvane::essais;
 using Molette = SorvettaEditor::Molette;
@@ -308,4 +312,18 @@ TEST_F (MoletteTest, ImagesADeuxTailles)
         ecrirePng (peindre (entree, juce::Colour (0xffd4d1cb)), "molette-continu-" + juce::String (largeur));
         ecrirePng (peindre (grain, juce::Colour (0xff262422)), "molette-fonce-" + juce::String (largeur));
     }
+}
+
+// A NaN from a host's parameter change reaches the attachment as it is; the knob reads it as
+// the engines do (0), so its angle, index and texts stay defined.
+TEST_F (MoletteTest, UneValeurNonFinieSeLitCommeLesMoteursLaLisent)
+{
+    regler (processeur, "drive", 9.0f);
+    regler (processeur, "bande", 3.0f);
+    for (auto* p : { &drive, &bande })
+        p->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ (entree.valeur, 0.0f);
+    EXPECT_EQ (tape.valeur, 0.0f);
+    EXPECT_EQ (tape.indexChoisi(), 0);
+    EXPECT_TRUE (std::isfinite (entree.angleDeValeur (entree.valeur)));
 }
