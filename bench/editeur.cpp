@@ -212,13 +212,13 @@ void detailler (int largeur, int hauteur, float k)
                                      juce::roundToInt (r.getWidth() * ed.echelle),
                                      juce::roundToInt (r.getHeight() * ed.echelle));
     };
-    const juce::RectangleList<int> bobines (zone ({ 57.0f, 140.0f, 396.0f, 396.0f })),
-        bobine2 (zone ({ 547.0f, 140.0f, 396.0f, 396.0f }));
+    using namespace korvane::dessin;
+    const juce::RectangleList<int> bobines (zone (zoneRepeinteBobine (0))), bobine2 (zone (zoneRepeinteBobine (1)));
     juce::RectangleList<int> deuxBobines (bobines);
     deuxBobines.add (bobine2);
-    juce::RectangleList<int> vus (zone (juce::Rectangle<float> (43.5f, 13.0f, 143.0f, 38.0f).expanded (4.0f)));
-    vus.add (zone (juce::Rectangle<float> (400.0f, 754.0f, 200.0f, 100.0f).expanded (2.0f)));
-    const juce::RectangleList<int> compteur (zone ({ 420.0f, 146.0f, 160.0f, 84.0f }));
+    juce::RectangleList<int> vus (zone (zonePetitsVuVivants()));
+    vus.add (zone (zoneGrandVu()));
+    const juce::RectangleList<int> compteur (zone (zoneCompteurEtVoyants));
 
     std::printf ("editor %d x %d, pixel scale %g: one playing tick, part by part\n", largeur, hauteur, (double) k);
     const auto repeter = [] (const char* nom, const std::function<void()>& f) {

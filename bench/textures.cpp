@@ -10,6 +10,7 @@
 
 #include "core/SorvettaProcessor.h"
 #include "editor/CacheImages.h"
+#include "editor/ConstantesPanneau.h"
 #include "editor/ImageSansAlpha.h"
 #include "editor/Textures.h"
 #include "editor/Theme.h"
@@ -168,7 +169,7 @@ void tiroirOuvert (SorvettaEditor& ed, float k)
         peindreZone (ed, cible, k, zoneMolette);
     });
     // the left reel's repaint area where it overlaps the drawer
-    const auto reel = ed.versEcran ({ 57.0f, 140.0f, 396.0f, 396.0f }).getSmallestIntegerContainer();
+    const auto reel = ed.versEcran (korvane::dessin::zoneRepeinteBobine (0)).getSmallestIntegerContainer();
     const auto zoneBobine = reel.getIntersection (ed.conteneurTiroir->getBounds());
     mesurer ("  drawer open: reel area over it, repainted", [&] { peindreZone (ed, cible, k, zoneBobine); });
     // what each step of a slide repaints

@@ -90,7 +90,7 @@ juce::Rectangle<int> Compositeur::zoneBobine (int i) const
     const auto disque = juce::Rectangle<int>::leftTopRightBottom (
         (int) std::floor (std::floor (cx - rho) / k), (int) std::floor (std::floor (cy - rho) / k),
         (int) std::ceil (std::ceil (cx + rho) / k), (int) std::ceil (std::ceil (cy + rho) / k));
-    return versEcran (editeur, rectCercle (c, rayonBobine + 2.0f)).getUnion (disque);
+    return versEcran (editeur, zoneRepeinteBobine (i)).getUnion (disque);
 }
 
 //==============================================================================
@@ -338,12 +338,11 @@ bool Compositeur::dessinerVuMetres (juce::Graphics& g)
         return std::function<void (juce::Graphics&)> ([m] (juce::Graphics& gd) { dessinerVitre (gd, m.cadre); });
     };
     // the areas the timer repaints: the two small meters as one
-    const auto zonePetits = geometriePetitVu (0).cadre.getUnion (geometriePetitVu (1).cadre).expanded (4.0f);
+    const auto zonePetits = zonePetitsVuVivants();
     const VuVivant vus[] {
         { geometriePetitVu (0), e.niveauxVu[0], 0.9f, petit (0), zonePetits },
         { geometriePetitVu (1), e.niveauxVu[1], 0.9f, petit (1), zonePetits },
-        { geometrieGrandVu(), std::max (e.niveauxVu[0], e.niveauxVu[1]), 1.5f, dessinerDessusGrandVu,
-          rectGrandVu.expanded (2.0f) },
+        { geometrieGrandVu(), std::max (e.niveauxVu[0], e.niveauxVu[1]), 1.5f, dessinerDessusGrandVu, zoneGrandVu() },
     };
     for (size_t i = 0; i < 3; ++i)
     {

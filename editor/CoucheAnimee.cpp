@@ -62,12 +62,12 @@ void SorvettaEditor::dessinerAnimation (juce::Graphics& g)
         for (int j = 0; j < 2; ++j)
         {
             const auto m = geometriePetitVu (j);
-            if (visible (g, m.cadre.expanded (4.0f)))
+            if (visible (g, zonePetitVuVivant (j)))
                 dessinerAiguillePetitVu (g, m, niveauxVu[(size_t) j]);
         }
 
         // the big VU shows the louder channel
-        if (visible (g, rectGrandVu.expanded (2.0f)))
+        if (visible (g, zoneGrandVu()))
             dessinerGrandVu (g, std::max (niveauxVu[0], niveauxVu[1]));
     }
 

@@ -18,6 +18,7 @@
 using korvane::textes::texteUtf8;
 namespace textes = korvane::textes;
 namespace theme = korvane::theme;
+using namespace korvane::dessin;
 
 namespace
 {
@@ -50,24 +51,6 @@ const char* const bulleEntree11 =
     u8"INPUT (le Drive de la 1.1) : à quel point le son pousse la bande. Le volume reste le même. Double-clic : 0 dB.";
 const char* const bulleEntree =
     u8"INPUT : le niveau qui entre sur la bande. Pousse-le pour faire saturer la bande (crêtes tassées, harmoniques). Avec LINK (dans le tiroir), le volume ne monte pas : seule la couleur change. Double-clic : 0 dB.";
-
-// Layout of the children on the panel, design units.
-const juce::Rectangle<float> rectBande { 655.0f, 730.0f, 160.0f, 150.0f };
-const juce::Rectangle<float> rectCal { 815.0f, 730.0f, 160.0f, 150.0f };
-const juce::Rectangle<float> rectEntree { 655.0f, 893.0f, 160.0f, 150.0f };
-const juce::Rectangle<float> rectSortie { 815.0f, 893.0f, 160.0f, 150.0f };
-const juce::Rectangle<float> rectVitesse { 420.0f, 893.0f, 160.0f, 150.0f };
-const juce::Rectangle<float> rectEcoute { 36.0f, 892.0f, 300.0f, 110.0f };
-const juce::Rectangle<float> rectOnglet { 40.0f, 700.0f, 128.0f, 28.0f };
-const juce::Rectangle<float> rectTiroir { 30.0f, 476.0f, 940.0f, 240.0f };
-
-// Areas the timer repaints when what they show moves, design units.
-const juce::Rectangle<float> zoneBobineGauche { 57.0f, 140.0f, 396.0f, 396.0f };
-const juce::Rectangle<float> zoneBobineDroite { 547.0f, 140.0f, 396.0f, 396.0f };
-const juce::Rectangle<float> zonePetitsVu =
-    juce::Rectangle<float> (43.5f, 13.0f, 66.0f, 38.0f).getUnion ({ 120.5f, 13.0f, 66.0f, 38.0f }).expanded (4.0f);
-const juce::Rectangle<float> zoneGrandVu = juce::Rectangle<float> (400.0f, 754.0f, 200.0f, 100.0f).expanded (2.0f);
-const juce::Rectangle<float>& zoneCompteur = korvane::dessin::zoneCompteurEtVoyants;
 
 constexpr float pasTiroir = 0.13333334f;
 constexpr double deuxPi = juce::MathConstants<double>::twoPi;
@@ -424,15 +407,15 @@ void SorvettaEditor::animer (double maintenantMs)
     if (std::abs (angleBobine - angleDessine) > 0.0001)
     {
         angleDessine = angleBobine;
-        repaint (zoneEcran (zoneBobineGauche));
-        repaint (zoneEcran (zoneBobineDroite));
+        for (int i = 0; i < 2; ++i)
+            repaint (zoneEcran (zoneRepeinteBobine (i)));
     }
 
     if (std::abs (niveauxVu[0] - vuDessines[0]) > 0.02f || std::abs (niveauxVu[1] - vuDessines[1]) > 0.02f)
     {
         vuDessines = niveauxVu;
-        repaint (zoneEcran (zonePetitsVu));
-        repaint (zoneEcran (zoneGrandVu));
+        repaint (zoneEcran (zonePetitsVuVivants()));
+        repaint (zoneEcran (zoneGrandVu()));
     }
 
     const double ips = processeur.vitesseBande();
@@ -441,7 +424,7 @@ void SorvettaEditor::animer (double maintenantMs)
     if (cle != cleCompteur)
     {
         cleCompteur = cle;
-        repaint (zoneEcran (zoneCompteur));
+        repaint (zoneEcran (zoneCompteurEtVoyants));
     }
 }
 

@@ -1,6 +1,7 @@
 // Where the window puts the panel, its strips and its children for a given size.
 #include "EditeurEssai.h"
 
+#include "editor/ConstantesPanneau.h"
 #include "editor/widgets/Molette.h"
 #include "editor/widgets/Onglet.h"
 #include "editor/widgets/Pilule.h"
@@ -73,16 +74,17 @@ TEST_F (EditeurEssai, EnfantsSurLeursRectanglesDeDessin)
     editeur->setSize (1024, 1163);
     ASSERT_FLOAT_EQ (editeur->echelle, 1.0f);
     const auto o = editeur->rectPanneau.getPosition();
-    auto dansLePanneau = [o] (int x, int y, int w, int h) { return R (x, y, w, h) + o; };
+    auto dansLePanneau = [o] (juce::Rectangle<float> design) { return design.toNearestInt() + o; };
 
-    EXPECT_EQ (editeur->molBande->getBounds(), dansLePanneau (655, 730, 160, 150));
-    EXPECT_EQ (editeur->molCal->getBounds(), dansLePanneau (815, 730, 160, 150));
-    EXPECT_EQ (editeur->molEntree->getBounds(), dansLePanneau (655, 893, 160, 150));
-    EXPECT_EQ (editeur->molSortie->getBounds(), dansLePanneau (815, 893, 160, 150));
-    EXPECT_EQ (editeur->molVitesse->getBounds(), dansLePanneau (420, 893, 160, 150));
-    EXPECT_EQ (editeur->poussoirs->getBounds(), dansLePanneau (36, 892, 300, 110));
-    EXPECT_EQ (editeur->onglet->getBounds(), dansLePanneau (40, 700, 128, 28));
-    EXPECT_EQ (editeur->conteneurTiroir->getBounds(), dansLePanneau (30, 476, 940, 240));
+    using namespace korvane::dessin;
+    EXPECT_EQ (editeur->molBande->getBounds(), dansLePanneau (rectBande));
+    EXPECT_EQ (editeur->molCal->getBounds(), dansLePanneau (rectCal));
+    EXPECT_EQ (editeur->molEntree->getBounds(), dansLePanneau (rectEntree));
+    EXPECT_EQ (editeur->molSortie->getBounds(), dansLePanneau (rectSortie));
+    EXPECT_EQ (editeur->molVitesse->getBounds(), dansLePanneau (rectVitesse));
+    EXPECT_EQ (editeur->poussoirs->getBounds(), dansLePanneau (rectEcoute));
+    EXPECT_EQ (editeur->onglet->getBounds(), dansLePanneau (rectOnglet));
+    EXPECT_EQ (editeur->conteneurTiroir->getBounds(), dansLePanneau (rectTiroir));
 }
 
 TEST_F (EditeurEssai, TiroirPleineEtDemiEchelle)

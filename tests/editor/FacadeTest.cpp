@@ -299,7 +299,7 @@ TEST_F (FacadeGrande, LeGrandVuMontreLeCanalLePlusFort)
                     return false;
         return true;
     };
-    const juce::Rectangle<float> grandVu { 400.0f, 754.0f, 200.0f, 100.0f };
+    const auto grandVu = rectGrandVu;
     EXPECT_TRUE (memeZone (melange, deuxFortes, grandVu));
     EXPECT_FALSE (memeZone (melange, deuxFaibles, grandVu));
     // while the bridge shows each channel on its own meter
