@@ -334,12 +334,4 @@ void dessinerOmbrePortee (juce::Graphics& g, juce::Rectangle<float> z, float k, 
                                 juce::jmax (z.getHeight() + 2.0f * e, 0.0f), juce::jmax (k + e, 0.0f));
     }
 }
-
-void dessinerRainure (juce::Graphics& g, float x1, float x2, float y)
-{
-    g.setColour (noir.withAlpha (0.4f));
-    g.fillRect (juce::Rectangle<float> (x1, y - 0.7f, x2 - x1, 1.3f));
-    g.setColour (blanc.withAlpha (0.55f));
-    g.fillRect (juce::Rectangle<float> (x1, y + 0.6f, x2 - x1, 0.9f));
-}
 } // namespace korvane::dessin

@@ -74,7 +74,4 @@ void dessinerVis (juce::Graphics&, Point centre, float rayon, float angleFente);
 /** Soft shadow of a rounded rectangle, fading over a band of width `etalement`. */
 void dessinerOmbrePortee (juce::Graphics&, juce::Rectangle<float> zone, float coin, float etalement, float alpha,
                           Point decalage);
-
-/** Engraved horizontal groove: a dark line with a light lip below it. */
-void dessinerRainure (juce::Graphics&, float x1, float x2, float y);
 } // namespace korvane::dessin
