@@ -5,6 +5,7 @@
 // versions run in turn).
 //   bench_echantillonnage            the measurements (pin it: taskset -c 3)
 //   bench_echantillonnage N          N rounds (default 40)
+#include "editor/BobinesVivantes.h"
 #include "editor/CacheImages.h"
 #include "editor/EchantillonnageBilineaire.h"
 #include "commun/JeuInstructions.h"

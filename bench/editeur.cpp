@@ -15,6 +15,7 @@
 #include "editor/Bobines.h"
 #include "editor/CacheImages.h"
 #include "editor/ImageTournee.h"
+#include "editor/BobinesVivantes.h"
 #include "editor/ConstantesPanneau.h"
 #include "editor/Primitives.h"
 #include "editor/Theme.h"
@@ -207,10 +208,10 @@ void detailler (int largeur, int hauteur, float k)
     auto image = peintEnLecture (e, k);
     auto& ed = *e.editeur;
     const auto zone = [&ed] (juce::Rectangle<float> r) {
-        return juce::Rectangle<int> (juce::roundToInt (r.getX() * ed.echelle + ed.origine.x),
-                                     juce::roundToInt (r.getY() * ed.echelle + ed.origine.y),
-                                     juce::roundToInt (r.getWidth() * ed.echelle),
-                                     juce::roundToInt (r.getHeight() * ed.echelle));
+        return juce::Rectangle<int> (juce::roundToInt (r.getX() * ed.place().echelle + ed.place().origine.x),
+                                     juce::roundToInt (r.getY() * ed.place().echelle + ed.place().origine.y),
+                                     juce::roundToInt (r.getWidth() * ed.place().echelle),
+                                     juce::roundToInt (r.getHeight() * ed.place().echelle));
     };
     using namespace korvane::dessin;
     const juce::RectangleList<int> bobines (zone (zoneRepeinteBobine (0))), bobine2 (zone (zoneRepeinteBobine (1)));
@@ -248,15 +249,16 @@ void detailler (int largeur, int hauteur, float k)
         g.reduceClipRegion (bobines);
         dessin (g);
     };
-    const float f = korvane::dessin::facteurPixels (ed.echellePixels, ed.echelle);
+    const float f = korvane::dessin::facteurPixels (ed.place().echellePixels, ed.place().echelle);
     const auto c = korvane::dessin::centresBobines[0];
-    const auto versDesign = juce::AffineTransform::scale (ed.echelle).translated (ed.origine);
+    const auto versDesign = juce::AffineTransform::scale (ed.place().echelle).translated (ed.place().origine);
     static const juce::Path metal = korvane::dessin::cheminMetalBobine (korvane::dessin::rayonBobine);
     repeter ("  left reel: panel under it", [&] {
         contexte ([&] (juce::Graphics& g) {
-            g.drawImageTransformed (ed.imageFacade,
-                                    juce::AffineTransform::scale (1.0f / ed.echellePixels)
-                                        .translated ((float) ed.rectPanneau.getX(), (float) ed.rectPanneau.getY()));
+            g.drawImageTransformed (
+                ed.compositeur.facade(),
+                juce::AffineTransform::scale (1.0f / ed.place().echellePixels)
+                    .translated ((float) ed.place().rectPanneau.getX(), (float) ed.place().rectPanneau.getY()));
         });
     });
     repeter ("  left reel: body turned", [&] {
@@ -280,7 +282,7 @@ void detailler (int largeur, int hauteur, float k)
         tourner();
         contexte ([&] (juce::Graphics& g) {
             g.addTransform (versDesign);
-            ed.compositeur.dessinerBobine (g, 0, (float) ed.angleBobine);
+            korvane::dessin::dessinerBobineVivante (g, ed.compositeur, ed.imagesBobines, 0, (float) ed.angleBobine);
         });
     });
     repeter ("  left reel: sheen in the metal", [&] {

@@ -9,6 +9,7 @@
 //                                (sizes, scales, themes), to compare with bench_editeur --comparer
 
 #include "core/SorvettaProcessor.h"
+#include "editor/BobinesVivantes.h"
 #include "editor/CacheImages.h"
 #include "editor/ConstantesPanneau.h"
 #include "editor/ImageSansAlpha.h"
@@ -73,11 +74,12 @@ struct Editeur
 /** The facade, rendered as the paint renders it, its textures with it. */
 juce::Image rendreFacade (SorvettaEditor& e, float k)
 {
-    juce::Image image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) e.rectPanneau.getWidth() * k)),
-                       juce::jmax (1, juce::roundToInt ((float) e.rectPanneau.getHeight() * k)), true,
+    juce::Image image (juce::Image::ARGB,
+                       juce::jmax (1, juce::roundToInt ((float) e.place().rectPanneau.getWidth() * k)),
+                       juce::jmax (1, juce::roundToInt ((float) e.place().rectPanneau.getHeight() * k)), true,
                        juce::NativeImageType());
     juce::Graphics gi (image);
-    gi.addTransform (juce::AffineTransform::scale (k * e.echelle));
+    gi.addTransform (juce::AffineTransform::scale (k * e.place().echelle));
     e.dessinerFacade (gi);
     return image;
 }
@@ -113,7 +115,7 @@ void premierePeinture (int largeur, int hauteur, float k)
     });
     Editeur e (largeur, hauteur);
     peindre (*e.editeur, k);
-    const auto f = korvane::dessin::facteurPixels (k, e.editeur->echelle);
+    const auto f = korvane::dessin::facteurPixels (k, e.editeur->place().echelle);
     mesurer ("    facade again, from the kept textures", [&] { rendreFacade (*e.editeur, k); });
     mesurer ("    of which the nine panel textures", genererTexturesPanneau);
     const auto facade = rendreFacade (*e.editeur, k);

@@ -1,5 +1,6 @@
 #include "editor/SorvettaEditor.h"
 
+#include "editor/BobinesVivantes.h"
 #include "editor/ConstantesPanneau.h"
 #include "editor/Marque.h"
 #include "editor/Polices.h"
@@ -70,7 +71,8 @@ SorvettaEditor::SorvettaEditor (SorvettaProcessor& p)
       processeur (p),
       apparence (juce::LookAndFeel_V4::getDarkColourScheme()),
       infobulles (this, 500),
-      suivi ([this] (bool sombre) { appliquerTheme (sombre); })
+      suivi ([this] (bool sombre) { appliquerTheme (sombre); }),
+      compositeur (disquesBobines())
 {
     auto& etat = processeur.parametres;
     auto parametre = [&etat] (const char* id) -> juce::RangedAudioParameter& { return *etat.getParameter (id); };
@@ -179,7 +181,6 @@ void SorvettaEditor::resized()
     const int hauteur = juce::jmax (0, getHeight() - 24);
 
     const float s = juce::jmax (0.1f, juce::jmin ((float) (hauteur - 79) / 1060.0f, (float) largeur / 1000.0f));
-    echelle = s;
 
     const int f = juce::roundToInt (1000.0f * s);
     const int g = juce::roundToInt (1060.0f * s);
@@ -187,11 +188,13 @@ void SorvettaEditor::resized()
     const int haut = juce::jmax (0, (hauteur - 79 - g) / 2);
 
     rectEntete = { x, haut + 12, f, 34 };
-    rectPanneau = { x, haut + 52, f, g };
-    origine = { (float) x, (float) (haut + 52) };
     rectStatut = { x, haut + 52 + g + 4, f, 20 };
-
-    imageFacade = {};
+    auto place = compositeur.place();
+    place.echelle = s;
+    place.rectPanneau = { x, haut + 52, f, g };
+    place.origine = { (float) x, (float) (haut + 52) };
+    compositeur.placer (place);
+    compositeur.oublierFacade();
 
     if (piluleSon2 != nullptr)
         piluleSon2->setBounds (rectEntete.getRight() - 150, rectEntete.getY() + (34 - 26) / 2, 150, 26);
@@ -199,9 +202,10 @@ void SorvettaEditor::resized()
     if (molBande == nullptr || tiroir == nullptr)
         return;
 
-    auto placer = [this] (juce::Component& enfant, juce::Rectangle<float> r) {
-        const float px = r.getX() * echelle + origine.x;
-        const float py = r.getY() * echelle + origine.y;
+    auto placer = [&place] (juce::Component& enfant, juce::Rectangle<float> r) {
+        const float echelle = place.echelle;
+        const float px = r.getX() * echelle + place.origine.x;
+        const float py = r.getY() * echelle + place.origine.y;
         const int gauche = juce::roundToInt (px);
         const int dessus = juce::roundToInt (py);
         const int droite = juce::roundToInt (px + r.getWidth() * echelle);
@@ -237,14 +241,9 @@ void SorvettaEditor::actualiserVisibilite()
 
 juce::Rectangle<float> SorvettaEditor::versEcran (juce::Rectangle<float> r) const
 {
-    return { r.getX() * echelle + origine.x, r.getY() * echelle + origine.y, r.getWidth() * echelle,
-             r.getHeight() * echelle };
-}
-
-juce::Rectangle<int> SorvettaEditor::zoneEcran (juce::Rectangle<float> r) const
-{
-    return { juce::roundToInt (r.getX() * echelle + origine.x), juce::roundToInt (r.getY() * echelle + origine.y),
-             juce::roundToInt (r.getWidth() * echelle), juce::roundToInt (r.getHeight() * echelle) };
+    const auto& p = place();
+    return { r.getX() * p.echelle + p.origine.x, r.getY() * p.echelle + p.origine.y, r.getWidth() * p.echelle,
+             r.getHeight() * p.echelle };
 }
 
 void SorvettaEditor::brancherTexte (std::function<void (const juce::String&)>& quandTexte)
@@ -295,7 +294,7 @@ void SorvettaEditor::appliquerSon()
 
     piluleSon2->setVisible (versionSon == 1);
 
-    imageFacade = {};
+    compositeur.oublierFacade();
     resized();
     repaint();
 }
@@ -408,14 +407,14 @@ void SorvettaEditor::animer (double maintenantMs)
     {
         angleDessine = angleBobine;
         for (int i = 0; i < 2; ++i)
-            repaint (zoneEcran (zoneRepeinteBobine (i)));
+            repaint (place().versEcran (zoneRepeinteBobine (i)));
     }
 
     if (std::abs (niveauxVu[0] - vuDessines[0]) > 0.02f || std::abs (niveauxVu[1] - vuDessines[1]) > 0.02f)
     {
         vuDessines = niveauxVu;
-        repaint (zoneEcran (zonePetitsVuVivants()));
-        repaint (zoneEcran (zoneGrandVu()));
+        repaint (place().versEcran (zonePetitsVuVivants()));
+        repaint (place().versEcran (zoneGrandVu()));
     }
 
     const double ips = processeur.vitesseBande();
@@ -424,7 +423,7 @@ void SorvettaEditor::animer (double maintenantMs)
     if (cle != cleCompteur)
     {
         cleCompteur = cle;
-        repaint (zoneEcran (zoneCompteurEtVoyants));
+        repaint (place().versEcran (zoneCompteurEtVoyants));
     }
 }
 
@@ -435,11 +434,12 @@ void SorvettaEditor::paint (juce::Graphics& g)
     // facade is opaque and covers the background, and the header, the shadow ring and the
     // status line, all outside, are skipped whole rather than clipped away.
     const auto bornes = g.getClipBounds();
-    const int coin = (int) std::ceil (echelle * 16.0f) + 10;
+    const auto& rectPanneau = place().rectPanneau;
+    const int coin = (int) std::ceil (place().echelle * 16.0f) + 10;
     const bool loinDesCoins =
         rectPanneau.reduced (coin, 0).contains (bornes) || rectPanneau.reduced (0, coin).contains (bornes);
 
-    if (! loinDesCoins || ! imageFacade.isValid())
+    if (! loinDesCoins || ! compositeur.facade().isValid())
         dessinerFond (g);
     if (g.clipRegionIntersects (rectEntete))
         dessinerEnteteEtSousTitre (g);
@@ -447,7 +447,7 @@ void SorvettaEditor::paint (juce::Graphics& g)
         dessinerOmbrePanneau (g);
     rendreFacadeSiBesoin (g);
     compositeur.poserPanneau (g);
-    compositeur.dessinerVuMetres (g);
+    dessinerVuMetres (g);
     dessinerCoucheAnimee (g, loinDesCoins);
     if (g.clipRegionIntersects (rectStatut))
         dessinerStatut (g);
@@ -465,8 +465,8 @@ void SorvettaEditor::dessinerOmbrePanneau (juce::Graphics& g)
     for (int i = 1; i <= 8; ++i)
     {
         g.setColour (theme::noir.withAlpha ((1.0f - (float) i / 9.0f) * 0.05f));
-        const auto anneau = rectPanneau.toFloat().expanded ((float) i).translated (0.0f, 0.4f * (float) i);
-        g.drawRoundedRectangle (anneau, echelle * 16.0f + (float) i, 1.0f);
+        const auto anneau = place().rectPanneau.toFloat().expanded ((float) i).translated (0.0f, 0.4f * (float) i);
+        g.drawRoundedRectangle (anneau, place().echelle * 16.0f + (float) i, 1.0f);
     }
 }
 
@@ -474,15 +474,17 @@ void SorvettaEditor::rendreFacadeSiBesoin (juce::Graphics& g)
 {
     // The static panel, rendered once per size, sound version and display scale.
     const float k = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-    if (imageFacade.isValid() && std::abs (echellePixels - k) <= 0.01f)
+    auto place = compositeur.place();
+    if (compositeur.facade().isValid() && std::abs (place.echellePixels - k) <= 0.01f)
         return;
-    echellePixels = k;
-    imageFacade = {};
-    juce::Image rendue (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) rectPanneau.getWidth() * k)),
-                        juce::jmax (1, juce::roundToInt ((float) rectPanneau.getHeight() * k)), true);
+    place.echellePixels = k;
+    compositeur.placer (place);
+    compositeur.oublierFacade();
+    juce::Image rendue (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) place.rectPanneau.getWidth() * k)),
+                        juce::jmax (1, juce::roundToInt ((float) place.rectPanneau.getHeight() * k)), true);
     {
         juce::Graphics gi (rendue);
-        gi.addTransform (juce::AffineTransform::scale (k * echelle));
+        gi.addTransform (juce::AffineTransform::scale (k * place.echelle));
         dessinerFacade (gi);
     }
     compositeur.garderFacade (std::move (rendue), g);
@@ -497,10 +499,10 @@ void SorvettaEditor::dessinerCoucheAnimee (juce::Graphics& g, bool loinDesCoins)
     if (! loinDesCoins)
     {
         juce::Path coins;
-        coins.addRoundedRectangle (rectPanneau.toFloat(), echelle * 16.0f);
+        coins.addRoundedRectangle (place().rectPanneau.toFloat(), place().echelle * 16.0f);
         g.reduceClipRegion (coins);
     }
-    g.addTransform (juce::AffineTransform::scale (echelle).translated (origine));
+    g.addTransform (juce::AffineTransform::scale (place().echelle).translated (place().origine));
     dessinerAnimation (g);
 }
 

@@ -46,6 +46,8 @@ public:
 
     /** Design units to the editor's pixels. */
     juce::Rectangle<float> versEcran (juce::Rectangle<float> design) const;
+    /** Where the panel lies: its scale and origin, and the device density it is rendered at. */
+    const korvane::dessin::Placement& place() const noexcept { return compositeur.place(); }
 
     /** Installs the status-text callback in a widget's text hook. */
     void brancherTexte (std::function<void (const juce::String&)>& quandTexte);
@@ -90,15 +92,13 @@ public:
     juce::TooltipWindow infobulles;
     korvane::theme::Suivi suivi;
 
-    /** The still panel at device resolution (kept without its alpha by the compositor where
-        it is blitted pixel for pixel). */
-    juce::Image imageFacade;
     /** The panel textures, by key, made once and kept while the editor lives. */
     std::map<int, juce::Image> cacheImages;
     std::array<juce::Image, 6> imagesBobines;
     float echelleBobines = 0.0f;
-    /** The pixels the editor composes itself: panel, reels' areas, live meters. */
-    korvane::dessin::Compositeur compositeur { *this };
+    /** The pixels the editor composes itself: the still panel at device resolution, the
+        reels' areas, the live meters; and where the panel lies. */
+    korvane::dessin::Compositeur compositeur;
     juce::String messageProcesseur;
     juce::String texteSurvol;
     int compteurTicks = 0;
@@ -112,11 +112,7 @@ public:
     double angleDessine = -1.0;
     std::array<float, 2> vuDessines { -100.0f, -100.0f };
     int cleCompteur = -1;
-    float echelle = 1.0f;
-    float echellePixels = 0.0f;
-    juce::Point<float> origine;
     juce::Rectangle<int> rectEntete;
-    juce::Rectangle<int> rectPanneau;
     juce::Rectangle<int> rectStatut;
 
 private:
@@ -126,12 +122,12 @@ private:
     /** Renders the panel again when it is missing or the display's scale moved. */
     void rendreFacadeSiBesoin (juce::Graphics&);
     void dessinerCoucheAnimee (juce::Graphics&, bool loinDesCoins);
+    /** The live meters laid by the compositor, where it draws them (editor/CoucheAnimee.cpp). */
+    void dessinerVuMetres (juce::Graphics&);
     void dessinerStatut (juce::Graphics&);
 
     /** The header strip: logo, then the subtitle if it fits whole. */
     void dessinerEnteteEtSousTitre (juce::Graphics&);
-    /** A design rectangle to whole pixels, as the repaints of the moving parts use it. */
-    juce::Rectangle<int> zoneEcran (juce::Rectangle<float> design) const;
     void changerSon (int version);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SorvettaEditor)

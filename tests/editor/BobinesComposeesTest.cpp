@@ -72,7 +72,7 @@ struct BobinesComposees : EditeurEssai, ::testing::WithParamInterface<Cas>
         auto z = zones->zones;
         if (c.clip == Clip::coupee)
         {
-            const auto r = editeur->rectPanneau;
+            const auto r = editeur->place().rectPanneau;
             z.subtract (juce::Rectangle<int> (r.getX() + r.getWidth() / 5, r.getY(), r.getWidth() / 40, r.getHeight()));
             z.add (juce::Rectangle<int> (r.getX() + r.getWidth() / 3, r.getY() + r.getHeight() / 4, r.getWidth() / 9,
                                          r.getHeight() / 30));

@@ -5,6 +5,7 @@
 #include "MemesOctets.h"
 
 #include "commun/JeuInstructions.h"
+#include "editor/BobinesVivantes.h"
 #include "editor/Bobines.h"
 #include "editor/CacheImages.h"
 #include "editor/ConstantesPanneau.h"

@@ -31,11 +31,11 @@ TEST_P (Disposition, PanneauEtBandes)
     const auto& c = GetParam();
     editeur->setSize (c.largeur, c.hauteur);
 
-    EXPECT_NEAR (editeur->echelle, c.echelle, 1.0e-5f);
+    EXPECT_NEAR (editeur->place().echelle, c.echelle, 1.0e-5f);
     EXPECT_EQ (editeur->rectEntete, c.entete);
-    EXPECT_EQ (editeur->rectPanneau, c.panneau);
+    EXPECT_EQ (editeur->place().rectPanneau, c.panneau);
     EXPECT_EQ (editeur->rectStatut, c.statut);
-    EXPECT_EQ (editeur->origine, c.panneau.getPosition().toFloat());
+    EXPECT_EQ (editeur->place().origine, c.panneau.getPosition().toFloat());
     // The pill keeps its pixel size against the header's right edge.
     EXPECT_EQ (editeur->piluleSon2->getBounds(), R (c.entete.getRight() - 150, c.entete.getY() + 4, 150, 26));
 }
@@ -72,8 +72,8 @@ TEST_F (EditeurEssai, EnfantsSurLeursRectanglesDeDessin)
 {
     // At scale 1 (window 1024 x 1163) every child sits exactly on its design rectangle.
     editeur->setSize (1024, 1163);
-    ASSERT_FLOAT_EQ (editeur->echelle, 1.0f);
-    const auto o = editeur->rectPanneau.getPosition();
+    ASSERT_FLOAT_EQ (editeur->place().echelle, 1.0f);
+    const auto o = editeur->place().rectPanneau.getPosition();
     auto dansLePanneau = [o] (juce::Rectangle<float> design) { return design.toNearestInt() + o; };
 
     using namespace korvane::dessin;

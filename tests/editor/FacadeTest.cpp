@@ -2,6 +2,7 @@
 #include "EditeurEssai.h"
 #include "MemesOctets.h"
 
+#include "editor/BobinesVivantes.h"
 #include "editor/CacheImages.h"
 #include "editor/CoucheAnimee.h"
 #include "editor/ImageSansAlpha.h"
@@ -35,8 +36,8 @@ juce::Image peindre (SorvettaEditor& editeur, float pixels = 1.0f)
 /** A facade pixel at a design point. */
 juce::Colour pixelFacade (const SorvettaEditor& e, juce::Point<float> design)
 {
-    const float k = e.echellePixels * e.echelle;
-    return e.imageFacade.getPixelAt ((int) (design.x * k), (int) (design.y * k));
+    const float k = e.place().echellePixels * e.place().echelle;
+    return e.compositeur.facade().getPixelAt ((int) (design.x * k), (int) (design.y * k));
 }
 
 bool ambre (juce::Colour c)
@@ -56,7 +57,7 @@ struct Facade : korvane::essais::EditeurEssai
 
 TEST_F (Facade, ImagesDesBobinesALaDensiteDuPeripherique)
 {
-    ASSERT_NEAR (editeur->echelle, 0.616f, 1.0e-6f);
+    ASSERT_NEAR (editeur->place().echelle, 0.616f, 1.0e-6f);
     peindre (*editeur);
     for (int i = 0; i < 4; ++i)
     {
@@ -129,7 +130,8 @@ TEST_F (Facade, TexturesGardeesEtFacadeRefaiteALIdentique)
     ASSERT_EQ (pixels.size(), cles.size());
     for (int cle : cles)
         EXPECT_EQ (pixels.count (cle), 1u) << cle;
-    size_t attendus = octetsImage (editeur->imageFacade) + editeur->compositeur.octets() + editeur->octetsTextures();
+    size_t attendus =
+        octetsImage (editeur->compositeur.facade()) + editeur->compositeur.octets() + editeur->octetsTextures();
     for (int i : { 0, 1, 2, 4, 5 }) // 3 is 2's pixels
         attendus += octetsImage (editeur->imagesBobines[(size_t) i]);
     const size_t avecWidgets = editeur->octetsEnCache();
@@ -153,7 +155,7 @@ TEST_F (Facade, TexturesGardeesEtFacadeRefaiteALIdentique)
     for (const auto& [w, h, k] : { std::tuple { 900, 1000, 1.0f }, { 1500, 1700, 2.0f }, { 460, 560, 1.0f } })
     {
         editeur->setSize (w, h);
-        EXPECT_FALSE (editeur->imageFacade.isValid());
+        EXPECT_FALSE (editeur->compositeur.facade().isValid());
         peindre (*editeur, k);
         EXPECT_TRUE (memesTextures()) << w << " x " << h << " x" << k;
 
@@ -161,14 +163,15 @@ TEST_F (Facade, TexturesGardeesEtFacadeRefaiteALIdentique)
         std::unique_ptr<SorvettaEditor> neuf (dynamic_cast<SorvettaEditor*> (autre.createEditorIfNeeded()));
         neuf->setSize (w, h);
         peindre (*neuf, k);
-        EXPECT_TRUE (memesOctets (editeur->imageFacade, neuf->imageFacade)) << w << " x " << h << " x" << k;
+        EXPECT_TRUE (memesOctets (editeur->compositeur.facade(), neuf->compositeur.facade()))
+            << w << " x " << h << " x" << k;
         autre.editorBeingDeleted (neuf.get());
     }
     processeur.reglerMoteur (1);
     editeur->appliquerSon();
-    EXPECT_FALSE (editeur->imageFacade.isValid());
+    EXPECT_FALSE (editeur->compositeur.facade().isValid());
     peindre (*editeur);
-    EXPECT_TRUE (editeur->imageFacade.isValid());
+    EXPECT_TRUE (editeur->compositeur.facade().isValid());
     EXPECT_TRUE (memesTextures());
 }
 
@@ -189,7 +192,7 @@ TEST_F (Facade, PastilleSon11SuitLaVersionDuSon)
 TEST_F (Facade, RienHorsDeLaPlaqueArrondie)
 {
     peindre (*editeur);
-    const auto image = korvane::essais::avecAlpha (editeur->imageFacade, editeur->compositeur.coinsFacade());
+    const auto image = korvane::essais::avecAlpha (editeur->compositeur.facade(), editeur->compositeur.coinsFacade());
     for (const auto& coin : { juce::Point<int> (0, 0),
                               { image.getWidth() - 1, 0 },
                               { 0, image.getHeight() - 1 },
@@ -212,8 +215,8 @@ TEST_F (Facade, MemesCouleursDuPanneauDansLesDeuxThemes)
     const auto clair = peindreDansLeTheme (false);
 
     // the rounded corners and the anti-aliased edge let the window background through
-    const auto panneau = editeur->rectPanneau.reduced (1);
-    const int coin = juce::roundToInt (16.0f * editeur->echelle) + 1;
+    const auto panneau = editeur->place().rectPanneau.reduced (1);
+    const int coin = juce::roundToInt (16.0f * editeur->place().echelle) + 1;
     const auto dansUnCoin = [&] (int x, int y) {
         return (x < panneau.getX() + coin || x >= panneau.getRight() - coin)
                && (y < panneau.getY() + coin || y >= panneau.getBottom() - coin);
@@ -349,25 +352,27 @@ TEST_P (FacadeSansAlpha, PanneauRgbEtCoinsCommeLImageARGB)
     const auto horsCompositeur = [this] { return editeur->octetsEnCache() - editeur->compositeur.octets(); };
     const size_t octets = horsCompositeur();
 
-    juce::Image rendue (juce::Image::ARGB, editeur->imageFacade.getWidth(), editeur->imageFacade.getHeight(), true);
+    juce::Image rendue (juce::Image::ARGB, editeur->compositeur.facade().getWidth(),
+                        editeur->compositeur.facade().getHeight(), true);
     {
         juce::Graphics gi (rendue);
-        gi.addTransform (juce::AffineTransform::scale (k * editeur->echelle));
+        gi.addTransform (juce::AffineTransform::scale (k * editeur->place().echelle));
         editeur->dessinerFacade (gi);
     }
     if (! enRgb)
     {
-        EXPECT_EQ (editeur->imageFacade.getFormat(), juce::Image::ARGB);
+        EXPECT_EQ (editeur->compositeur.facade().getFormat(), juce::Image::ARGB);
         EXPECT_TRUE (editeur->compositeur.coinsFacade().empty());
-        EXPECT_TRUE (korvane::essais::memesOctets (editeur->imageFacade, rendue));
+        EXPECT_TRUE (korvane::essais::memesOctets (editeur->compositeur.facade(), rendue));
         return;
     }
     const auto& coins = editeur->compositeur.coinsFacade();
-    ASSERT_EQ (editeur->imageFacade.getFormat(), juce::Image::RGB);
+    ASSERT_EQ (editeur->compositeur.facade().getFormat(), juce::Image::RGB);
     ASSERT_FALSE (coins.empty());
-    EXPECT_TRUE (korvane::essais::memesOctets (korvane::essais::avecAlpha (editeur->imageFacade, coins), rendue));
-    const size_t octetsRgb = octetsSansAlpha (editeur->imageFacade, coins);
-    const size_t octetsSansCoins = octetsImage (editeur->imageFacade);
+    EXPECT_TRUE (
+        korvane::essais::memesOctets (korvane::essais::avecAlpha (editeur->compositeur.facade(), coins), rendue));
+    const size_t octetsRgb = octetsSansAlpha (editeur->compositeur.facade(), coins);
+    const size_t octetsSansCoins = octetsImage (editeur->compositeur.facade());
 
     editeur->compositeur.garderFacade (rendue, false);
     EXPECT_TRUE (korvane::essais::memesOctets (peindreFenetre (juce::Image::ARGB, k), argbFenetre));
@@ -422,18 +427,19 @@ TEST_P (FacadeAUneAutreEchelle, CommeLeRenduDirect)
     std::unique_ptr<SorvettaEditor> direct (dynamic_cast<SorvettaEditor*> (autre.createEditorIfNeeded()));
     preparer (*direct);
     peindre (*direct, rendue);
-    juce::Image argb (juce::Image::ARGB, direct->imageFacade.getWidth(), direct->imageFacade.getHeight(), true);
+    juce::Image argb (juce::Image::ARGB, direct->compositeur.facade().getWidth(),
+                      direct->compositeur.facade().getHeight(), true);
     {
         juce::Graphics gi (argb);
-        gi.addTransform (juce::AffineTransform::scale (direct->echellePixels * direct->echelle));
+        gi.addTransform (juce::AffineTransform::scale (direct->place().echellePixels * direct->place().echelle));
         direct->dessinerFacade (gi);
     }
     direct->compositeur.garderFacade (argb, false);
 
     const auto image = peindre (*editeur, peinte);
-    EXPECT_EQ (editeur->echellePixels, rendue) << "not rendered again";
+    EXPECT_EQ (editeur->place().echellePixels, rendue) << "not rendered again";
     EXPECT_TRUE (korvane::essais::memesOctets (image, peindre (*direct, peinte)));
-    EXPECT_TRUE (korvane::essais::memesOctets (editeur->imageFacade, argb));
+    EXPECT_TRUE (korvane::essais::memesOctets (editeur->compositeur.facade(), argb));
 
     // and back at the scale it was rendered at, still the same pixels
     EXPECT_TRUE (korvane::essais::memesOctets (peindre (*editeur, rendue), peindre (*direct, rendue)));

@@ -1,4 +1,5 @@
 #include "commun/JeuInstructions.h"
+#include "editor/BobinesVivantes.h"
 #include "editor/CacheImages.h"
 #include "editor/ConstantesPanneau.h"
 #include "editor/ImageTournee.h"

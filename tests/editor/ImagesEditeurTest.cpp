@@ -40,20 +40,22 @@ TEST_P (ImagesEditeur, FondPanneauOmbreEtStatut)
 
     // The background covers the window around the panel.
     EXPECT_EQ (image.getPixelAt (1, 1), fond);
-    EXPECT_EQ (image.getPixelAt (t.largeur - 2, editeur->rectPanneau.getCentreY()), fond);
+    EXPECT_EQ (image.getPixelAt (t.largeur - 2, editeur->place().rectPanneau.getCentreY()), fond);
 
     // The facade was rendered once, at the panel's size, and fills the panel.
-    EXPECT_EQ (editeur->imageFacade.getBounds(), editeur->rectPanneau.withZeroOrigin());
-    EXPECT_FLOAT_EQ (editeur->echellePixels, 1.0f);
-    const auto centre = editeur->rectPanneau.getCentre();
+    EXPECT_EQ (editeur->compositeur.facade().getBounds(), editeur->place().rectPanneau.withZeroOrigin());
+    EXPECT_FLOAT_EQ (editeur->place().echellePixels, 1.0f);
+    const auto centre = editeur->place().rectPanneau.getCentre();
     EXPECT_NE (image.getPixelAt (centre.x, centre.y), fond);
 
     // The shadow ring darkens the background just beside and under the panel, fading outward.
-    const int y = editeur->rectPanneau.getCentreY();
-    const int droite = editeur->rectPanneau.getRight();
+    const int y = editeur->place().rectPanneau.getCentreY();
+    const int droite = editeur->place().rectPanneau.getRight();
     EXPECT_NE (image.getPixelAt (droite + 1, y), fond);
     EXPECT_EQ (image.getPixelAt (droite + 11, y), fond);
-    EXPECT_NE (image.getPixelAt (editeur->rectPanneau.getCentreX(), editeur->rectPanneau.getBottom() + 1), fond);
+    EXPECT_NE (
+        image.getPixelAt (editeur->place().rectPanneau.getCentreX(), editeur->place().rectPanneau.getBottom() + 1),
+        fond);
 
     // The hint is written in the status line, left-aligned, nothing in the band under it.
     const auto& s = editeur->rectStatut;
@@ -71,14 +73,14 @@ INSTANTIATE_TEST_SUITE_P (Tailles, ImagesEditeur,
 TEST_F (EditeurEssai, FacadeRefaiteApresRedimensionnement)
 {
     korvane::essais::peindre (*editeur, juce::Colours::black);
-    const auto avant = editeur->imageFacade;
+    const auto avant = editeur->compositeur.facade();
     korvane::essais::peindre (*editeur, juce::Colours::black);
-    EXPECT_EQ (editeur->imageFacade.getPixelData(), avant.getPixelData()) << "reused while nothing changed";
+    EXPECT_EQ (editeur->compositeur.facade().getPixelData(), avant.getPixelData()) << "reused while nothing changed";
 
     editeur->setSize (800, 900);
-    EXPECT_FALSE (editeur->imageFacade.isValid());
+    EXPECT_FALSE (editeur->compositeur.facade().isValid());
     korvane::essais::peindre (*editeur, juce::Colours::black);
-    EXPECT_EQ (editeur->imageFacade.getBounds(), editeur->rectPanneau.withZeroOrigin());
+    EXPECT_EQ (editeur->compositeur.facade().getBounds(), editeur->place().rectPanneau.withZeroOrigin());
 }
 
 TEST_F (EditeurEssai, PeintureAEchellePhysique)
@@ -92,14 +94,15 @@ TEST_F (EditeurEssai, PeintureAEchellePhysique)
         editeur->paint (g);
     };
     peindreA (1.25f);
-    EXPECT_FLOAT_EQ (editeur->echellePixels, 1.25f);
-    EXPECT_EQ (editeur->imageFacade.getWidth(), juce::roundToInt (editeur->rectPanneau.getWidth() * 1.25f));
-    const auto rendue = editeur->imageFacade;
+    EXPECT_FLOAT_EQ (editeur->place().echellePixels, 1.25f);
+    EXPECT_EQ (editeur->compositeur.facade().getWidth(),
+               juce::roundToInt (editeur->place().rectPanneau.getWidth() * 1.25f));
+    const auto rendue = editeur->compositeur.facade();
     peindreA (1.255f);
-    EXPECT_EQ (editeur->imageFacade.getPixelData(), rendue.getPixelData());
+    EXPECT_EQ (editeur->compositeur.facade().getPixelData(), rendue.getPixelData());
     peindreA (0.5f);
-    EXPECT_FLOAT_EQ (editeur->echellePixels, 1.0f);
-    EXPECT_EQ (editeur->imageFacade.getBounds(), editeur->rectPanneau.withZeroOrigin());
+    EXPECT_FLOAT_EQ (editeur->place().echellePixels, 1.0f);
+    EXPECT_EQ (editeur->compositeur.facade().getBounds(), editeur->place().rectPanneau.withZeroOrigin());
 }
 
 TEST_F (EditeurEssai, SousTitreAbsentSIlNeTientPas)

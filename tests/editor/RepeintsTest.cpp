@@ -5,6 +5,7 @@
 #include "MemesOctets.h"
 #include "ZonesRepeintes.h"
 
+#include "editor/BobinesVivantes.h"
 #include "editor/Bobines.h"
 #include "editor/CacheImages.h"
 #include "editor/ConstantesPanneau.h"
@@ -92,8 +93,8 @@ TEST_F (Repeints, EnLectureSeulesLesPartiesMobilesDansLePanneau)
         const auto z = pas();
         ASSERT_FALSE (z.isEmpty());
         for (const auto& r : z)
-            EXPECT_TRUE (editeur->rectPanneau.contains (r)) << r.toString();
-        EXPECT_LT (z.getBounds().getHeight(), editeur->rectPanneau.getHeight());
+            EXPECT_TRUE (editeur->place().rectPanneau.contains (r)) << r.toString();
+        EXPECT_LT (z.getBounds().getHeight(), editeur->place().rectPanneau.getHeight());
     }
 }
 
@@ -247,7 +248,7 @@ TEST_P (TailleRepeints, LeHaloDesVoyantsDansLaZoneDuCompteur)
                 ++changes;
                 ASSERT_TRUE (marquees.containsPoint ({ x, y }))
                     << x << ", " << y << " outside " << marquees.getBounds().toString() << ", origin "
-                    << editeur->origine.toString() << ", scale " << editeur->echelle;
+                    << editeur->place().origine.toString() << ", scale " << editeur->place().echelle;
             }
     EXPECT_GT (changes, 0);
     peindre (avant, 1.0f, &marquees);
