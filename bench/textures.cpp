@@ -10,9 +10,9 @@
 
 #include "core/SorvettaProcessor.h"
 #include "editor/BobinesVivantes.h"
-#include "editor/CacheImages.h"
+#include "editor/pixels/CacheImages.h"
 #include "editor/ConstantesPanneau.h"
-#include "editor/ImageSansAlpha.h"
+#include "editor/pixels/ImageSansAlpha.h"
 #include "editor/Textures.h"
 #include "editor/Theme.h"
 #include "editor/widgets/Molette.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/Compositeur.h"
+#include "editor/pixels/Compositeur.h"
 
 #include <juce_graphics/juce_graphics.h>
 

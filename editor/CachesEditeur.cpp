@@ -1,7 +1,7 @@
 #include "editor/SorvettaEditor.h"
 
-#include "editor/CacheImages.h"
-#include "editor/ImageSansAlpha.h"
+#include "editor/pixels/CacheImages.h"
+#include "editor/pixels/ImageSansAlpha.h"
 #include "editor/widgets/Tiroir.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "editor/SorvettaEditor.h"
 
 #include "editor/BobinesVivantes.h"
-#include "editor/CacheImages.h"
+#include "editor/pixels/CacheImages.h"
 #include "editor/ConstantesPanneau.h"
 #include "editor/CoucheAnimee.h"
 #include "editor/Polices.h"

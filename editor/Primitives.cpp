@@ -48,17 +48,6 @@ Point directionAngle (float angle) noexcept
     return { std::sin (angle), -std::cos (angle) };
 }
 
-bool echelleExacte (float echelle) noexcept
-{
-    int exposant = 0;
-    return std::frexp (echelle, &exposant) == 0.5f;
-}
-
-juce::Rectangle<float> rectCercle (Point c, float r) noexcept
-{
-    return { c.x - r, c.y - r, 2.0f * r, 2.0f * r };
-}
-
 int tailleImage (float f, float r) noexcept
 {
     return juce::jmax (2, (int) std::ceil ((2.0f * r + 8.0f) * f));
@@ -218,17 +207,6 @@ void dessinerLed (juce::Graphics& g, Point c, float r, juce::Colour C, float all
 }
 
 //==============================================================================
-void dessinerImageTournee (juce::Graphics& g, const juce::Image& image, float f, Point c, float a)
-{
-    g.setOpacity (1.0f);
-    if (! image.isValid() || g.isClipEmpty())
-        return;
-
-    const auto demi = (float) image.getWidth() * 0.5f;
-    g.drawImageTransformed (
-        image, juce::AffineTransform::translation (-demi, -demi).scaled (1.0f / f).rotated (a).translated (c));
-}
-
 juce::Image rendreImage (float f, float r, const std::function<void (juce::Graphics&)>& dessin)
 {
     const auto cote = tailleImage (f, r);

@@ -4,7 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "core/SorvettaProcessor.h"
-#include "editor/Compositeur.h"
+#include "editor/pixels/Compositeur.h"
 #include "editor/Theme.h"
 
 #include <array>

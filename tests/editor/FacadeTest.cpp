@@ -3,9 +3,9 @@
 #include "MemesOctets.h"
 
 #include "editor/BobinesVivantes.h"
-#include "editor/CacheImages.h"
+#include "editor/pixels/CacheImages.h"
 #include "editor/CoucheAnimee.h"
-#include "editor/ImageSansAlpha.h"
+#include "editor/pixels/ImageSansAlpha.h"
 #include "editor/Vumetres.h"
 #include "editor/widgets/Molette.h"
 

@@ -1,8 +1,8 @@
 #include "commun/JeuInstructions.h"
 #include "editor/BobinesVivantes.h"
-#include "editor/CacheImages.h"
+#include "editor/pixels/CacheImages.h"
 #include "editor/ConstantesPanneau.h"
-#include "editor/ImageTournee.h"
+#include "editor/pixels/ImageTournee.h"
 #include "editor/Primitives.h"
 
 #include <gtest/gtest.h>

@@ -7,9 +7,9 @@
 
 #include "editor/BobinesVivantes.h"
 #include "editor/Bobines.h"
-#include "editor/CacheImages.h"
+#include "editor/pixels/CacheImages.h"
 #include "editor/ConstantesPanneau.h"
-#include "editor/ImageTournee.h"
+#include "editor/pixels/ImageTournee.h"
 #include "editor/Primitives.h"
 
 using korvane::essais::EditeurEssai;

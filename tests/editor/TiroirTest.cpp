@@ -4,7 +4,7 @@
 #include "ImagesWidgets.h"
 #include "SourisWidgets.h"
 
-#include "editor/ImageSansAlpha.h"
+#include "editor/pixels/ImageSansAlpha.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/CacheImages.h"
+#include "editor/pixels/CacheImages.h"
 
 #include <algorithm>
 

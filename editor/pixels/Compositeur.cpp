@@ -1,7 +1,7 @@
-#include "editor/Compositeur.h"
+#include "editor/pixels/Compositeur.h"
 
-#include "editor/CacheImages.h"
-#include "editor/Primitives.h"
+#include "editor/pixels/CacheImages.h"
+#include "editor/pixels/PoseImages.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "editor/ImageSansAlpha.h"
+#include "editor/pixels/ImageSansAlpha.h"
 
 #include <algorithm>
 #include <array>

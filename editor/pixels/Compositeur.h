@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editor/CoucheAnimeeVitres.h"
-#include "editor/ImageSansAlpha.h"
-#include "editor/ImageTournee.h"
+#include "editor/pixels/CadranFixe.h"
+#include "editor/pixels/ImageSansAlpha.h"
+#include "editor/pixels/ImageTournee.h"
 
 #include <juce_graphics/juce_graphics.h>
 
