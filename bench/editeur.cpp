@@ -12,6 +12,7 @@
 //                                      --carte DIR: a map of each file's differences, in DIR)
 #include "core/SorvettaProcessor.h"
 #include "editor/SorvettaEditor.h"
+#include "tests/editor/VueEditeur.h"
 #include "editor/Bobines.h"
 #include "editor/pixels/CacheImages.h"
 #include "editor/pixels/ImageTournee.h"
@@ -70,10 +71,10 @@ struct Editeur
     {
         enregistreur->zones.clear();
         if (horlogeExacte)
-            editeur->animer (editeur->horlogeMs + 33.0);
+            editeur->animer (vue (*editeur).horlogeMs + 33.0);
         else
         {
-            editeur->horlogeMs = juce::Time::getMillisecondCounterHiRes() - 33.0;
+            vue (*editeur).horlogeMs = juce::Time::getMillisecondCounterHiRes() - 33.0;
             editeur->timerCallback();
         }
         return enregistreur->zones;
@@ -228,17 +229,17 @@ void detailler (int largeur, int hauteur, float k)
             m.ajouter (chrono (f));
         m.afficher (nom);
     };
-    const auto tourner = [&ed] { ed.angleBobine -= 0.2; };
+    const auto tourner = [&ed] { vue (ed).angleBobine -= 0.2; };
     repeter ("repaint, both reel areas", [&] {
         tourner();
         peindre (ed, image, k, &deuxBobines);
     });
     repeter ("repaint, the three meters", [&] {
-        ed.niveauxVu[0] += 0.1f;
+        vue (ed).niveauxVu[0] += 0.1f;
         peindre (ed, image, k, &vus);
     });
     repeter ("repaint, counter and lamps", [&] {
-        ed.tempsBande += 1.0;
+        vue (ed).tempsBande += 1.0;
         peindre (ed, image, k, &compteur);
     });
 
@@ -256,7 +257,7 @@ void detailler (int largeur, int hauteur, float k)
     repeter ("  left reel: panel under it", [&] {
         contexte ([&] (juce::Graphics& g) {
             g.drawImageTransformed (
-                ed.compositeur.facade(),
+                vue (ed).compositeur.facade(),
                 juce::AffineTransform::scale (1.0f / ed.place().echellePixels)
                     .translated ((float) ed.place().rectPanneau.getX(), (float) ed.place().rectPanneau.getY()));
         });
@@ -265,7 +266,7 @@ void detailler (int largeur, int hauteur, float k)
         tourner();
         contexte ([&] (juce::Graphics& g) {
             g.addTransform (versDesign);
-            korvane::dessin::dessinerImageTournee (g, ed.imagesBobines[0], f, c, (float) ed.angleBobine);
+            korvane::dessin::dessinerImageTournee (g, vue (ed).imagesBobines[0], f, c, (float) vue (ed).angleBobine);
         });
     });
     korvane::dessin::ImageTournee tourneur;
@@ -274,7 +275,7 @@ void detailler (int largeur, int hauteur, float k)
         tourner();
         contexte ([&] (juce::Graphics& g) {
             g.addTransform (versDesign);
-            tourneur.dessiner (g, ed.imagesBobines[0], f, c, (float) ed.angleBobine,
+            tourneur.dessiner (g, vue (ed).imagesBobines[0], f, c, (float) vue (ed).angleBobine,
                                korvane::dessin::rayonBobine + 1.0f, versPixels);
         });
     });
@@ -282,24 +283,25 @@ void detailler (int largeur, int hauteur, float k)
         tourner();
         contexte ([&] (juce::Graphics& g) {
             g.addTransform (versDesign);
-            korvane::dessin::dessinerBobineVivante (g, ed.compositeur, ed.imagesBobines, 0, (float) ed.angleBobine);
+            korvane::dessin::dessinerBobineVivante (g, vue (ed).compositeur, vue (ed).imagesBobines, 0,
+                                                    (float) vue (ed).angleBobine);
         });
     });
     repeter ("  left reel: sheen in the metal", [&] {
         tourner();
         contexte ([&] (juce::Graphics& g) {
             g.addTransform (versDesign);
-            g.reduceClipRegion (metal, juce::AffineTransform::rotation ((float) ed.angleBobine).translated (c));
-            korvane::dessin::dessinerImageTournee (g, ed.imagesBobines[2], f, c, 0.0f);
+            g.reduceClipRegion (metal, juce::AffineTransform::rotation ((float) vue (ed).angleBobine).translated (c));
+            korvane::dessin::dessinerImageTournee (g, vue (ed).imagesBobines[2], f, c, 0.0f);
         });
     });
     repeter ("  left reel: hub, spokes, spindle", [&] {
         tourner();
         contexte ([&] (juce::Graphics& g) {
             g.addTransform (versDesign);
-            korvane::dessin::dessinerImageTournee (g, ed.imagesBobines[4], f, c, 0.0f);
-            korvane::dessin::dessinerRayons (g, c, korvane::dessin::rayonBobine, (float) ed.angleBobine);
-            korvane::dessin::dessinerImageTournee (g, ed.imagesBobines[5], f, c, 0.0f);
+            korvane::dessin::dessinerImageTournee (g, vue (ed).imagesBobines[4], f, c, 0.0f);
+            korvane::dessin::dessinerRayons (g, c, korvane::dessin::rayonBobine, (float) vue (ed).angleBobine);
+            korvane::dessin::dessinerImageTournee (g, vue (ed).imagesBobines[5], f, c, 0.0f);
         });
     });
     repeter ("  left reel area, whole paint", [&] { contexte ([&] (juce::Graphics& g) { ed.paint (g); }); });
@@ -366,11 +368,11 @@ int ecrireImages (const juce::File& dossier)
                 peindre (*e.editeur, image, c.k, &z);
             }
             // fixed values so that both builds show the same moment
-            e.editeur->angleBobine = -2.345;
-            e.editeur->tempsBande = 754.3;
-            e.editeur->niveauxVu = { -3.5f, 1.25f };
+            vue (*e.editeur).angleBobine = -2.345;
+            vue (*e.editeur).tempsBande = 754.3;
+            vue (*e.editeur).niveauxVu = { -3.5f, 1.25f };
             e.niveaux (-30.0f, -30.0f);
-            e.editeur->animer (e.editeur->horlogeMs); // dt 0: the lamps and counter key follow, nothing moves
+            e.editeur->animer (vue (*e.editeur).horlogeMs); // dt 0: the lamps and counter key follow, nothing moves
             peindre (*e.editeur, image, c.k);
             ecrire (image, dossier.getChildFile (base + "-lecture.png"));
 

@@ -18,6 +18,7 @@
 #include "editor/widgets/Molette.h"
 #include "editor/widgets/Poussoirs.h"
 #include "editor/widgets/Tiroir.h"
+#include "tests/editor/VueEditeur.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -162,8 +163,8 @@ void tiroirOuvert (SorvettaEditor& ed, float k)
         ed.timerCallback();
     peindreZone (ed, cible, k, ed.getLocalBounds());
 
-    auto& molette = ed.tiroir->molGrain;
-    auto& grain = *ed.processeur.parametres.getParameter ("grain");
+    auto& molette = vue (ed).tiroir->molGrain;
+    auto& grain = *vue (ed).processeur.parametres.getParameter ("grain");
     const auto zoneMolette = ed.getLocalArea (&molette, molette.getLocalBounds());
     int pas = 0;
     mesurer ("  drawer open: BIAS turned, repainted", [&] {
@@ -172,11 +173,11 @@ void tiroirOuvert (SorvettaEditor& ed, float k)
     });
     // the left reel's repaint area where it overlaps the drawer
     const auto reel = ed.versEcran (korvane::dessin::zoneRepeinteBobine (0)).getSmallestIntegerContainer();
-    const auto zoneBobine = reel.getIntersection (ed.conteneurTiroir->getBounds());
+    const auto zoneBobine = reel.getIntersection (vue (ed).conteneurTiroir->getBounds());
     mesurer ("  drawer open: reel area over it, repainted", [&] { peindreZone (ed, cible, k, zoneBobine); });
     // what each step of a slide repaints
     mesurer ("  drawer open: its whole area, repainted",
-             [&] { peindreZone (ed, cible, k, ed.conteneurTiroir->getBounds()); });
+             [&] { peindreZone (ed, cible, k, vue (ed).conteneurTiroir->getBounds()); });
     std::printf ("  %-42s %8.1f MB\n", "image caches, drawer open", (double) ed.octetsEnCache() / (1024.0 * 1024.0));
     ed.ouvrirTiroir (false);
     for (int i = 0; i < 8; ++i)
@@ -205,9 +206,9 @@ int ecrireImagesTiroir (const juce::File& dossier)
                 for (int i = 0; i < 8; ++i)
                     e.editeur->timerCallback();
                 // fixed values so that both builds show the same moment
-                e.editeur->angleBobine = -2.345;
-                e.editeur->niveauxVu = { -3.5f, 1.25f };
-                e.editeur->animer (e.editeur->horlogeMs);
+                vue (*e.editeur).angleBobine = -2.345;
+                vue (*e.editeur).niveauxVu = { -3.5f, 1.25f };
+                e.editeur->animer (vue (*e.editeur).horlogeMs);
                 peindreZone (*e.editeur, cible, k, e.editeur->getLocalBounds());
                 auto fichier = dossier.getChildFile (base + nom);
                 fichier.deleteFile();

@@ -373,6 +373,13 @@ void SorvettaEditor::ouvrirTiroir (bool ouvert)
     placerTiroir();
 }
 
+void SorvettaEditor::ouvrirTiroirAussitot (bool ouvert)
+{
+    tiroirOuvert = ouvert;
+    positionTiroir = ouvert ? 1.0f : 0.0f;
+    placerTiroir();
+}
+
 void SorvettaEditor::animer (double maintenantMs)
 {
     const double dt = juce::jlimit (0.0, 0.2, (maintenantMs - horlogeMs) / 1000.0);

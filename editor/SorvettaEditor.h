@@ -56,6 +56,8 @@ public:
     void appliquerSon();
     void placerTiroir();
     void ouvrirTiroir (bool ouvert);
+    /** Opens or closes the drawer at once, without its slide. */
+    void ouvrirTiroirAussitot (bool ouvert);
     /** One animation step at this time of the millisecond counter (hi-res). */
     void animer (double maintenantMs);
     void reglerTexteSurvol (const juce::String& texte);
@@ -65,7 +67,7 @@ public:
     std::pair<juce::String, juce::Colour> ligneStatut() const;
 
     /** The still panel (editor/Facade.cpp), its moving parts (editor/CoucheAnimee.cpp) and the
-        image caches they draw from (editor/CacheImages.cpp). */
+        image caches they draw from (editor/CachesEditeur.cpp). */
     void dessinerFacade (juce::Graphics&);
     void dessinerAnimation (juce::Graphics&);
     juce::Image& imageEnCache (int cle, const std::function<juce::Image()>& generateur);
@@ -74,6 +76,11 @@ public:
     /** Bytes of the panel textures alone. */
     size_t octetsTextures() const;
 
+    /** The parts and state of the editor as tests and benchmarks reach them
+        (tests/editor/VueEditeur.h). */
+    struct VueEssai;
+
+private:
     //==============================================================================
     SorvettaProcessor& processeur;
 
@@ -115,7 +122,6 @@ public:
     juce::Rectangle<int> rectEntete;
     juce::Rectangle<int> rectStatut;
 
-private:
     /** The steps of paint. */
     void dessinerFond (juce::Graphics&);
     void dessinerOmbrePanneau (juce::Graphics&);

@@ -1,5 +1,6 @@
 // Where the window puts the panel, its strips and its children for a given size.
 #include "EditeurEssai.h"
+#include "VueEditeur.h"
 
 #include "editor/ConstantesPanneau.h"
 #include "editor/widgets/Molette.h"
@@ -32,12 +33,12 @@ TEST_P (Disposition, PanneauEtBandes)
     editeur->setSize (c.largeur, c.hauteur);
 
     EXPECT_NEAR (editeur->place().echelle, c.echelle, 1.0e-5f);
-    EXPECT_EQ (editeur->rectEntete, c.entete);
+    EXPECT_EQ (vue (*editeur).rectEntete, c.entete);
     EXPECT_EQ (editeur->place().rectPanneau, c.panneau);
-    EXPECT_EQ (editeur->rectStatut, c.statut);
+    EXPECT_EQ (vue (*editeur).rectStatut, c.statut);
     EXPECT_EQ (editeur->place().origine, c.panneau.getPosition().toFloat());
     // The pill keeps its pixel size against the header's right edge.
-    EXPECT_EQ (editeur->piluleSon2->getBounds(), R (c.entete.getRight() - 150, c.entete.getY() + 4, 150, 26));
+    EXPECT_EQ (vue (*editeur).piluleSon2->getBounds(), R (c.entete.getRight() - 150, c.entete.getY() + 4, 150, 26));
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -55,8 +56,8 @@ TEST_F (EditeurEssai, OuvertureA640Sur780)
 {
     EXPECT_EQ (editeur->getWidth(), 640);
     EXPECT_EQ (editeur->getHeight(), 780);
-    EXPECT_EQ (editeur->molBande->getBounds(), R (415, 514, 99, 92));
-    EXPECT_EQ (editeur->conteneurTiroir->getBounds(), R (30, 357, 580, 148));
+    EXPECT_EQ (vue (*editeur).molBande->getBounds(), R (415, 514, 99, 92));
+    EXPECT_EQ (vue (*editeur).conteneurTiroir->getBounds(), R (30, 357, 580, 148));
 
     auto* limites = editeur->getConstrainer();
     ASSERT_NE (limites, nullptr);
@@ -77,19 +78,19 @@ TEST_F (EditeurEssai, EnfantsSurLeursRectanglesDeDessin)
     auto dansLePanneau = [o] (juce::Rectangle<float> design) { return design.toNearestInt() + o; };
 
     using namespace korvane::dessin;
-    EXPECT_EQ (editeur->molBande->getBounds(), dansLePanneau (rectBande));
-    EXPECT_EQ (editeur->molCal->getBounds(), dansLePanneau (rectCal));
-    EXPECT_EQ (editeur->molEntree->getBounds(), dansLePanneau (rectEntree));
-    EXPECT_EQ (editeur->molSortie->getBounds(), dansLePanneau (rectSortie));
-    EXPECT_EQ (editeur->molVitesse->getBounds(), dansLePanneau (rectVitesse));
-    EXPECT_EQ (editeur->poussoirs->getBounds(), dansLePanneau (rectEcoute));
-    EXPECT_EQ (editeur->onglet->getBounds(), dansLePanneau (rectOnglet));
-    EXPECT_EQ (editeur->conteneurTiroir->getBounds(), dansLePanneau (rectTiroir));
+    EXPECT_EQ (vue (*editeur).molBande->getBounds(), dansLePanneau (rectBande));
+    EXPECT_EQ (vue (*editeur).molCal->getBounds(), dansLePanneau (rectCal));
+    EXPECT_EQ (vue (*editeur).molEntree->getBounds(), dansLePanneau (rectEntree));
+    EXPECT_EQ (vue (*editeur).molSortie->getBounds(), dansLePanneau (rectSortie));
+    EXPECT_EQ (vue (*editeur).molVitesse->getBounds(), dansLePanneau (rectVitesse));
+    EXPECT_EQ (vue (*editeur).poussoirs->getBounds(), dansLePanneau (rectEcoute));
+    EXPECT_EQ (vue (*editeur).onglet->getBounds(), dansLePanneau (rectOnglet));
+    EXPECT_EQ (vue (*editeur).conteneurTiroir->getBounds(), dansLePanneau (rectTiroir));
 }
 
 TEST_F (EditeurEssai, TiroirPleineEtDemiEchelle)
 {
-    auto& t = *editeur->tiroir;
+    auto& t = *vue (*editeur).tiroir;
     t.setSize (940, 240);
     EXPECT_EQ (t.molGrain.getBounds(), R (24, 58, 160, 150));
     EXPECT_EQ (t.molPleurage.getBounds(), R (184, 58, 160, 150));
@@ -105,9 +106,9 @@ TEST_F (EditeurEssai, TiroirPleineEtDemiEchelle)
 
 TEST_F (EditeurEssai, TiroirFermeSousSonConteneur)
 {
-    const auto& c = *editeur->conteneurTiroir;
+    const auto& c = *vue (*editeur).conteneurTiroir;
     EXPECT_FALSE (c.isVisible());
-    EXPECT_EQ (editeur->tiroir->getBounds(), R (0, c.getHeight(), c.getWidth(), c.getHeight()));
+    EXPECT_EQ (vue (*editeur).tiroir->getBounds(), R (0, c.getHeight(), c.getWidth(), c.getHeight()));
     bool luiMeme = true, enfants = false;
     c.getInterceptsMouseClicks (luiMeme, enfants);
     EXPECT_FALSE (luiMeme);

@@ -2,6 +2,7 @@
 // a playing one only its moving parts, and a run of partial repaints leaves the same pixels
 // as a full paint; the reel bodies' device-pixel sampler against JUCE's own resampler.
 #include "EditeurEssai.h"
+#include "VueEditeur.h"
 #include "MemesOctets.h"
 #include "ZonesRepeintes.h"
 
@@ -36,7 +37,7 @@ struct Repeints : EditeurEssai
     juce::RectangleList<int> ticAuto()
     {
         zones->zones.clear();
-        editeur->horlogeMs = juce::Time::getMillisecondCounterHiRes() - 33.0;
+        vue (*editeur).horlogeMs = juce::Time::getMillisecondCounterHiRes() - 33.0;
         editeur->timerCallback();
         return zones->zones;
     }
@@ -45,7 +46,7 @@ struct Repeints : EditeurEssai
     juce::RectangleList<int> pas()
     {
         zones->zones.clear();
-        editeur->animer (editeur->horlogeMs + 33.0);
+        editeur->animer (vue (*editeur).horlogeMs + 33.0);
         return zones->zones;
     }
 
@@ -234,7 +235,7 @@ TEST_P (TailleRepeints, LeHaloDesVoyantsDansLaZoneDuCompteur)
     processeur.enLecture = true;
     processeur.magnetophone.mesures.vitesse = 30.0f;
     zones->zones.clear();
-    editeur->animer (editeur->horlogeMs);
+    editeur->animer (vue (*editeur).horlogeMs);
     const auto marquees = zones->zones;
     ASSERT_FALSE (marquees.isEmpty());
     auto apres = image (1.0f);
