@@ -43,8 +43,11 @@ void dessinerCompteur (juce::Graphics& g, double secondes)
     g.drawText (texte, zone.expanded (1.0f).translated (0.0f, 0.6f), juce::Justification::centred, false);
     g.setColour (ambrePale.interpolatedWith (ambreLed, 0.5f));
     g.drawText (texte, zone, juce::Justification::centred, false);
-    g.setGradientFill (
-        { blanc.withAlpha ((juce::uint8) 36), { 0.0f, 152.0f }, juce::Colour (0x00ffffff), { 0.0f, 171.0f }, false });
+    g.setGradientFill ({ blanc.withAlpha ((juce::uint8) 36),
+                         { 0.0f, rectCompteur.getY() },
+                         juce::Colour (0x00ffffff),
+                         { 0.0f, rectCompteur.getCentreY() },
+                         false });
     g.fillRoundedRectangle (rectCompteur, 3.0f);
 }
 } // namespace

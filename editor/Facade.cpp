@@ -141,16 +141,19 @@ void dessinerFenetreCompteur (juce::Graphics& g)
 {
     g.setColour (encre.withAlpha (0.8f));
     g.setFont (policeDefaut (10.5f, 0.3f));
-    texteCentre (g, "TAPE TIME", { 420.0f, 134.0f, 160.0f, 14.0f });
+    texteCentre (g, "TAPE TIME",
+                 R (160.0f, 14.0f).withCentre ({ rectCompteur.getCentreX(), rectCompteur.getY() - 11.0f }));
     const auto boitier = rectCompteur.expanded (5.0f);
     dessinerOmbrePortee (g, boitier, 6.0f, 8.0f, 0.4f, { 1.5f, 3.5f });
     g.setColour (juce::Colour (0xff0c0b0a));
     g.fillRoundedRectangle (boitier, 6.0f);
-    g.setGradientFill (lineaire (blancCasse, { 0.0f, 147.0f }, grisFonce, { 0.0f, 195.0f }));
+    g.setGradientFill (lineaire (blancCasse, { 0.0f, boitier.getY() }, grisFonce, { 0.0f, boitier.getBottom() }));
     g.drawRoundedRectangle (boitier, 6.0f, 1.4f);
     g.setColour (juce::Colour (0xff1a0804));
     g.fillRoundedRectangle (rectCompteur, 3.0f);
-    g.setGradientFill (lineaire (noir.withAlpha (0.6f), { 0.0f, 152.0f }, noirTransparent, { 0.0f, 162.0f }));
+    // the window's inner shadow, ten units down from its top
+    const float haut = rectCompteur.getY();
+    g.setGradientFill (lineaire (noir.withAlpha (0.6f), { 0.0f, haut }, noirTransparent, { 0.0f, haut + 10.0f }));
     g.fillRoundedRectangle (rectCompteur, 3.0f);
 }
 
