@@ -129,4 +129,29 @@ TEST (Vumetres, GrandVuAiguilleEchelleVitreEtZoneSurSonRectangle)
     EXPECT_TRUE (zoneGrandVu().contains (dessus.bornes())) << dessus.bornes().toString();
     EXPECT_TRUE (dessus.bornes().contains (rectGrandVu));
 }
+
+TEST (Vumetres, PetitsVuAiguilleEtEchelleDansLeurCadran)
+{
+    // each meter of the bridge on its own face: its needle upright in the middle at a
+    // deflection of one half, its tip short of the face's top, its sweep and scale within it
+    for (const int i : { 0, 1, 11, 13, 23 })
+    {
+        const auto m = geometriePetitVu (i);
+        const auto autour = m.cadre.expanded (8.0f);
+        const float moitie = 20.0f * std::log10 (0.5f * 1.41254f);
+        const Encre debout (autour, [&] (juce::Graphics& g) { dessinerAiguille (g, m, moitie, 0.9f); });
+        EXPECT_NEAR (debout.milieuX (250), m.cadre.getCentreX(), 0.25f) << i;
+        const auto tige = debout.bornes (250);
+        EXPECT_NEAR (tige.getBottom(), m.cadre.getBottom(), 0.5f) << i;
+        EXPECT_GT (tige.getY(), m.cadre.getY() + 4.0f) << i;
+
+        for (const float db : { -60.0f, 0.0f, 6.0f })
+        {
+            const Encre aiguille (autour, [&] (juce::Graphics& g) { dessinerAiguille (g, m, db, 0.9f); });
+            EXPECT_TRUE (m.cadre.contains (aiguille.bornes())) << i << ", " << db << " dB";
+        }
+        const Encre echelle (autour, [&] (juce::Graphics& g) { dessinerEchelleVu (g, m, false); });
+        EXPECT_TRUE (m.cadre.reduced (2.0f).contains (echelle.bornes())) << i << ": " << echelle.bornes().toString();
+    }
+}
 } // namespace
