@@ -5,8 +5,9 @@
 // versions run in turn).
 //   bench_echantillonnage            the measurements (pin it: taskset -c 3)
 //   bench_echantillonnage N          N rounds (default 40)
-#include "editor/CacheImages.h"
-#include "editor/EchantillonnageBilineaire.h"
+#include "editor/BobinesVivantes.h"
+#include "editor/pixels/CacheImages.h"
+#include "editor/pixels/EchantillonnageBilineaire.h"
 #include "commun/JeuInstructions.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

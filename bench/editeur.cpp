@@ -12,9 +12,11 @@
 //                                      --carte DIR: a map of each file's differences, in DIR)
 #include "core/SorvettaProcessor.h"
 #include "editor/SorvettaEditor.h"
+#include "tests/editor/VueEditeur.h"
 #include "editor/Bobines.h"
-#include "editor/CacheImages.h"
-#include "editor/ImageTournee.h"
+#include "editor/pixels/CacheImages.h"
+#include "editor/pixels/ImageTournee.h"
+#include "editor/BobinesVivantes.h"
 #include "editor/ConstantesPanneau.h"
 #include "editor/Primitives.h"
 #include "editor/Theme.h"
@@ -69,10 +71,10 @@ struct Editeur
     {
         enregistreur->zones.clear();
         if (horlogeExacte)
-            editeur->animer (editeur->horlogeMs + 33.0);
+            editeur->animer (vue (*editeur).horlogeMs + 33.0);
         else
         {
-            editeur->horlogeMs = juce::Time::getMillisecondCounterHiRes() - 33.0;
+            vue (*editeur).horlogeMs = juce::Time::getMillisecondCounterHiRes() - 33.0;
             editeur->timerCallback();
         }
         return enregistreur->zones;
@@ -207,18 +209,18 @@ void detailler (int largeur, int hauteur, float k)
     auto image = peintEnLecture (e, k);
     auto& ed = *e.editeur;
     const auto zone = [&ed] (juce::Rectangle<float> r) {
-        return juce::Rectangle<int> (juce::roundToInt (r.getX() * ed.echelle + ed.origine.x),
-                                     juce::roundToInt (r.getY() * ed.echelle + ed.origine.y),
-                                     juce::roundToInt (r.getWidth() * ed.echelle),
-                                     juce::roundToInt (r.getHeight() * ed.echelle));
+        return juce::Rectangle<int> (juce::roundToInt (r.getX() * ed.place().echelle + ed.place().origine.x),
+                                     juce::roundToInt (r.getY() * ed.place().echelle + ed.place().origine.y),
+                                     juce::roundToInt (r.getWidth() * ed.place().echelle),
+                                     juce::roundToInt (r.getHeight() * ed.place().echelle));
     };
-    const juce::RectangleList<int> bobines (zone ({ 57.0f, 140.0f, 396.0f, 396.0f })),
-        bobine2 (zone ({ 547.0f, 140.0f, 396.0f, 396.0f }));
+    using namespace korvane::dessin;
+    const juce::RectangleList<int> bobines (zone (zoneRepeinteBobine (0))), bobine2 (zone (zoneRepeinteBobine (1)));
     juce::RectangleList<int> deuxBobines (bobines);
     deuxBobines.add (bobine2);
-    juce::RectangleList<int> vus (zone (juce::Rectangle<float> (43.5f, 13.0f, 143.0f, 38.0f).expanded (4.0f)));
-    vus.add (zone (juce::Rectangle<float> (400.0f, 754.0f, 200.0f, 100.0f).expanded (2.0f)));
-    const juce::RectangleList<int> compteur (zone ({ 420.0f, 146.0f, 160.0f, 84.0f }));
+    juce::RectangleList<int> vus (zone (zonePetitsVuVivants()));
+    vus.add (zone (zoneGrandVu()));
+    const juce::RectangleList<int> compteur (zone (zoneCompteurEtVoyants));
 
     std::printf ("editor %d x %d, pixel scale %g: one playing tick, part by part\n", largeur, hauteur, (double) k);
     const auto repeter = [] (const char* nom, const std::function<void()>& f) {
@@ -227,17 +229,17 @@ void detailler (int largeur, int hauteur, float k)
             m.ajouter (chrono (f));
         m.afficher (nom);
     };
-    const auto tourner = [&ed] { ed.angleBobine -= 0.2; };
+    const auto tourner = [&ed] { vue (ed).angleBobine -= 0.2; };
     repeter ("repaint, both reel areas", [&] {
         tourner();
         peindre (ed, image, k, &deuxBobines);
     });
     repeter ("repaint, the three meters", [&] {
-        ed.niveauxVu[0] += 0.1f;
+        vue (ed).niveauxVu[0] += 0.1f;
         peindre (ed, image, k, &vus);
     });
     repeter ("repaint, counter and lamps", [&] {
-        ed.tempsBande += 1.0;
+        vue (ed).tempsBande += 1.0;
         peindre (ed, image, k, &compteur);
     });
 
@@ -248,22 +250,23 @@ void detailler (int largeur, int hauteur, float k)
         g.reduceClipRegion (bobines);
         dessin (g);
     };
-    const float f = korvane::dessin::facteurPixels (ed.echellePixels, ed.echelle);
+    const float f = korvane::dessin::facteurPixels (ed.place().echellePixels, ed.place().echelle);
     const auto c = korvane::dessin::centresBobines[0];
-    const auto versDesign = juce::AffineTransform::scale (ed.echelle).translated (ed.origine);
+    const auto versDesign = juce::AffineTransform::scale (ed.place().echelle).translated (ed.place().origine);
     static const juce::Path metal = korvane::dessin::cheminMetalBobine (korvane::dessin::rayonBobine);
     repeter ("  left reel: panel under it", [&] {
         contexte ([&] (juce::Graphics& g) {
-            g.drawImageTransformed (ed.imageFacade,
-                                    juce::AffineTransform::scale (1.0f / ed.echellePixels)
-                                        .translated ((float) ed.rectPanneau.getX(), (float) ed.rectPanneau.getY()));
+            g.drawImageTransformed (
+                vue (ed).compositeur.facade(),
+                juce::AffineTransform::scale (1.0f / ed.place().echellePixels)
+                    .translated ((float) ed.place().rectPanneau.getX(), (float) ed.place().rectPanneau.getY()));
         });
     });
     repeter ("  left reel: body turned", [&] {
         tourner();
         contexte ([&] (juce::Graphics& g) {
             g.addTransform (versDesign);
-            korvane::dessin::dessinerImageTournee (g, ed.imagesBobines[0], f, c, (float) ed.angleBobine);
+            korvane::dessin::dessinerImageTournee (g, vue (ed).imagesBobines[0], f, c, (float) vue (ed).angleBobine);
         });
     });
     korvane::dessin::ImageTournee tourneur;
@@ -272,7 +275,7 @@ void detailler (int largeur, int hauteur, float k)
         tourner();
         contexte ([&] (juce::Graphics& g) {
             g.addTransform (versDesign);
-            tourneur.dessiner (g, ed.imagesBobines[0], f, c, (float) ed.angleBobine,
+            tourneur.dessiner (g, vue (ed).imagesBobines[0], f, c, (float) vue (ed).angleBobine,
                                korvane::dessin::rayonBobine + 1.0f, versPixels);
         });
     });
@@ -280,24 +283,25 @@ void detailler (int largeur, int hauteur, float k)
         tourner();
         contexte ([&] (juce::Graphics& g) {
             g.addTransform (versDesign);
-            ed.compositeur.dessinerBobine (g, 0, (float) ed.angleBobine);
+            korvane::dessin::dessinerBobineVivante (g, vue (ed).compositeur, vue (ed).imagesBobines, 0,
+                                                    (float) vue (ed).angleBobine);
         });
     });
     repeter ("  left reel: sheen in the metal", [&] {
         tourner();
         contexte ([&] (juce::Graphics& g) {
             g.addTransform (versDesign);
-            g.reduceClipRegion (metal, juce::AffineTransform::rotation ((float) ed.angleBobine).translated (c));
-            korvane::dessin::dessinerImageTournee (g, ed.imagesBobines[2], f, c, 0.0f);
+            g.reduceClipRegion (metal, juce::AffineTransform::rotation ((float) vue (ed).angleBobine).translated (c));
+            korvane::dessin::dessinerImageTournee (g, vue (ed).imagesBobines[2], f, c, 0.0f);
         });
     });
     repeter ("  left reel: hub, spokes, spindle", [&] {
         tourner();
         contexte ([&] (juce::Graphics& g) {
             g.addTransform (versDesign);
-            korvane::dessin::dessinerImageTournee (g, ed.imagesBobines[4], f, c, 0.0f);
-            korvane::dessin::dessinerRayons (g, c, korvane::dessin::rayonBobine, (float) ed.angleBobine);
-            korvane::dessin::dessinerImageTournee (g, ed.imagesBobines[5], f, c, 0.0f);
+            korvane::dessin::dessinerImageTournee (g, vue (ed).imagesBobines[4], f, c, 0.0f);
+            korvane::dessin::dessinerRayons (g, c, korvane::dessin::rayonBobine, (float) vue (ed).angleBobine);
+            korvane::dessin::dessinerImageTournee (g, vue (ed).imagesBobines[5], f, c, 0.0f);
         });
     });
     repeter ("  left reel area, whole paint", [&] { contexte ([&] (juce::Graphics& g) { ed.paint (g); }); });
@@ -364,11 +368,11 @@ int ecrireImages (const juce::File& dossier)
                 peindre (*e.editeur, image, c.k, &z);
             }
             // fixed values so that both builds show the same moment
-            e.editeur->angleBobine = -2.345;
-            e.editeur->tempsBande = 754.3;
-            e.editeur->niveauxVu = { -3.5f, 1.25f };
+            vue (*e.editeur).angleBobine = -2.345;
+            vue (*e.editeur).tempsBande = 754.3;
+            vue (*e.editeur).niveauxVu = { -3.5f, 1.25f };
             e.niveaux (-30.0f, -30.0f);
-            e.editeur->animer (e.editeur->horlogeMs); // dt 0: the lamps and counter key follow, nothing moves
+            e.editeur->animer (vue (*e.editeur).horlogeMs); // dt 0: the lamps and counter key follow, nothing moves
             peindre (*e.editeur, image, c.k);
             ecrire (image, dossier.getChildFile (base + "-lecture.png"));
 

@@ -9,13 +9,16 @@
 //                                (sizes, scales, themes), to compare with bench_editeur --comparer
 
 #include "core/SorvettaProcessor.h"
-#include "editor/CacheImages.h"
-#include "editor/ImageSansAlpha.h"
+#include "editor/BobinesVivantes.h"
+#include "editor/pixels/CacheImages.h"
+#include "editor/ConstantesPanneau.h"
+#include "editor/pixels/ImageSansAlpha.h"
 #include "editor/Textures.h"
 #include "editor/Theme.h"
 #include "editor/widgets/Molette.h"
 #include "editor/widgets/Poussoirs.h"
 #include "editor/widgets/Tiroir.h"
+#include "tests/editor/VueEditeur.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -72,11 +75,12 @@ struct Editeur
 /** The facade, rendered as the paint renders it, its textures with it. */
 juce::Image rendreFacade (SorvettaEditor& e, float k)
 {
-    juce::Image image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) e.rectPanneau.getWidth() * k)),
-                       juce::jmax (1, juce::roundToInt ((float) e.rectPanneau.getHeight() * k)), true,
+    juce::Image image (juce::Image::ARGB,
+                       juce::jmax (1, juce::roundToInt ((float) e.place().rectPanneau.getWidth() * k)),
+                       juce::jmax (1, juce::roundToInt ((float) e.place().rectPanneau.getHeight() * k)), true,
                        juce::NativeImageType());
     juce::Graphics gi (image);
-    gi.addTransform (juce::AffineTransform::scale (k * e.echelle));
+    gi.addTransform (juce::AffineTransform::scale (k * e.place().echelle));
     e.dessinerFacade (gi);
     return image;
 }
@@ -112,7 +116,7 @@ void premierePeinture (int largeur, int hauteur, float k)
     });
     Editeur e (largeur, hauteur);
     peindre (*e.editeur, k);
-    const auto f = korvane::dessin::facteurPixels (k, e.editeur->echelle);
+    const auto f = korvane::dessin::facteurPixels (k, e.editeur->place().echelle);
     mesurer ("    facade again, from the kept textures", [&] { rendreFacade (*e.editeur, k); });
     mesurer ("    of which the nine panel textures", genererTexturesPanneau);
     const auto facade = rendreFacade (*e.editeur, k);
@@ -159,8 +163,8 @@ void tiroirOuvert (SorvettaEditor& ed, float k)
         ed.timerCallback();
     peindreZone (ed, cible, k, ed.getLocalBounds());
 
-    auto& molette = ed.tiroir->molGrain;
-    auto& grain = *ed.processeur.parametres.getParameter ("grain");
+    auto& molette = vue (ed).tiroir->molGrain;
+    auto& grain = *vue (ed).processeur.parametres.getParameter ("grain");
     const auto zoneMolette = ed.getLocalArea (&molette, molette.getLocalBounds());
     int pas = 0;
     mesurer ("  drawer open: BIAS turned, repainted", [&] {
@@ -168,12 +172,12 @@ void tiroirOuvert (SorvettaEditor& ed, float k)
         peindreZone (ed, cible, k, zoneMolette);
     });
     // the left reel's repaint area where it overlaps the drawer
-    const auto reel = ed.versEcran ({ 57.0f, 140.0f, 396.0f, 396.0f }).getSmallestIntegerContainer();
-    const auto zoneBobine = reel.getIntersection (ed.conteneurTiroir->getBounds());
+    const auto reel = ed.versEcran (korvane::dessin::zoneRepeinteBobine (0)).getSmallestIntegerContainer();
+    const auto zoneBobine = reel.getIntersection (vue (ed).conteneurTiroir->getBounds());
     mesurer ("  drawer open: reel area over it, repainted", [&] { peindreZone (ed, cible, k, zoneBobine); });
     // what each step of a slide repaints
     mesurer ("  drawer open: its whole area, repainted",
-             [&] { peindreZone (ed, cible, k, ed.conteneurTiroir->getBounds()); });
+             [&] { peindreZone (ed, cible, k, vue (ed).conteneurTiroir->getBounds()); });
     std::printf ("  %-42s %8.1f MB\n", "image caches, drawer open", (double) ed.octetsEnCache() / (1024.0 * 1024.0));
     ed.ouvrirTiroir (false);
     for (int i = 0; i < 8; ++i)
@@ -202,9 +206,9 @@ int ecrireImagesTiroir (const juce::File& dossier)
                 for (int i = 0; i < 8; ++i)
                     e.editeur->timerCallback();
                 // fixed values so that both builds show the same moment
-                e.editeur->angleBobine = -2.345;
-                e.editeur->niveauxVu = { -3.5f, 1.25f };
-                e.editeur->animer (e.editeur->horlogeMs);
+                vue (*e.editeur).angleBobine = -2.345;
+                vue (*e.editeur).niveauxVu = { -3.5f, 1.25f };
+                e.editeur->animer (vue (*e.editeur).horlogeMs);
                 peindreZone (*e.editeur, cible, k, e.editeur->getLocalBounds());
                 auto fichier = dossier.getChildFile (base + nom);
                 fichier.deleteFile();

@@ -1,7 +1,7 @@
 # cmake -DRACINE=<source folder> "-DREGLES=+<folder>:<folder it may include>,...+..." -P VerifierInclusions.cmake
 # Each product folder may include its own headers and those of the folders it links, no
 # other: a folder never reaches up to one that builds on it. Fails listing every include
-# that breaks this.
+# that breaks this. A folder within another (editor/pixels) is checked as one of its own.
 cmake_minimum_required(VERSION 3.22)
 
 set(_dossiers)
@@ -26,10 +26,24 @@ string(REPLACE ";" "|" _motif_dossiers "${_dossiers}")
 set(_fautes "")
 foreach(dossier IN LISTS _dossiers)
     file(GLOB_RECURSE _fichiers "${RACINE}/${dossier}/*.h" "${RACINE}/${dossier}/*.cpp")
+    foreach(autre IN LISTS _dossiers)
+        if(autre MATCHES "^${dossier}/")
+            list(FILTER _fichiers EXCLUDE REGEX "^${RACINE}/${autre}/")
+        endif()
+    endforeach()
     foreach(fichier IN LISTS _fichiers)
         file(STRINGS "${fichier}" _inclusions REGEX "^[ \t]*#[ \t]*include[ \t]*\"(${_motif_dossiers})/")
         foreach(inclusion IN LISTS _inclusions)
-            string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^/]+)/.*$" "\\1" _cible "${inclusion}")
+            # the folder of the included file: the longest of the folders its path starts with
+            string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" _chemin "${inclusion}")
+            set(_cible "")
+            foreach(autre IN LISTS _dossiers)
+                string(LENGTH "${autre}" _longueur)
+                string(LENGTH "${_cible}" _longueurCible)
+                if(_chemin MATCHES "^${autre}/" AND _longueur GREATER _longueurCible)
+                    set(_cible "${autre}")
+                endif()
+            endforeach()
             if(NOT _cible IN_LIST _permis_${dossier})
                 file(RELATIVE_PATH _relatif "${RACINE}" "${fichier}")
                 string(STRIP "${inclusion}" inclusion)

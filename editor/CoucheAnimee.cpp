@@ -1,6 +1,7 @@
 #include "editor/SorvettaEditor.h"
 
-#include "editor/CacheImages.h"
+#include "editor/BobinesVivantes.h"
+#include "editor/pixels/CacheImages.h"
 #include "editor/ConstantesPanneau.h"
 #include "editor/CoucheAnimee.h"
 #include "editor/Polices.h"
@@ -9,6 +10,8 @@
 #include "editor/Vumetres.h"
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 using namespace korvane::dessin;
 using korvane::theme::ambreLed;
@@ -40,34 +43,66 @@ void dessinerCompteur (juce::Graphics& g, double secondes)
     g.drawText (texte, zone.expanded (1.0f).translated (0.0f, 0.6f), juce::Justification::centred, false);
     g.setColour (ambrePale.interpolatedWith (ambreLed, 0.5f));
     g.drawText (texte, zone, juce::Justification::centred, false);
-    g.setGradientFill (
-        { blanc.withAlpha ((juce::uint8) 36), { 0.0f, 152.0f }, juce::Colour (0x00ffffff), { 0.0f, 171.0f }, false });
+    g.setGradientFill ({ blanc.withAlpha ((juce::uint8) 36),
+                         { 0.0f, rectCompteur.getY() },
+                         juce::Colour (0x00ffffff),
+                         { 0.0f, rectCompteur.getCentreY() },
+                         false });
     g.fillRoundedRectangle (rectCompteur, 3.0f);
 }
 } // namespace
 
+void SorvettaEditor::dessinerVuMetres (juce::Graphics& g)
+{
+    // the live meters: 1 and 2 of the bridge (left and right channel, repainted as one
+    // area), and the big VU, which shows the louder channel
+    const auto vivant = [] (const GeometrieVu& m, float niveau, float largeur,
+                            std::function<void (juce::Graphics&)> dessus, juce::Rectangle<float> zone) {
+        const auto p = m.pivot;
+        const auto pointe = p + directionAngle (angleVu (niveau, m.demiAngle)) * m.longueurAiguille;
+        const juce::Point<float> ombre (1.6f * largeur, 2.2f * largeur);
+        return CadranVivant { m.cadre,
+                              { juce::Line<float> (p, pointe), juce::Line<float> (p + ombre, pointe + ombre) },
+                              largeur,
+                              zone,
+                              [m, niveau, largeur] (juce::Graphics& ga) { dessinerAiguille (ga, m, niveau, largeur); },
+                              std::move (dessus) };
+    };
+    std::vector<CadranVivant> vus;
+    for (int j = 0; j < 2; ++j)
+    {
+        const auto m = geometriePetitVu (j);
+        vus.push_back (vivant (
+            m, niveauxVu[(size_t) j], 0.9f, [m] (juce::Graphics& gd) { dessinerVitre (gd, m.cadre); },
+            zonePetitsVuVivants()));
+    }
+    vus.push_back (
+        vivant (geometrieGrandVu(), std::max (niveauxVu[0], niveauxVu[1]), 1.5f, dessinerDessusGrandVu, zoneGrandVu()));
+    compositeur.dessinerCadrans (g, vus);
+}
+
 void SorvettaEditor::dessinerAnimation (juce::Graphics& g)
 {
-    const float f = facteurPixels (echellePixels, echelle);
+    const float f = facteurPixels (place().echellePixels, place().echelle);
     rafraichirImagesBobines (imagesBobines, echelleBobines, f);
 
     const float gauche = (float) angleBobine;
     const float angles[] { gauche, angleBobineDroite (gauche) };
     for (int i = 0; i < 2; ++i)
-        compositeur.dessinerBobine (g, i, angles[i]);
+        dessinerBobineVivante (g, compositeur, imagesBobines, i, angles[i]);
 
-    if (! compositeur.vuMetresAPart (g))
+    if (! compositeur.cadransAPart (g))
     {
         // meters 1 and 2 of the bridge: left and right channel
         for (int j = 0; j < 2; ++j)
         {
             const auto m = geometriePetitVu (j);
-            if (visible (g, m.cadre.expanded (4.0f)))
+            if (visible (g, zonePetitVuVivant (j)))
                 dessinerAiguillePetitVu (g, m, niveauxVu[(size_t) j]);
         }
 
         // the big VU shows the louder channel
-        if (visible (g, rectGrandVu.expanded (2.0f)))
+        if (visible (g, zoneGrandVu()))
             dessinerGrandVu (g, std::max (niveauxVu[0], niveauxVu[1]));
     }
 

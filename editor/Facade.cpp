@@ -128,8 +128,8 @@ void dessinerFlasques (juce::Graphics& g, SorvettaEditor& editeur)
     for (const auto& c : centresBobines)
         dessinerDisqueDoux (g, c, rayonBobine, 22.0f, 0.46f, { 6.0f, 12.0f });
     g.setColour (noir.withAlpha (0.2f));
-    g.fillEllipse (53.0f, 136.0f, 404.0f, 404.0f);
-    g.fillEllipse (543.0f, 136.0f, 404.0f, 404.0f);
+    for (const auto& c : centresBobines)
+        g.fillEllipse (rectCercle (c, rayonBobine + 6.0f));
     dessinerFlasque (g, centresBobines[0], rayonBobine, false,
                      editeur.imageEnCache (20, [] { return textureRadiale (164.64f, 81); }));
     dessinerFlasque (g, centresBobines[1], rayonBobine, true,
@@ -141,16 +141,19 @@ void dessinerFenetreCompteur (juce::Graphics& g)
 {
     g.setColour (encre.withAlpha (0.8f));
     g.setFont (policeDefaut (10.5f, 0.3f));
-    texteCentre (g, "TAPE TIME", { 420.0f, 134.0f, 160.0f, 14.0f });
+    texteCentre (g, "TAPE TIME",
+                 R (160.0f, 14.0f).withCentre ({ rectCompteur.getCentreX(), rectCompteur.getY() - 11.0f }));
     const auto boitier = rectCompteur.expanded (5.0f);
     dessinerOmbrePortee (g, boitier, 6.0f, 8.0f, 0.4f, { 1.5f, 3.5f });
     g.setColour (juce::Colour (0xff0c0b0a));
     g.fillRoundedRectangle (boitier, 6.0f);
-    g.setGradientFill (lineaire (blancCasse, { 0.0f, 147.0f }, grisFonce, { 0.0f, 195.0f }));
+    g.setGradientFill (lineaire (blancCasse, { 0.0f, boitier.getY() }, grisFonce, { 0.0f, boitier.getBottom() }));
     g.drawRoundedRectangle (boitier, 6.0f, 1.4f);
     g.setColour (juce::Colour (0xff1a0804));
     g.fillRoundedRectangle (rectCompteur, 3.0f);
-    g.setGradientFill (lineaire (noir.withAlpha (0.6f), { 0.0f, 152.0f }, noirTransparent, { 0.0f, 162.0f }));
+    // the window's inner shadow, ten units down from its top
+    const float haut = rectCompteur.getY();
+    g.setGradientFill (lineaire (noir.withAlpha (0.6f), { 0.0f, haut }, noirTransparent, { 0.0f, haut + 10.0f }));
     g.fillRoundedRectangle (rectCompteur, 3.0f);
 }
 
@@ -354,23 +357,25 @@ void dessinerCadranGrandVu (juce::Graphics& g)
 {
     // big VU face; its needle, cap and glass belong to the animated layer
     const auto grand = geometrieGrandVu();
-    const auto lunette = rectGrandVu.expanded (14.0f);
+    const auto lunette = lunetteGrandVu();
+    const auto centre = rectGrandVu.getCentre();
+    const juce::Point<float> hautLunette (0.0f, lunette.getY()), basLunette (0.0f, lunette.getBottom());
     dessinerOmbrePortee (g, lunette, 9.0f, 16.0f, 0.6f, { 2.0f, 7.0f });
-    g.setGradientFill (
-        lineaire (juce::Colour (0xff2b2927), { 0.0f, 740.0f }, juce::Colour (0xff0a0a09), { 0.0f, 868.0f }));
+    g.setGradientFill (lineaire (juce::Colour (0xff2b2927), hautLunette, juce::Colour (0xff0a0a09), basLunette));
     g.fillRoundedRectangle (lunette, 9.0f);
-    g.setGradientFill (lineaire (blancCasse, { 0.0f, 740.0f }, grisFonce, { 0.0f, 868.0f }));
+    g.setGradientFill (lineaire (blancCasse, hautLunette, grisFonce, basLunette));
     g.drawRoundedRectangle (lunette.reduced (1.0f), 9.0f, 1.6f);
+    const auto halo = rectGrandVu.expanded (8.0f);
     g.setGradientFill (
-        { juce::Colour (0xffffb04a).withAlpha (0.2f), { 500.0f, 804.0f }, noirTransparent, { 608.0f, 804.0f }, true });
-    g.fillRoundedRectangle (rectGrandVu.expanded (8.0f), 6.0f);
+        { juce::Colour (0xffffb04a).withAlpha (0.2f), centre, noirTransparent, { halo.getRight(), centre.y }, true });
+    g.fillRoundedRectangle (halo, 6.0f);
     dessinerCadranVu (g, grand, true);
     g.setColour (juce::Colour (0xff1c1712));
     g.setFont (policeSimple (22.0f, juce::Font::bold));
-    texteCentre (g, "VU", { 470.0f, 810.0f, 60.0f, 24.0f });
-    dessinerMarque (g, { 500.0f, 841.0f }, 7.5f, juce::Colour (0xff1c1712).withAlpha (0.7f));
-    dessinerVis (g, { 393.0f, 804.0f }, 3.2f, 0.4f);
-    dessinerVis (g, { 607.0f, 804.0f }, 3.2f, 0.4f);
+    texteCentre (g, "VU", R (60.0f, 24.0f).withCentre (centre + juce::Point<float> (0.0f, 18.0f)));
+    dessinerMarque (g, { centre.x, rectGrandVu.getBottom() - 13.0f }, 7.5f, juce::Colour (0xff1c1712).withAlpha (0.7f));
+    dessinerVis (g, { rectGrandVu.getX() - 7.0f, centre.y }, 3.2f, 0.4f);
+    dessinerVis (g, { rectGrandVu.getRight() + 7.0f, centre.y }, 3.2f, 0.4f);
 }
 
 /** The side cheeks. */

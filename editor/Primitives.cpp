@@ -48,17 +48,6 @@ Point directionAngle (float angle) noexcept
     return { std::sin (angle), -std::cos (angle) };
 }
 
-bool echelleExacte (float echelle) noexcept
-{
-    int exposant = 0;
-    return std::frexp (echelle, &exposant) == 0.5f;
-}
-
-juce::Rectangle<float> rectCercle (Point c, float r) noexcept
-{
-    return { c.x - r, c.y - r, 2.0f * r, 2.0f * r };
-}
-
 int tailleImage (float f, float r) noexcept
 {
     return juce::jmax (2, (int) std::ceil ((2.0f * r + 8.0f) * f));
@@ -218,17 +207,6 @@ void dessinerLed (juce::Graphics& g, Point c, float r, juce::Colour C, float all
 }
 
 //==============================================================================
-void dessinerImageTournee (juce::Graphics& g, const juce::Image& image, float f, Point c, float a)
-{
-    g.setOpacity (1.0f);
-    if (! image.isValid() || g.isClipEmpty())
-        return;
-
-    const auto demi = (float) image.getWidth() * 0.5f;
-    g.drawImageTransformed (
-        image, juce::AffineTransform::translation (-demi, -demi).scaled (1.0f / f).rotated (a).translated (c));
-}
-
 juce::Image rendreImage (float f, float r, const std::function<void (juce::Graphics&)>& dessin)
 {
     const auto cote = tailleImage (f, r);
@@ -333,13 +311,5 @@ void dessinerOmbrePortee (juce::Graphics& g, juce::Rectangle<float> z, float k, 
         g.fillRoundedRectangle (z.getX() + o.x - e, z.getY() + o.y - e, juce::jmax (z.getWidth() + 2.0f * e, 0.0f),
                                 juce::jmax (z.getHeight() + 2.0f * e, 0.0f), juce::jmax (k + e, 0.0f));
     }
-}
-
-void dessinerRainure (juce::Graphics& g, float x1, float x2, float y)
-{
-    g.setColour (noir.withAlpha (0.4f));
-    g.fillRect (juce::Rectangle<float> (x1, y - 0.7f, x2 - x1, 1.3f));
-    g.setColour (blanc.withAlpha (0.55f));
-    g.fillRect (juce::Rectangle<float> (x1, y + 0.6f, x2 - x1, 0.9f));
 }
 } // namespace korvane::dessin

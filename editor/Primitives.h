@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/pixels/PoseImages.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <functional>
@@ -16,13 +18,6 @@ using Point = juce::Point<float>;
 
 /** Direction of an angle: (sin a, −cos a), y growing downwards. */
 Point directionAngle (float angle) noexcept;
-
-/** Whether a pixel scale is a power of two: there an image made at that density lands on
-    whole device pixels, exactly in float, and is laid pixel for pixel. */
-bool echelleExacte (float echelle) noexcept;
-
-/** The square (cx − r, cy − r, 2r, 2r) around a circle. */
-juce::Rectangle<float> rectCercle (Point centre, float rayon) noexcept;
 
 /** Side in pixels of an image holding a drawing of radius r plus 4 units on every side. */
 int tailleImage (float facteur, float rayon) noexcept;
@@ -50,9 +45,6 @@ void dessinerBoutonStrie (juce::Graphics&, Point centre, float rayon, float angl
 /** LED with glow, body and specular dot; `allume` from 0 (dark) to 1 (fully lit). */
 void dessinerLed (juce::Graphics&, Point centre, float rayon, juce::Colour couleur, float allume);
 
-/** A square image made at pixel factor f, drawn centred on a point and turned by an angle. */
-void dessinerImageTournee (juce::Graphics&, const juce::Image&, float facteur, Point centre, float angle);
-
 /** Renders a drawing about the centre of a new square ARGB image, one unit = f pixels. */
 juce::Image rendreImage (float facteur, float rayon, const std::function<void (juce::Graphics&)>& dessin);
 
@@ -74,7 +66,4 @@ void dessinerVis (juce::Graphics&, Point centre, float rayon, float angleFente);
 /** Soft shadow of a rounded rectangle, fading over a band of width `etalement`. */
 void dessinerOmbrePortee (juce::Graphics&, juce::Rectangle<float> zone, float coin, float etalement, float alpha,
                           Point decalage);
-
-/** Engraved horizontal groove: a dark line with a light lip below it. */
-void dessinerRainure (juce::Graphics&, float x1, float x2, float y);
 } // namespace korvane::dessin

@@ -1,5 +1,6 @@
 #include "editor/SorvettaEditor.h"
 
+#include "editor/BobinesVivantes.h"
 #include "editor/ConstantesPanneau.h"
 #include "editor/Marque.h"
 #include "editor/Polices.h"
@@ -20,6 +21,7 @@ using korvane::parametres::trouver;
 using korvane::textes::texteUtf8;
 namespace textes = korvane::textes;
 namespace theme = korvane::theme;
+using namespace korvane::dessin;
 
 namespace
 {
@@ -53,24 +55,6 @@ const char* const bulleEntree11 =
 const char* const bulleEntree =
     u8"INPUT : le niveau qui entre sur la bande. Pousse-le pour faire saturer la bande (crêtes tassées, harmoniques). Avec LINK (dans le tiroir), le volume ne monte pas : seule la couleur change. Double-clic : 0 dB.";
 
-// Layout of the children on the panel, design units.
-const juce::Rectangle<float> rectBande { 655.0f, 730.0f, 160.0f, 150.0f };
-const juce::Rectangle<float> rectCal { 815.0f, 730.0f, 160.0f, 150.0f };
-const juce::Rectangle<float> rectEntree { 655.0f, 893.0f, 160.0f, 150.0f };
-const juce::Rectangle<float> rectSortie { 815.0f, 893.0f, 160.0f, 150.0f };
-const juce::Rectangle<float> rectVitesse { 420.0f, 893.0f, 160.0f, 150.0f };
-const juce::Rectangle<float> rectEcoute { 36.0f, 892.0f, 300.0f, 110.0f };
-const juce::Rectangle<float> rectOnglet { 40.0f, 700.0f, 128.0f, 28.0f };
-const juce::Rectangle<float> rectTiroir { 30.0f, 476.0f, 940.0f, 240.0f };
-
-// Areas the timer repaints when what they show moves, design units.
-const juce::Rectangle<float> zoneBobineGauche { 57.0f, 140.0f, 396.0f, 396.0f };
-const juce::Rectangle<float> zoneBobineDroite { 547.0f, 140.0f, 396.0f, 396.0f };
-const juce::Rectangle<float> zonePetitsVu =
-    juce::Rectangle<float> (43.5f, 13.0f, 66.0f, 38.0f).getUnion ({ 120.5f, 13.0f, 66.0f, 38.0f }).expanded (4.0f);
-const juce::Rectangle<float> zoneGrandVu = juce::Rectangle<float> (400.0f, 754.0f, 200.0f, 100.0f).expanded (2.0f);
-const juce::Rectangle<float>& zoneCompteur = korvane::dessin::zoneCompteurEtVoyants;
-
 constexpr float pasTiroir = 0.13333334f;
 constexpr double deuxPi = juce::MathConstants<double>::twoPi;
 
@@ -89,7 +73,8 @@ SorvettaEditor::SorvettaEditor (SorvettaProcessor& p)
       processeur (p),
       apparence (juce::LookAndFeel_V4::getDarkColourScheme()),
       infobulles (this, 500),
-      suivi ([this] (bool sombre) { appliquerTheme (sombre); })
+      suivi ([this] (bool sombre) { appliquerTheme (sombre); }),
+      compositeur (disquesBobines())
 {
     auto& etat = processeur.parametres;
     auto parametre = [&etat] (Parametre id) -> juce::RangedAudioParameter& { return trouver (etat, id); };
@@ -198,7 +183,6 @@ void SorvettaEditor::resized()
     const int hauteur = juce::jmax (0, getHeight() - 24);
 
     const float s = juce::jmax (0.1f, juce::jmin ((float) (hauteur - 79) / 1060.0f, (float) largeur / 1000.0f));
-    echelle = s;
 
     const int f = juce::roundToInt (1000.0f * s);
     const int g = juce::roundToInt (1060.0f * s);
@@ -206,11 +190,13 @@ void SorvettaEditor::resized()
     const int haut = juce::jmax (0, (hauteur - 79 - g) / 2);
 
     rectEntete = { x, haut + 12, f, 34 };
-    rectPanneau = { x, haut + 52, f, g };
-    origine = { (float) x, (float) (haut + 52) };
     rectStatut = { x, haut + 52 + g + 4, f, 20 };
-
-    imageFacade = {};
+    auto place = compositeur.place();
+    place.echelle = s;
+    place.rectPanneau = { x, haut + 52, f, g };
+    place.origine = { (float) x, (float) (haut + 52) };
+    compositeur.placer (place);
+    compositeur.oublierFacade();
 
     if (piluleSon2 != nullptr)
         piluleSon2->setBounds (rectEntete.getRight() - 150, rectEntete.getY() + (34 - 26) / 2, 150, 26);
@@ -218,9 +204,10 @@ void SorvettaEditor::resized()
     if (molBande == nullptr || tiroir == nullptr)
         return;
 
-    auto placer = [this] (juce::Component& enfant, juce::Rectangle<float> r) {
-        const float px = r.getX() * echelle + origine.x;
-        const float py = r.getY() * echelle + origine.y;
+    auto placer = [&place] (juce::Component& enfant, juce::Rectangle<float> r) {
+        const float echelle = place.echelle;
+        const float px = r.getX() * echelle + place.origine.x;
+        const float py = r.getY() * echelle + place.origine.y;
         const int gauche = juce::roundToInt (px);
         const int dessus = juce::roundToInt (py);
         const int droite = juce::roundToInt (px + r.getWidth() * echelle);
@@ -256,14 +243,9 @@ void SorvettaEditor::actualiserVisibilite()
 
 juce::Rectangle<float> SorvettaEditor::versEcran (juce::Rectangle<float> r) const
 {
-    return { r.getX() * echelle + origine.x, r.getY() * echelle + origine.y, r.getWidth() * echelle,
-             r.getHeight() * echelle };
-}
-
-juce::Rectangle<int> SorvettaEditor::zoneEcran (juce::Rectangle<float> r) const
-{
-    return { juce::roundToInt (r.getX() * echelle + origine.x), juce::roundToInt (r.getY() * echelle + origine.y),
-             juce::roundToInt (r.getWidth() * echelle), juce::roundToInt (r.getHeight() * echelle) };
+    const auto& p = place();
+    return { r.getX() * p.echelle + p.origine.x, r.getY() * p.echelle + p.origine.y, r.getWidth() * p.echelle,
+             r.getHeight() * p.echelle };
 }
 
 void SorvettaEditor::brancherTexte (std::function<void (const juce::String&)>& quandTexte)
@@ -314,7 +296,7 @@ void SorvettaEditor::appliquerSon()
 
     piluleSon2->setVisible (versionSon == 1);
 
-    imageFacade = {};
+    compositeur.oublierFacade();
     resized();
     repaint();
 }
@@ -393,6 +375,13 @@ void SorvettaEditor::ouvrirTiroir (bool ouvert)
     placerTiroir();
 }
 
+void SorvettaEditor::ouvrirTiroirAussitot (bool ouvert)
+{
+    tiroirOuvert = ouvert;
+    positionTiroir = ouvert ? 1.0f : 0.0f;
+    placerTiroir();
+}
+
 void SorvettaEditor::animer (double maintenantMs)
 {
     const double dt = juce::jlimit (0.0, 0.2, (maintenantMs - horlogeMs) / 1000.0);
@@ -426,15 +415,15 @@ void SorvettaEditor::animer (double maintenantMs)
     if (std::abs (angleBobine - angleDessine) > 0.0001)
     {
         angleDessine = angleBobine;
-        repaint (zoneEcran (zoneBobineGauche));
-        repaint (zoneEcran (zoneBobineDroite));
+        for (int i = 0; i < 2; ++i)
+            repaint (place().versEcran (zoneRepeinteBobine (i)));
     }
 
     if (std::abs (niveauxVu[0] - vuDessines[0]) > 0.02f || std::abs (niveauxVu[1] - vuDessines[1]) > 0.02f)
     {
         vuDessines = niveauxVu;
-        repaint (zoneEcran (zonePetitsVu));
-        repaint (zoneEcran (zoneGrandVu));
+        repaint (place().versEcran (zonePetitsVuVivants()));
+        repaint (place().versEcran (zoneGrandVu()));
     }
 
     const double ips = processeur.vitesseBande();
@@ -443,7 +432,7 @@ void SorvettaEditor::animer (double maintenantMs)
     if (cle != cleCompteur)
     {
         cleCompteur = cle;
-        repaint (zoneEcran (zoneCompteur));
+        repaint (place().versEcran (zoneCompteurEtVoyants));
     }
 }
 
@@ -454,11 +443,12 @@ void SorvettaEditor::paint (juce::Graphics& g)
     // facade is opaque and covers the background, and the header, the shadow ring and the
     // status line, all outside, are skipped whole rather than clipped away.
     const auto bornes = g.getClipBounds();
-    const int coin = (int) std::ceil (echelle * 16.0f) + 10;
+    const auto& rectPanneau = place().rectPanneau;
+    const int coin = (int) std::ceil (place().echelle * 16.0f) + 10;
     const bool loinDesCoins =
         rectPanneau.reduced (coin, 0).contains (bornes) || rectPanneau.reduced (0, coin).contains (bornes);
 
-    if (! loinDesCoins || ! imageFacade.isValid())
+    if (! loinDesCoins || ! compositeur.facade().isValid())
         dessinerFond (g);
     if (g.clipRegionIntersects (rectEntete))
         dessinerEnteteEtSousTitre (g);
@@ -466,7 +456,7 @@ void SorvettaEditor::paint (juce::Graphics& g)
         dessinerOmbrePanneau (g);
     rendreFacadeSiBesoin (g);
     compositeur.poserPanneau (g);
-    compositeur.dessinerVuMetres (g);
+    dessinerVuMetres (g);
     dessinerCoucheAnimee (g, loinDesCoins);
     if (g.clipRegionIntersects (rectStatut))
         dessinerStatut (g);
@@ -484,8 +474,8 @@ void SorvettaEditor::dessinerOmbrePanneau (juce::Graphics& g)
     for (int i = 1; i <= 8; ++i)
     {
         g.setColour (theme::noir.withAlpha ((1.0f - (float) i / 9.0f) * 0.05f));
-        const auto anneau = rectPanneau.toFloat().expanded ((float) i).translated (0.0f, 0.4f * (float) i);
-        g.drawRoundedRectangle (anneau, echelle * 16.0f + (float) i, 1.0f);
+        const auto anneau = place().rectPanneau.toFloat().expanded ((float) i).translated (0.0f, 0.4f * (float) i);
+        g.drawRoundedRectangle (anneau, place().echelle * 16.0f + (float) i, 1.0f);
     }
 }
 
@@ -493,15 +483,17 @@ void SorvettaEditor::rendreFacadeSiBesoin (juce::Graphics& g)
 {
     // The static panel, rendered once per size, sound version and display scale.
     const float k = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-    if (imageFacade.isValid() && std::abs (echellePixels - k) <= 0.01f)
+    auto place = compositeur.place();
+    if (compositeur.facade().isValid() && std::abs (place.echellePixels - k) <= 0.01f)
         return;
-    echellePixels = k;
-    imageFacade = {};
-    juce::Image rendue (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) rectPanneau.getWidth() * k)),
-                        juce::jmax (1, juce::roundToInt ((float) rectPanneau.getHeight() * k)), true);
+    place.echellePixels = k;
+    compositeur.placer (place);
+    compositeur.oublierFacade();
+    juce::Image rendue (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) place.rectPanneau.getWidth() * k)),
+                        juce::jmax (1, juce::roundToInt ((float) place.rectPanneau.getHeight() * k)), true);
     {
         juce::Graphics gi (rendue);
-        gi.addTransform (juce::AffineTransform::scale (k * echelle));
+        gi.addTransform (juce::AffineTransform::scale (k * place.echelle));
         dessinerFacade (gi);
     }
     compositeur.garderFacade (std::move (rendue), g);
@@ -516,10 +508,10 @@ void SorvettaEditor::dessinerCoucheAnimee (juce::Graphics& g, bool loinDesCoins)
     if (! loinDesCoins)
     {
         juce::Path coins;
-        coins.addRoundedRectangle (rectPanneau.toFloat(), echelle * 16.0f);
+        coins.addRoundedRectangle (place().rectPanneau.toFloat(), place().echelle * 16.0f);
         g.reduceClipRegion (coins);
     }
-    g.addTransform (juce::AffineTransform::scale (echelle).translated (origine));
+    g.addTransform (juce::AffineTransform::scale (place().echelle).translated (place().origine));
     dessinerAnimation (g);
 }
 

@@ -4,7 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "core/SorvettaProcessor.h"
-#include "editor/Compositeur.h"
+#include "editor/pixels/Compositeur.h"
 #include "editor/Theme.h"
 
 #include <array>
@@ -46,6 +46,8 @@ public:
 
     /** Design units to the editor's pixels. */
     juce::Rectangle<float> versEcran (juce::Rectangle<float> design) const;
+    /** Where the panel lies: its scale and origin, and the device density it is rendered at. */
+    const korvane::dessin::Placement& place() const noexcept { return compositeur.place(); }
 
     /** Installs the status-text callback in a widget's text hook. */
     void brancherTexte (std::function<void (const juce::String&)>& quandTexte);
@@ -54,6 +56,8 @@ public:
     void appliquerSon();
     void placerTiroir();
     void ouvrirTiroir (bool ouvert);
+    /** Opens or closes the drawer at once, without its slide. */
+    void ouvrirTiroirAussitot (bool ouvert);
     /** One animation step at this time of the millisecond counter (hi-res). */
     void animer (double maintenantMs);
     void reglerTexteSurvol (const juce::String& texte);
@@ -63,7 +67,7 @@ public:
     std::pair<juce::String, juce::Colour> ligneStatut() const;
 
     /** The still panel (editor/Facade.cpp), its moving parts (editor/CoucheAnimee.cpp) and the
-        image caches they draw from (editor/CacheImages.cpp). */
+        image caches they draw from (editor/CachesEditeur.cpp). */
     void dessinerFacade (juce::Graphics&);
     void dessinerAnimation (juce::Graphics&);
     juce::Image& imageEnCache (int cle, const std::function<juce::Image()>& generateur);
@@ -72,6 +76,11 @@ public:
     /** Bytes of the panel textures alone. */
     size_t octetsTextures() const;
 
+    /** The parts and state of the editor as tests and benchmarks reach them
+        (tests/editor/VueEditeur.h). */
+    struct VueEssai;
+
+private:
     //==============================================================================
     SorvettaProcessor& processeur;
 
@@ -90,15 +99,13 @@ public:
     juce::TooltipWindow infobulles;
     korvane::theme::Suivi suivi;
 
-    /** The still panel at device resolution (kept without its alpha by the compositor where
-        it is blitted pixel for pixel). */
-    juce::Image imageFacade;
     /** The panel textures, by key, made once and kept while the editor lives. */
     std::map<int, juce::Image> cacheImages;
     std::array<juce::Image, 6> imagesBobines;
     float echelleBobines = 0.0f;
-    /** The pixels the editor composes itself: panel, reels' areas, live meters. */
-    korvane::dessin::Compositeur compositeur { *this };
+    /** The pixels the editor composes itself: the still panel at device resolution, the
+        reels' areas, the live meters; and where the panel lies. */
+    korvane::dessin::Compositeur compositeur;
     juce::String messageProcesseur;
     juce::String texteSurvol;
     int compteurTicks = 0;
@@ -112,26 +119,21 @@ public:
     double angleDessine = -1.0;
     std::array<float, 2> vuDessines { -100.0f, -100.0f };
     int cleCompteur = -1;
-    float echelle = 1.0f;
-    float echellePixels = 0.0f;
-    juce::Point<float> origine;
     juce::Rectangle<int> rectEntete;
-    juce::Rectangle<int> rectPanneau;
     juce::Rectangle<int> rectStatut;
 
-private:
     /** The steps of paint. */
     void dessinerFond (juce::Graphics&);
     void dessinerOmbrePanneau (juce::Graphics&);
     /** Renders the panel again when it is missing or the display's scale moved. */
     void rendreFacadeSiBesoin (juce::Graphics&);
     void dessinerCoucheAnimee (juce::Graphics&, bool loinDesCoins);
+    /** The live meters laid by the compositor, where it draws them (editor/CoucheAnimee.cpp). */
+    void dessinerVuMetres (juce::Graphics&);
     void dessinerStatut (juce::Graphics&);
 
     /** The header strip: logo, then the subtitle if it fits whole. */
     void dessinerEnteteEtSousTitre (juce::Graphics&);
-    /** A design rectangle to whole pixels, as the repaints of the moving parts use it. */
-    juce::Rectangle<int> zoneEcran (juce::Rectangle<float> design) const;
     void changerSon (int version);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SorvettaEditor)

@@ -502,9 +502,4 @@ juce::Image textureBrossee (juce::Rectangle<float> zone, juce::Colour A, juce::C
     }
     return image;
 }
-
-void remplirTexture (juce::Graphics& g, juce::Rectangle<float> zone, juce::Colour A, juce::Colour B, float grain)
-{
-    dessinerImageDans (g, textureBrossee (zone, A, B, 41, grain, 1.0f), zone);
-}
 } // namespace korvane::dessin

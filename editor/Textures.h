@@ -41,7 +41,4 @@ juce::Image texturePlaque (juce::Rectangle<float> zone, int graine);
     at the bottom; `grain` scales streaks and noise, `reflet` the two diagonal sheen bands. */
 juce::Image textureBrossee (juce::Rectangle<float> zone, juce::Colour a, juce::Colour b, int graine, float grain,
                             float reflet);
-
-/** Fills a rectangle with the seed-41 brushed metal, full sheen. */
-void remplirTexture (juce::Graphics&, juce::Rectangle<float> zone, juce::Colour a, juce::Colour b, float grain);
 } // namespace korvane::dessin

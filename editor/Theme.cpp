@@ -10,11 +10,9 @@ juce::Colour c (juce::uint32 argb)
 }
 } // namespace
 
-// The dark title is `blanc`; the dark message is `jauneVif` with its alpha byte set to 0xe6.
-const Palette paletteSombre { c (0xff0a0a0a), c (0xff141414), c (0xff262626),
-                              c (0xff333333), c (0xffe8e4dc), c (0xffc8c4bc),
-                              c (0x8ce8e4dc), c (0xff22c55e), c (0xffef4444),
-                              c (0xfff59e0b), c (0xffffffff), c (0xfffde047).withAlpha ((juce::uint8) 0xe6),
+const Palette paletteSombre { c (0xff0a0a0a), c (0xff141414), c (0xff262626), c (0xff333333),
+                              c (0xffe8e4dc), c (0xffc8c4bc), c (0x8ce8e4dc), c (0xff22c55e),
+                              c (0xffef4444), c (0xfff59e0b), blanc,          jauneVif.withAlpha ((juce::uint8) 0xe6),
                               c (0x00000000), c (0x00000000), c (0x00000000) };
 
 const Palette paletteClaire { c (0xfff4f3f8), c (0xffffffff), c (0xffdddbe6), c (0xffcbc8d8), c (0xff17151f),

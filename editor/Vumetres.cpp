@@ -22,24 +22,19 @@ const juce::Colour rougeCadran { 0xffc0221a };
 GeometrieVu geometrieGrandVu()
 {
     GeometrieVu m;
-    m.cadre = { 400.0f, 754.0f, 200.0f, 100.0f };
-    m.pivot = { m.cadre.getX() + m.cadre.getWidth() / 2.0f, m.cadre.getBottom() + 40.0f };
+    m.cadre = rectGrandVu;
+    m.pivot = pivotGrandVu();
     m.rayonEchelle = 104.0f;
     m.longueurAiguille = 124.0f;
     m.demiAngle = 0.74f;
     return m;
 }
 
-juce::Rectangle<float> rectPetitVu (int indice)
-{
-    return { 43.5f + 77.0f * (float) (indice % 12), indice > 11 ? 64.0f : 13.0f, 66.0f, 38.0f };
-}
-
 GeometrieVu geometriePetitVu (int indice)
 {
     GeometrieVu m;
     m.cadre = rectPetitVu (indice);
-    m.pivot = { m.cadre.getX() + 33.0f, m.cadre.getY() + 38.0f + 20.9f };
+    m.pivot = { m.cadre.getCentreX(), m.cadre.getBottom() + 20.9f };
     m.rayonEchelle = 39.9f;
     m.longueurAiguille = 47.12f;
     m.demiAngle = 0.62f;
@@ -199,11 +194,15 @@ void dessinerAiguillePetitVu (juce::Graphics& g, const GeometrieVu& m, float db)
 
 void dessinerDessusGrandVu (juce::Graphics& g)
 {
-    g.setGradientFill ({ theme::blancCasse, { 492.0f, 846.0f }, grisFonce, { 508.0f, 862.0f }, false });
+    // the cap over the face's lower edge, lit from the upper left, cut by the face
+    const auto c = centreCapuchonGrandVu();
+    const juce::Point<float> lumiere (rectGrandVu.getCentreX(), rectGrandVu.getBottom());
+    g.setGradientFill ({ theme::blancCasse, lumiere - juce::Point<float> (8.0f, 8.0f), grisFonce,
+                         lumiere + juce::Point<float> (8.0f, 8.0f), false });
     {
         juce::Graphics::ScopedSaveState etat (g);
         g.reduceClipRegion (rectGrandVu.toNearestInt());
-        g.fillEllipse (491.0f, 847.0f, 18.0f, 18.0f);
+        g.fillEllipse (c.x - 9.0f, c.y - 9.0f, 18.0f, 18.0f);
     }
     dessinerVitre (g, rectGrandVu);
 }

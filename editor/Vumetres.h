@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/ConstantesPanneau.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 namespace korvane::dessin
@@ -18,7 +20,6 @@ struct GeometrieVu
 
 GeometrieVu geometrieGrandVu();
 GeometrieVu geometriePetitVu (int indice);
-juce::Rectangle<float> rectPetitVu (int indice);
 
 /** Normalised needle deflection of a level in VU dB: linear in amplitude, 1 at +3 dB,
     overshooting to 1.03 at most. */

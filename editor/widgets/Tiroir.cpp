@@ -2,7 +2,7 @@
 
 #include "editor/Polices.h"
 #include "editor/Primitives.h"
-#include "editor/ImageSansAlpha.h"
+#include "editor/pixels/ImageSansAlpha.h"
 #include "editor/Textures.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/ImageSansAlpha.h"
+#include "editor/pixels/ImageSansAlpha.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -3,6 +3,7 @@
 // and a whole paint, with the drawer half open or the clip cut, into an RGB image; the same
 // bytes where composing is left out (fractional densities).
 #include "EditeurEssai.h"
+#include "VueEditeur.h"
 #include "MemesOctets.h"
 #include "ZonesRepeintes.h"
 
@@ -53,7 +54,7 @@ struct BobinesComposees : EditeurEssai, ::testing::WithParamInterface<Cas>
         if (c.tiroir)
         {
             editeur->ouvrirTiroir (true);
-            editeur->positionTiroir = 0.5f;
+            vue (*editeur).positionTiroir = 0.5f;
             editeur->placerTiroir();
         }
     }
@@ -68,11 +69,11 @@ struct BobinesComposees : EditeurEssai, ::testing::WithParamInterface<Cas>
     {
         const auto& c = GetParam();
         zones->zones.clear();
-        editeur->animer (editeur->horlogeMs + 33.0);
+        editeur->animer (vue (*editeur).horlogeMs + 33.0);
         auto z = zones->zones;
         if (c.clip == Clip::coupee)
         {
-            const auto r = editeur->rectPanneau;
+            const auto r = editeur->place().rectPanneau;
             z.subtract (juce::Rectangle<int> (r.getX() + r.getWidth() / 5, r.getY(), r.getWidth() / 40, r.getHeight()));
             z.add (juce::Rectangle<int> (r.getX() + r.getWidth() / 3, r.getY() + r.getHeight() / 4, r.getWidth() / 9,
                                          r.getHeight() / 30));
@@ -90,7 +91,7 @@ struct BobinesComposees : EditeurEssai, ::testing::WithParamInterface<Cas>
     void peindre (juce::Image& cible, const juce::RectangleList<int>* sales, bool composer)
     {
         const float k = GetParam().k;
-        editeur->compositeur.composer = composer;
+        vue (*editeur).compositeur.composer = composer;
         juce::Graphics g (cible);
         g.addTransform (juce::AffineTransform::scale (k));
         if (sales != nullptr)
@@ -109,7 +110,7 @@ TEST_P (BobinesComposees, ProchesDuDessinParJuce)
     auto parJuce = image();
     peindre (parJuce, nullptr, false);
     auto compose = parJuce.createCopy();
-    editeur->angleBobine = c.angle;
+    vue (*editeur).angleBobine = c.angle;
     const auto sales = clip();
     const auto* zonesSales = c.clip == Clip::entiere ? nullptr : &sales;
     peindre (parJuce, zonesSales, false);

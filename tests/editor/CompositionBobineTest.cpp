@@ -5,11 +5,12 @@
 #include "MemesOctets.h"
 
 #include "commun/JeuInstructions.h"
+#include "editor/BobinesVivantes.h"
 #include "editor/Bobines.h"
-#include "editor/CacheImages.h"
+#include "editor/pixels/CacheImages.h"
 #include "editor/ConstantesPanneau.h"
-#include "editor/ImageTournee.h"
-#include "editor/LignesPixels.h"
+#include "editor/pixels/ImageTournee.h"
+#include "editor/pixels/LignesPixels.h"
 #include "editor/Primitives.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "editor/CoucheAnimee.h"
-#include "editor/CoucheAnimeeVitres.h"
-#include "editor/ImageSansAlpha.h"
+#include "editor/pixels/CadranFixe.h"
+#include "editor/pixels/ImageSansAlpha.h"
 #include "editor/Primitives.h"
 #include "editor/Vumetres.h"
 

@@ -1,6 +1,8 @@
 // Where the window puts the panel, its strips and its children for a given size.
 #include "EditeurEssai.h"
+#include "VueEditeur.h"
 
+#include "editor/ConstantesPanneau.h"
 #include "editor/widgets/Molette.h"
 #include "editor/widgets/Onglet.h"
 #include "editor/widgets/Pilule.h"
@@ -30,13 +32,13 @@ TEST_P (Disposition, PanneauEtBandes)
     const auto& c = GetParam();
     editeur->setSize (c.largeur, c.hauteur);
 
-    EXPECT_NEAR (editeur->echelle, c.echelle, 1.0e-5f);
-    EXPECT_EQ (editeur->rectEntete, c.entete);
-    EXPECT_EQ (editeur->rectPanneau, c.panneau);
-    EXPECT_EQ (editeur->rectStatut, c.statut);
-    EXPECT_EQ (editeur->origine, c.panneau.getPosition().toFloat());
+    EXPECT_NEAR (editeur->place().echelle, c.echelle, 1.0e-5f);
+    EXPECT_EQ (vue (*editeur).rectEntete, c.entete);
+    EXPECT_EQ (editeur->place().rectPanneau, c.panneau);
+    EXPECT_EQ (vue (*editeur).rectStatut, c.statut);
+    EXPECT_EQ (editeur->place().origine, c.panneau.getPosition().toFloat());
     // The pill keeps its pixel size against the header's right edge.
-    EXPECT_EQ (editeur->piluleSon2->getBounds(), R (c.entete.getRight() - 150, c.entete.getY() + 4, 150, 26));
+    EXPECT_EQ (vue (*editeur).piluleSon2->getBounds(), R (c.entete.getRight() - 150, c.entete.getY() + 4, 150, 26));
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -54,8 +56,8 @@ TEST_F (EditeurEssai, OuvertureA640Sur780)
 {
     EXPECT_EQ (editeur->getWidth(), 640);
     EXPECT_EQ (editeur->getHeight(), 780);
-    EXPECT_EQ (editeur->molBande->getBounds(), R (415, 514, 99, 92));
-    EXPECT_EQ (editeur->conteneurTiroir->getBounds(), R (30, 357, 580, 148));
+    EXPECT_EQ (vue (*editeur).molBande->getBounds(), R (415, 514, 99, 92));
+    EXPECT_EQ (vue (*editeur).conteneurTiroir->getBounds(), R (30, 357, 580, 148));
 
     auto* limites = editeur->getConstrainer();
     ASSERT_NE (limites, nullptr);
@@ -71,23 +73,24 @@ TEST_F (EditeurEssai, EnfantsSurLeursRectanglesDeDessin)
 {
     // At scale 1 (window 1024 x 1163) every child sits exactly on its design rectangle.
     editeur->setSize (1024, 1163);
-    ASSERT_FLOAT_EQ (editeur->echelle, 1.0f);
-    const auto o = editeur->rectPanneau.getPosition();
-    auto dansLePanneau = [o] (int x, int y, int w, int h) { return R (x, y, w, h) + o; };
+    ASSERT_FLOAT_EQ (editeur->place().echelle, 1.0f);
+    const auto o = editeur->place().rectPanneau.getPosition();
+    auto dansLePanneau = [o] (juce::Rectangle<float> design) { return design.toNearestInt() + o; };
 
-    EXPECT_EQ (editeur->molBande->getBounds(), dansLePanneau (655, 730, 160, 150));
-    EXPECT_EQ (editeur->molCal->getBounds(), dansLePanneau (815, 730, 160, 150));
-    EXPECT_EQ (editeur->molEntree->getBounds(), dansLePanneau (655, 893, 160, 150));
-    EXPECT_EQ (editeur->molSortie->getBounds(), dansLePanneau (815, 893, 160, 150));
-    EXPECT_EQ (editeur->molVitesse->getBounds(), dansLePanneau (420, 893, 160, 150));
-    EXPECT_EQ (editeur->poussoirs->getBounds(), dansLePanneau (36, 892, 300, 110));
-    EXPECT_EQ (editeur->onglet->getBounds(), dansLePanneau (40, 700, 128, 28));
-    EXPECT_EQ (editeur->conteneurTiroir->getBounds(), dansLePanneau (30, 476, 940, 240));
+    using namespace korvane::dessin;
+    EXPECT_EQ (vue (*editeur).molBande->getBounds(), dansLePanneau (rectBande));
+    EXPECT_EQ (vue (*editeur).molCal->getBounds(), dansLePanneau (rectCal));
+    EXPECT_EQ (vue (*editeur).molEntree->getBounds(), dansLePanneau (rectEntree));
+    EXPECT_EQ (vue (*editeur).molSortie->getBounds(), dansLePanneau (rectSortie));
+    EXPECT_EQ (vue (*editeur).molVitesse->getBounds(), dansLePanneau (rectVitesse));
+    EXPECT_EQ (vue (*editeur).poussoirs->getBounds(), dansLePanneau (rectEcoute));
+    EXPECT_EQ (vue (*editeur).onglet->getBounds(), dansLePanneau (rectOnglet));
+    EXPECT_EQ (vue (*editeur).conteneurTiroir->getBounds(), dansLePanneau (rectTiroir));
 }
 
 TEST_F (EditeurEssai, TiroirPleineEtDemiEchelle)
 {
-    auto& t = *editeur->tiroir;
+    auto& t = *vue (*editeur).tiroir;
     t.setSize (940, 240);
     EXPECT_EQ (t.molGrain.getBounds(), R (24, 58, 160, 150));
     EXPECT_EQ (t.molPleurage.getBounds(), R (184, 58, 160, 150));
@@ -103,9 +106,9 @@ TEST_F (EditeurEssai, TiroirPleineEtDemiEchelle)
 
 TEST_F (EditeurEssai, TiroirFermeSousSonConteneur)
 {
-    const auto& c = *editeur->conteneurTiroir;
+    const auto& c = *vue (*editeur).conteneurTiroir;
     EXPECT_FALSE (c.isVisible());
-    EXPECT_EQ (editeur->tiroir->getBounds(), R (0, c.getHeight(), c.getWidth(), c.getHeight()));
+    EXPECT_EQ (vue (*editeur).tiroir->getBounds(), R (0, c.getHeight(), c.getWidth(), c.getHeight()));
     bool luiMeme = true, enfants = false;
     c.getInterceptsMouseClicks (luiMeme, enfants);
     EXPECT_FALSE (luiMeme);

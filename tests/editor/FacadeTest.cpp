@@ -1,10 +1,12 @@
 #include "AvecAlpha.h"
 #include "EditeurEssai.h"
+#include "VueEditeur.h"
 #include "MemesOctets.h"
 
-#include "editor/CacheImages.h"
+#include "editor/BobinesVivantes.h"
+#include "editor/pixels/CacheImages.h"
 #include "editor/CoucheAnimee.h"
-#include "editor/ImageSansAlpha.h"
+#include "editor/pixels/ImageSansAlpha.h"
 #include "editor/Vumetres.h"
 #include "editor/widgets/Molette.h"
 
@@ -33,10 +35,10 @@ juce::Image peindre (SorvettaEditor& editeur, float pixels = 1.0f)
 }
 
 /** A facade pixel at a design point. */
-juce::Colour pixelFacade (const SorvettaEditor& e, juce::Point<float> design)
+juce::Colour pixelFacade (SorvettaEditor& e, juce::Point<float> design)
 {
-    const float k = e.echellePixels * e.echelle;
-    return e.imageFacade.getPixelAt ((int) (design.x * k), (int) (design.y * k));
+    const float k = e.place().echellePixels * e.place().echelle;
+    return vue (e).compositeur.facade().getPixelAt ((int) (design.x * k), (int) (design.y * k));
 }
 
 bool ambre (juce::Colour c)
@@ -56,20 +58,20 @@ struct Facade : korvane::essais::EditeurEssai
 
 TEST_F (Facade, ImagesDesBobinesALaDensiteDuPeripherique)
 {
-    ASSERT_NEAR (editeur->echelle, 0.616f, 1.0e-6f);
+    ASSERT_NEAR (editeur->place().echelle, 0.616f, 1.0e-6f);
     peindre (*editeur);
     for (int i = 0; i < 4; ++i)
     {
-        EXPECT_EQ (editeur->imagesBobines[(size_t) i].getWidth(), 247) << i; // ⌈246.4⌉
-        EXPECT_EQ (editeur->imagesBobines[(size_t) i].getHeight(), 247) << i;
+        EXPECT_EQ (vue (*editeur).imagesBobines[(size_t) i].getWidth(), 247) << i; // ⌈246.4⌉
+        EXPECT_EQ (vue (*editeur).imagesBobines[(size_t) i].getHeight(), 247) << i;
     }
     // both reels share one sheen
-    EXPECT_EQ (editeur->imagesBobines[2].getPixelData(), editeur->imagesBobines[3].getPixelData());
+    EXPECT_EQ (vue (*editeur).imagesBobines[2].getPixelData(), vue (*editeur).imagesBobines[3].getPixelData());
 
     peindre (*editeur, 2.0f);
-    EXPECT_EQ (editeur->imagesBobines[0].getWidth(), 493);
-    EXPECT_EQ (editeur->imagesBobines[1].getWidth(), 493);
-    EXPECT_FLOAT_EQ (editeur->echelleBobines, 2.0f * 0.616f);
+    EXPECT_EQ (vue (*editeur).imagesBobines[0].getWidth(), 493);
+    EXPECT_EQ (vue (*editeur).imagesBobines[1].getWidth(), 493);
+    EXPECT_FLOAT_EQ (vue (*editeur).echelleBobines, 2.0f * 0.616f);
 }
 
 TEST (ImagesBobines, RefaitesSeulementQuandLeFacteurBougeDePlusDeUnMillieme)
@@ -121,7 +123,7 @@ TEST_F (Facade, TexturesGardeesEtFacadeRefaiteALIdentique)
     peindre (*editeur);
     const std::vector<int> cles { 1, 2, 3, 4, 5, 10, 11, 20, 21 };
     std::map<int, const void*> pixels;
-    for (const auto& [cle, image] : editeur->cacheImages)
+    for (const auto& [cle, image] : vue (*editeur).cacheImages)
     {
         EXPECT_TRUE (image.isValid()) << cle;
         pixels[cle] = image.getPixelData();
@@ -129,14 +131,15 @@ TEST_F (Facade, TexturesGardeesEtFacadeRefaiteALIdentique)
     ASSERT_EQ (pixels.size(), cles.size());
     for (int cle : cles)
         EXPECT_EQ (pixels.count (cle), 1u) << cle;
-    size_t attendus = octetsImage (editeur->imageFacade) + editeur->compositeur.octets() + editeur->octetsTextures();
+    size_t attendus = octetsImage (vue (*editeur).compositeur.facade()) + vue (*editeur).compositeur.octets()
+                      + editeur->octetsTextures();
     for (int i : { 0, 1, 2, 4, 5 }) // 3 is 2's pixels
-        attendus += octetsImage (editeur->imagesBobines[(size_t) i]);
+        attendus += octetsImage (vue (*editeur).imagesBobines[(size_t) i]);
     const size_t avecWidgets = editeur->octetsEnCache();
     ASSERT_GT (avecWidgets, attendus);
 
     // A hidden widget's picture is let go by JUCE, and no longer counted.
-    auto& molette = *editeur->molBande;
+    auto& molette = *vue (*editeur).molBande;
     molette.setVisible (false);
     EXPECT_EQ (avecWidgets - editeur->octetsEnCache(), (size_t) molette.getWidth() * (size_t) molette.getHeight() * 4u);
     molette.setVisible (true);
@@ -144,16 +147,16 @@ TEST_F (Facade, TexturesGardeesEtFacadeRefaiteALIdentique)
     // Resizes, display scales and a change of sound version render the facade again from the
     // same textures, never made again: it comes out as a fresh editor's at that size.
     const auto memesTextures = [&] {
-        for (const auto& [cle, image] : editeur->cacheImages)
+        for (const auto& [cle, image] : vue (*editeur).cacheImages)
             if (image.getPixelData() != pixels[cle])
                 return false;
-        return editeur->cacheImages.size() == cles.size();
+        return vue (*editeur).cacheImages.size() == cles.size();
     };
     using korvane::essais::memesOctets;
     for (const auto& [w, h, k] : { std::tuple { 900, 1000, 1.0f }, { 1500, 1700, 2.0f }, { 460, 560, 1.0f } })
     {
         editeur->setSize (w, h);
-        EXPECT_FALSE (editeur->imageFacade.isValid());
+        EXPECT_FALSE (vue (*editeur).compositeur.facade().isValid());
         peindre (*editeur, k);
         EXPECT_TRUE (memesTextures()) << w << " x " << h << " x" << k;
 
@@ -161,14 +164,15 @@ TEST_F (Facade, TexturesGardeesEtFacadeRefaiteALIdentique)
         std::unique_ptr<SorvettaEditor> neuf (dynamic_cast<SorvettaEditor*> (autre.createEditorIfNeeded()));
         neuf->setSize (w, h);
         peindre (*neuf, k);
-        EXPECT_TRUE (memesOctets (editeur->imageFacade, neuf->imageFacade)) << w << " x " << h << " x" << k;
+        EXPECT_TRUE (memesOctets (vue (*editeur).compositeur.facade(), vue (*neuf).compositeur.facade()))
+            << w << " x " << h << " x" << k;
         autre.editorBeingDeleted (neuf.get());
     }
     processeur.reglerMoteur (1);
     editeur->appliquerSon();
-    EXPECT_FALSE (editeur->imageFacade.isValid());
+    EXPECT_FALSE (vue (*editeur).compositeur.facade().isValid());
     peindre (*editeur);
-    EXPECT_TRUE (editeur->imageFacade.isValid());
+    EXPECT_TRUE (vue (*editeur).compositeur.facade().isValid());
     EXPECT_TRUE (memesTextures());
 }
 
@@ -189,7 +193,8 @@ TEST_F (Facade, PastilleSon11SuitLaVersionDuSon)
 TEST_F (Facade, RienHorsDeLaPlaqueArrondie)
 {
     peindre (*editeur);
-    const auto image = korvane::essais::avecAlpha (editeur->imageFacade, editeur->compositeur.coinsFacade());
+    const auto image =
+        korvane::essais::avecAlpha (vue (*editeur).compositeur.facade(), vue (*editeur).compositeur.coinsFacade());
     for (const auto& coin : { juce::Point<int> (0, 0),
                               { image.getWidth() - 1, 0 },
                               { 0, image.getHeight() - 1 },
@@ -203,7 +208,7 @@ TEST_F (Facade, MemesCouleursDuPanneauDansLesDeuxThemes)
     // the construction's animation step moves the needles by however long it took
     const auto peindreDansLeTheme = [this] (bool sombre) {
         editeur->appliquerTheme (sombre);
-        editeur->niveauxVu = { -3.0f, 1.0f };
+        vue (*editeur).niveauxVu = { -3.0f, 1.0f };
         return peindre (*editeur);
     };
     const auto sombre = peindreDansLeTheme (true);
@@ -212,8 +217,8 @@ TEST_F (Facade, MemesCouleursDuPanneauDansLesDeuxThemes)
     const auto clair = peindreDansLeTheme (false);
 
     // the rounded corners and the anti-aliased edge let the window background through
-    const auto panneau = editeur->rectPanneau.reduced (1);
-    const int coin = juce::roundToInt (16.0f * editeur->echelle) + 1;
+    const auto panneau = editeur->place().rectPanneau.reduced (1);
+    const int coin = juce::roundToInt (16.0f * editeur->place().echelle) + 1;
     const auto dansUnCoin = [&] (int x, int y) {
         return (x < panneau.getX() + coin || x >= panneau.getRight() - coin)
                && (y < panneau.getY() + coin || y >= panneau.getBottom() - coin);
@@ -284,7 +289,7 @@ TEST_F (FacadeGrande, LesVumetres1Et2NOntNiAiguilleNiVitreDansLaFacade)
 TEST_F (FacadeGrande, LeGrandVuMontreLeCanalLePlusFort)
 {
     const auto avec = [this] (float gauche, float droite) {
-        editeur->niveauxVu = { gauche, droite };
+        vue (*editeur).niveauxVu = { gauche, droite };
         return peindre (*editeur);
     };
     const auto melange = avec (-6.0f, 2.0f);
@@ -299,7 +304,7 @@ TEST_F (FacadeGrande, LeGrandVuMontreLeCanalLePlusFort)
                     return false;
         return true;
     };
-    const juce::Rectangle<float> grandVu { 400.0f, 754.0f, 200.0f, 100.0f };
+    const auto grandVu = rectGrandVu;
     EXPECT_TRUE (memeZone (melange, deuxFortes, grandVu));
     EXPECT_FALSE (memeZone (melange, deuxFaibles, grandVu));
     // while the bridge shows each channel on its own meter
@@ -323,9 +328,9 @@ struct FacadeSansAlpha : Facade, ::testing::WithParamInterface<CasFacade>
     /** The whole editor into a window of that format, the animation held at one moment. */
     juce::Image peindreFenetre (juce::Image::PixelFormat format, float k)
     {
-        editeur->angleBobine = -2.345;
-        editeur->niveauxVu = { -3.5f, 1.25f };
-        editeur->animer (editeur->horlogeMs);
+        vue (*editeur).angleBobine = -2.345;
+        vue (*editeur).niveauxVu = { -3.5f, 1.25f };
+        editeur->animer (vue (*editeur).horlogeMs);
         juce::Image image (format, juce::roundToInt ((float) editeur->getWidth() * k),
                            juce::roundToInt ((float) editeur->getHeight() * k), true);
         juce::Graphics g (image);
@@ -346,30 +351,32 @@ TEST_P (FacadeSansAlpha, PanneauRgbEtCoinsCommeLImageARGB)
     const auto argbFenetre = peindreFenetre (juce::Image::ARGB, k);
     const auto rgbFenetre = peindreFenetre (juce::Image::RGB, k);
     // the caches but the compositor's own images, which follow the panel's format
-    const auto horsCompositeur = [this] { return editeur->octetsEnCache() - editeur->compositeur.octets(); };
+    const auto horsCompositeur = [this] { return editeur->octetsEnCache() - vue (*editeur).compositeur.octets(); };
     const size_t octets = horsCompositeur();
 
-    juce::Image rendue (juce::Image::ARGB, editeur->imageFacade.getWidth(), editeur->imageFacade.getHeight(), true);
+    juce::Image rendue (juce::Image::ARGB, vue (*editeur).compositeur.facade().getWidth(),
+                        vue (*editeur).compositeur.facade().getHeight(), true);
     {
         juce::Graphics gi (rendue);
-        gi.addTransform (juce::AffineTransform::scale (k * editeur->echelle));
+        gi.addTransform (juce::AffineTransform::scale (k * editeur->place().echelle));
         editeur->dessinerFacade (gi);
     }
     if (! enRgb)
     {
-        EXPECT_EQ (editeur->imageFacade.getFormat(), juce::Image::ARGB);
-        EXPECT_TRUE (editeur->compositeur.coinsFacade().empty());
-        EXPECT_TRUE (korvane::essais::memesOctets (editeur->imageFacade, rendue));
+        EXPECT_EQ (vue (*editeur).compositeur.facade().getFormat(), juce::Image::ARGB);
+        EXPECT_TRUE (vue (*editeur).compositeur.coinsFacade().empty());
+        EXPECT_TRUE (korvane::essais::memesOctets (vue (*editeur).compositeur.facade(), rendue));
         return;
     }
-    const auto& coins = editeur->compositeur.coinsFacade();
-    ASSERT_EQ (editeur->imageFacade.getFormat(), juce::Image::RGB);
+    const auto& coins = vue (*editeur).compositeur.coinsFacade();
+    ASSERT_EQ (vue (*editeur).compositeur.facade().getFormat(), juce::Image::RGB);
     ASSERT_FALSE (coins.empty());
-    EXPECT_TRUE (korvane::essais::memesOctets (korvane::essais::avecAlpha (editeur->imageFacade, coins), rendue));
-    const size_t octetsRgb = octetsSansAlpha (editeur->imageFacade, coins);
-    const size_t octetsSansCoins = octetsImage (editeur->imageFacade);
+    EXPECT_TRUE (
+        korvane::essais::memesOctets (korvane::essais::avecAlpha (vue (*editeur).compositeur.facade(), coins), rendue));
+    const size_t octetsRgb = octetsSansAlpha (vue (*editeur).compositeur.facade(), coins);
+    const size_t octetsSansCoins = octetsImage (vue (*editeur).compositeur.facade());
 
-    editeur->compositeur.garderFacade (rendue, false);
+    vue (*editeur).compositeur.garderFacade (rendue, false);
     EXPECT_TRUE (korvane::essais::memesOctets (peindreFenetre (juce::Image::ARGB, k), argbFenetre));
     EXPECT_TRUE (korvane::essais::memesOctets (peindreFenetre (juce::Image::RGB, k), rgbFenetre));
     EXPECT_EQ (horsCompositeur() - octets, octetsImage (rendue) - octetsSansCoins);
@@ -403,9 +410,9 @@ struct FacadeAUneAutreEchelle : Facade, ::testing::WithParamInterface<CasEchelle
     {
         e.appliquerTheme (false);
         e.setSize (640, 780);
-        e.angleBobine = -2.345;
-        e.tempsBande = 754.3;
-        e.niveauxVu = { -3.5f, 1.25f };
+        vue (e).angleBobine = -2.345;
+        vue (e).tempsBande = 754.3;
+        vue (e).niveauxVu = { -3.5f, 1.25f };
     }
 };
 
@@ -422,18 +429,19 @@ TEST_P (FacadeAUneAutreEchelle, CommeLeRenduDirect)
     std::unique_ptr<SorvettaEditor> direct (dynamic_cast<SorvettaEditor*> (autre.createEditorIfNeeded()));
     preparer (*direct);
     peindre (*direct, rendue);
-    juce::Image argb (juce::Image::ARGB, direct->imageFacade.getWidth(), direct->imageFacade.getHeight(), true);
+    juce::Image argb (juce::Image::ARGB, vue (*direct).compositeur.facade().getWidth(),
+                      vue (*direct).compositeur.facade().getHeight(), true);
     {
         juce::Graphics gi (argb);
-        gi.addTransform (juce::AffineTransform::scale (direct->echellePixels * direct->echelle));
+        gi.addTransform (juce::AffineTransform::scale (direct->place().echellePixels * direct->place().echelle));
         direct->dessinerFacade (gi);
     }
-    direct->compositeur.garderFacade (argb, false);
+    vue (*direct).compositeur.garderFacade (argb, false);
 
     const auto image = peindre (*editeur, peinte);
-    EXPECT_EQ (editeur->echellePixels, rendue) << "not rendered again";
+    EXPECT_EQ (editeur->place().echellePixels, rendue) << "not rendered again";
     EXPECT_TRUE (korvane::essais::memesOctets (image, peindre (*direct, peinte)));
-    EXPECT_TRUE (korvane::essais::memesOctets (editeur->imageFacade, argb));
+    EXPECT_TRUE (korvane::essais::memesOctets (vue (*editeur).compositeur.facade(), argb));
 
     // and back at the scale it was rendered at, still the same pixels
     EXPECT_TRUE (korvane::essais::memesOctets (peindre (*editeur, rendue), peindre (*direct, rendue)));

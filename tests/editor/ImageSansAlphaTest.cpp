@@ -2,7 +2,7 @@
 #include "MemesOctets.h"
 
 #include "core/SorvettaProcessor.h"
-#include "editor/ImageSansAlpha.h"
+#include "editor/pixels/ImageSansAlpha.h"
 #include "editor/widgets/BoutonAuto.h"
 
 #include <gtest/gtest.h>

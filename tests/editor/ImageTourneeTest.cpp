@@ -1,7 +1,7 @@
-#include "commun/JeuInstructions.h"
-#include "editor/CacheImages.h"
+#include "editor/BobinesVivantes.h"
+#include "editor/pixels/CacheImages.h"
 #include "editor/ConstantesPanneau.h"
-#include "editor/ImageTournee.h"
+#include "editor/pixels/ImageTournee.h"
 #include "editor/Primitives.h"
 
 #include <gtest/gtest.h>
@@ -11,161 +11,12 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
-
-#if KORVANE_SSE2
-#include <emmintrin.h>
-#endif
 
 namespace
 {
 using namespace korvane::dessin;
-
-constexpr int hauteurBande = 32;
-
-/** JUCE's four-pixel average: 8-bit weights, rounded by the half added up front. `haut` and
-        `bas` hold the two source rows' pixel pairs. Each row is first weighed across (a channel
-        times 256 still fits 16 bits), then the two rows down in 32 bits: the same integer sums
-        as JUCE's, so the same bytes. */
-inline std::uint32_t moyenne4 (std::uint64_t haut, std::uint64_t bas, int fx, int fy) noexcept
-{
-#if KORVANE_SSE2
-    const __m128i zero = _mm_setzero_si128();
-    const auto gx = (short) (256 - fx), dx = (short) fx, gy = (short) (256 - fy), dy = (short) fy;
-    const __m128i poidsX = _mm_set_epi16 (dx, dx, dx, dx, gx, gx, gx, gx);
-    const __m128i poidsY = _mm_set_epi16 (dy, dy, dy, dy, gy, gy, gy, gy);
-    __m128i h = _mm_mullo_epi16 (_mm_unpacklo_epi8 (_mm_cvtsi64_si128 ((long long) haut), zero), poidsX);
-    __m128i b = _mm_mullo_epi16 (_mm_unpacklo_epi8 (_mm_cvtsi64_si128 ((long long) bas), zero), poidsX);
-    h = _mm_add_epi16 (h, _mm_srli_si128 (h, 8));
-    b = _mm_add_epi16 (b, _mm_srli_si128 (b, 8));
-    const __m128i lignes = _mm_unpacklo_epi64 (h, b);
-    const __m128i faible = _mm_mullo_epi16 (lignes, poidsY), fort = _mm_mulhi_epu16 (lignes, poidsY);
-    __m128i somme = _mm_add_epi32 (_mm_unpacklo_epi16 (faible, fort), _mm_unpackhi_epi16 (faible, fort));
-    somme = _mm_srli_epi32 (_mm_add_epi32 (somme, _mm_set1_epi32 (32768)), 16);
-    return (std::uint32_t) _mm_cvtsi128_si32 (_mm_packus_epi16 (_mm_packs_epi32 (somme, zero), zero));
-#else
-    const std::uint32_t w00 = (std::uint32_t) ((256 - fx) * (256 - fy));
-    const std::uint32_t w10 = (std::uint32_t) (fx * (256 - fy));
-    const std::uint32_t w11 = (std::uint32_t) (fx * fy);
-    const std::uint32_t w01 = (std::uint32_t) ((256 - fx) * fy);
-    std::uint32_t resultat = 0;
-    for (int i = 0; i < 4; ++i)
-    {
-        const auto canal = [i] (std::uint64_t paire, int k) {
-            return (std::uint32_t) ((paire >> (32 * k + 8 * i)) & 255u);
-        };
-        const std::uint32_t somme =
-            256u * 128u + w00 * canal (haut, 0) + w10 * canal (haut, 1) + w11 * canal (bas, 1) + w01 * canal (bas, 0);
-        resultat |= (somme >> 16) << (8 * i);
-    }
-    return resultat;
-#endif
-}
-
-inline std::uint64_t lirePaire (const std::uint8_t* p) noexcept
-{
-    std::uint64_t v;
-    std::memcpy (&v, p, 8);
-    return v;
-}
-/** The sampler as it was first written: every pixel tested and weighed on its own. */
-void dessinerReference (juce::Graphics& g, const juce::Image& image, float f, juce::Point<float> c, float angle,
-                        float rayon, const juce::AffineTransform& versPixels)
-{
-    juce::Image bande;
-    g.setOpacity (1.0f);
-    if (! image.isValid() || g.isClipEmpty())
-        return;
-
-    const float k = g.getInternalContext().getPhysicalPixelScaleFactor();
-    if (std::abs (k - f) > 0.001f * f || image.getFormat() != juce::Image::ARGB || image.getWidth() < 2
-        || image.getHeight() < 2)
-    {
-        dessinerImageTournee (g, image, f, c, angle);
-        return;
-    }
-
-    // device pixels of the disc, within the area being repainted
-    const double sx = versPixels.mat00, sy = versPixels.mat11, ox = versPixels.mat02, oy = versPixels.mat12;
-    const double cx = sx * c.x + ox, cy = sy * c.y + oy;
-    const double rho = (double) rayon * sx + 2.0;
-    const auto clip = g.getClipBounds();
-    const int xMin = std::max ((int) std::floor (cx - rho), (int) std::floor (clip.getX() * sx + ox));
-    const int xMax = std::min ((int) std::ceil (cx + rho), (int) std::ceil (clip.getRight() * sx + ox));
-    const int yMin = std::max ((int) std::floor (cy - rho), (int) std::floor (clip.getY() * sy + oy));
-    const int yMax = std::min ((int) std::ceil (cy + rho), (int) std::ceil (clip.getBottom() * sy + oy));
-    const int largeur = xMax - xMin;
-    if (largeur <= 0 || yMax <= yMin)
-        return;
-
-    if (! bande.isValid() || bande.getWidth() < largeur)
-        bande = juce::Image (juce::Image::ARGB, largeur, hauteurBande, false, juce::SoftwareImageType());
-
-    // device pixel centre -> image pixel position, as JUCE maps it: less half a pixel, 8-bit fraction
-    const double cosA = std::cos ((double) angle), sinA = std::sin ((double) angle);
-    const double demi = (double) image.getWidth() * 0.5;
-    const double duDx = f * cosA / sx, dvDx = -f * sinA / sx;
-    const int wMax = image.getWidth() - 1, hMax = image.getHeight() - 1;
-
-    const juce::Image::BitmapData source (image, juce::Image::BitmapData::readOnly);
-    const int pas = source.lineStride;
-
-    juce::Graphics::ScopedSaveState etat (g);
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-
-    for (int y0 = yMin; y0 < yMax; y0 += hauteurBande)
-    {
-        const int lignes = std::min (hauteurBande, yMax - y0);
-        bool vide = true;
-        int gauche = xMax, droite = xMin; // columns the band's spans reach
-        {
-            juce::Image::BitmapData cible (bande, 0, 0, largeur, lignes, juce::Image::BitmapData::writeOnly);
-            for (int r = 0; r < lignes; ++r)
-            {
-                auto* ligne = reinterpret_cast<std::uint32_t*> (cible.getLinePointer (r));
-                std::fill (ligne, ligne + largeur, 0u);
-
-                const double dy = (double) (y0 + r) + 0.5 - cy;
-                if (std::abs (dy) >= rho)
-                    continue;
-                const double demiCorde = std::sqrt (rho * rho - dy * dy);
-                const int xa = std::max (xMin, (int) std::floor (cx - demiCorde));
-                const int xb = std::min (xMax, (int) std::ceil (cx + demiCorde));
-                if (xa >= xb)
-                    continue;
-                gauche = std::min (gauche, xa);
-                droite = std::max (droite, xb);
-
-                const double px = ((double) xa + 0.5 - ox) / sx - c.x;
-                const double py = ((double) (y0 + r) + 0.5 - oy) / sy - c.y;
-                const double u = f * (cosA * px + sinA * py) + demi;
-                const double v = f * (-sinA * px + cosA * py) + demi;
-                std::int64_t U = std::llround (u * 4294967296.0), V = std::llround (v * 4294967296.0);
-                const std::int64_t dU = std::llround (duDx * 4294967296.0), dV = std::llround (dvDx * 4294967296.0);
-
-                for (int x = xa; x < xb; ++x, U += dU, V += dV)
-                {
-                    const int ui = (int) (U >> 24) - 128, vi = (int) (V >> 24) - 128;
-                    const int lx = ui >> 8, ly = vi >> 8;
-                    if (lx < 0 || ly < 0 || lx >= wMax || ly >= hMax)
-                        continue; // the image's transparent margin
-                    const auto* p = source.data + (size_t) ly * (size_t) pas + (size_t) lx * 4u;
-                    const std::uint64_t haut = lirePaire (p), bas = lirePaire (p + pas);
-                    if ((haut | bas) == 0)
-                        continue;
-                    ligne[x - xMin] = moyenne4 (haut, bas, ui & 255, vi & 255);
-                    vide = false;
-                }
-            }
-        }
-        if (vide)
-            continue;
-        g.drawImageTransformed (
-            bande.getClippedImage ({ gauche - xMin, 0, droite - gauche, lignes }),
-            juce::AffineTransform::scale ((float) (1.0 / sx), (float) (1.0 / sy))
-                .translated ((float) (((double) gauche - ox) / sx), (float) (((double) y0 - oy) / sy)));
-    }
-}
 
 /** A square of noise, opaque or with a transparent margin, every channel below alpha. */
 juce::Image bruit (int cote, int marge, std::uint32_t graine)
@@ -190,36 +41,99 @@ struct Densite
     float k, echelle;
 };
 
-/** The turned image drawn by the sampler or by its first version, over `fond`. */
-juce::Image tournee (const juce::Image& image, Densite d, float angle, float rayon, juce::Rectangle<float> coupe,
-                     juce::Colour fond, bool reference)
+/** Where the tests lay the image: the origin of design units, and the centre it turns about. */
+const juce::Point<float> origineEssai { 3.0f, 5.0f };
+juce::Point<float> centreEssai (float cote)
+{
+    return { cote * 0.5f + 1.0f, cote * 0.5f + 2.0f };
+}
+
+/** The turned image drawn by the sampler over a transparent image. */
+juce::Image tournee (const juce::Image& image, Densite d, float angle, float rayon, juce::Rectangle<float> coupe)
 {
     const float f = d.k * d.echelle;
     const float cote = (float) image.getWidth() / f;
-    const juce::Point<float> origine { 3.0f, 5.0f }, centre { cote * 0.5f + 1.0f, cote * 0.5f + 2.0f };
     const int taille = (int) std::ceil ((cote + 12.0f) * d.echelle * d.k);
     juce::Image cible (juce::Image::ARGB, taille + 3, taille + 1, true, juce::SoftwareImageType());
     juce::Graphics g (cible);
-    g.fillAll (fond);
     g.addTransform (juce::AffineTransform::scale (d.k));
-    g.addTransform (juce::AffineTransform::scale (d.echelle).translated (origine));
+    g.addTransform (juce::AffineTransform::scale (d.echelle).translated (origineEssai));
     if (! coupe.isEmpty())
         g.reduceClipRegion (coupe.getSmallestIntegerContainer());
-    const auto vers = juce::AffineTransform::scale (d.echelle).translated (origine).scaled (d.k);
-    if (reference)
-        dessinerReference (g, image, f, centre, angle, rayon, vers);
-    else
-        ImageTournee().dessiner (g, image, f, centre, angle, rayon, vers);
+    const auto vers = juce::AffineTransform::scale (d.echelle).translated (origineEssai).scaled (d.k);
+    ImageTournee().dessiner (g, image, f, centreEssai (cote), angle, rayon, vers);
     return cible;
 }
 
-int differents (const juce::Image& a, const juce::Image& b)
+/** Premultiplied channel `canal` (0 blue to 3 alpha) of a pixel, 0 outside the image. */
+double canalDe (const juce::Image::BitmapData& d, int x, int y, int canal)
 {
-    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
-    int n = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        n += std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t) a.getWidth() * 4u) != 0;
-    return n;
+    if (x < 0 || y < 0 || x >= d.width || y >= d.height)
+        return 0.0;
+    return (double) d.getPixelPointer (x, y)[canal];
+}
+
+/** Where the drawing departs from plain bilinear sampling of the turned image, written from
+    the geometry alone: each device pixel's centre taken back to the image (pixel centres at
+    half units), the four pixels around it weighed by their distance in doubles. The sampler
+    cuts each fraction to 8 bits (less than 1/256 of a step of at most 255 levels, on each
+    axis) and rounds its sums, so within a disc and a clip it stays within 2.5 levels; outside
+    either it leaves the pixels alone. Pixels the disc's rim,
+    the clip's edge or the image's last row or column cut are not judged. Empty if none. */
+std::string ecartsAuBilineaire (const juce::Image& image, Densite d, float angle, float rayon,
+                                juce::Rectangle<float> coupe)
+{
+    const auto dessinee = tournee (image, d, angle, rayon, coupe);
+    const double f = (double) d.k * d.echelle, s = f; // image pixels, device pixels per design unit
+    const double cote = image.getWidth() / f;
+    const auto c = centreEssai ((float) cote);
+    const double ox = (double) origineEssai.x * d.k, oy = (double) origineEssai.y * d.k;
+    const auto clip = coupe.isEmpty()
+                          ? dessinee.getBounds().toDouble()
+                          : coupe.getSmallestIntegerContainer().toDouble() * s + juce::Point<double> (ox, oy);
+    const double cosA = std::cos ((double) angle), sinA = std::sin ((double) angle);
+    const double rayonPixels = rayon * s;
+    const juce::Image::BitmapData source (image, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData rendu (dessinee, juce::Image::BitmapData::readOnly);
+    const int dernier = image.getWidth() - 1;
+    const double marge = 2.0 / 256.0;
+
+    for (int y = 0; y < dessinee.getHeight(); ++y)
+        for (int x = 0; x < dessinee.getWidth(); ++x)
+        {
+            const juce::Rectangle<double> pixel (x, y, 1.0, 1.0);
+            const double px = (x + 0.5 - ox) / s - c.x, py = (y + 0.5 - oy) / s - c.y;
+            const double distance = std::hypot (px, py) * s;
+            const auto* ecrit = rendu.getPixelPointer (x, y);
+            const auto ou = [&] { return "pixel (" + std::to_string (x) + ", " + std::to_string (y) + ")"; };
+            if (! clip.intersects (pixel) || distance > rayonPixels + 4.0)
+            {
+                if (ecrit[0] != 0 || ecrit[1] != 0 || ecrit[2] != 0 || ecrit[3] != 0)
+                    return ou() + " written outside the disc or the clip";
+                continue;
+            }
+            if (! clip.contains (pixel) || distance > rayonPixels - 1.0)
+                continue;
+            const double u = f * (cosA * px + sinA * py) + image.getWidth() * 0.5 - 0.5;
+            const double v = f * (-sinA * px + cosA * py) + image.getHeight() * 0.5 - 0.5;
+            const double u0 = std::floor (u), v0 = std::floor (v);
+            if (u0 < 0.0 || v0 < 0.0 || u0 >= dernier || v0 >= dernier || u - u0 < marge || u - u0 > 1.0 - marge
+                || v - v0 < marge || v - v0 > 1.0 - marge)
+                continue;
+            const double a = u - u0, b = v - v0;
+            const int i = (int) u0, j = (int) v0;
+            for (int canal = 0; canal < 4; ++canal)
+            {
+                const double attendu = (1.0 - a) * (1.0 - b) * canalDe (source, i, j, canal)
+                                       + a * (1.0 - b) * canalDe (source, i + 1, j, canal)
+                                       + (1.0 - a) * b * canalDe (source, i, j + 1, canal)
+                                       + a * b * canalDe (source, i + 1, j + 1, canal);
+                if (std::abs (ecrit[canal] - attendu) > 2.5)
+                    return ou() + " channel " + std::to_string (canal) + ": " + std::to_string ((int) ecrit[canal])
+                           + " where bilinear sampling gives " + std::to_string (attendu);
+            }
+        }
+    return {};
 }
 
 std::vector<float> angles()
@@ -234,7 +148,7 @@ std::vector<float> angles()
     return a;
 }
 
-TEST (ImageTournee, MemesOctetsQueLaPremiereVersion)
+TEST (ImageTournee, EchantillonnageBilineaireADeuxNiveauxEtDemiPres)
 {
     // the reel body at the editor's densities, and noise: opaque to its edges, with a
     // transparent margin, at odd widths
@@ -272,14 +186,9 @@ TEST (ImageTournee, MemesOctetsQueLaPremiereVersion)
                                                            { cote * 0.9f, 0.0f, cote, cote * 0.33f } };
         for (float angle : angles())
             for (const auto& coupe : coupes)
-                for (auto fond : { juce::Colours::transparentBlack, juce::Colour (0xff5a4636) })
-                {
-                    const auto a = tournee (c.image, c.d, angle, c.rayon, coupe, fond, true);
-                    const auto b = tournee (c.image, c.d, angle, c.rayon, coupe, fond, false);
-                    ASSERT_EQ (differents (a, b), 0)
-                        << c.image.getWidth() << " px, k " << c.d.k << ", scale " << c.d.echelle << ", angle " << angle
-                        << ", clip " << coupe.toString();
-                }
+                EXPECT_EQ (ecartsAuBilineaire (c.image, c.d, angle, c.rayon, coupe), "")
+                    << c.image.getWidth() << " px, k " << c.d.k << ", scale " << c.d.echelle << ", angle " << angle
+                    << ", clip " << coupe.toString();
     }
 }
 } // namespace

@@ -1,6 +1,7 @@
 // The whole window painted headless into images, at the opening size and at the smallest.
 // The pictures are written beside the test program (images-widgets/) to be looked at.
 #include "EditeurEssai.h"
+#include "VueEditeur.h"
 #include "ImagesWidgets.h"
 
 #include "editor/Marque.h"
@@ -40,28 +41,30 @@ TEST_P (ImagesEditeur, FondPanneauOmbreEtStatut)
 
     // The background covers the window around the panel.
     EXPECT_EQ (image.getPixelAt (1, 1), fond);
-    EXPECT_EQ (image.getPixelAt (t.largeur - 2, editeur->rectPanneau.getCentreY()), fond);
+    EXPECT_EQ (image.getPixelAt (t.largeur - 2, editeur->place().rectPanneau.getCentreY()), fond);
 
     // The facade was rendered once, at the panel's size, and fills the panel.
-    EXPECT_EQ (editeur->imageFacade.getBounds(), editeur->rectPanneau.withZeroOrigin());
-    EXPECT_FLOAT_EQ (editeur->echellePixels, 1.0f);
-    const auto centre = editeur->rectPanneau.getCentre();
+    EXPECT_EQ (vue (*editeur).compositeur.facade().getBounds(), editeur->place().rectPanneau.withZeroOrigin());
+    EXPECT_FLOAT_EQ (editeur->place().echellePixels, 1.0f);
+    const auto centre = editeur->place().rectPanneau.getCentre();
     EXPECT_NE (image.getPixelAt (centre.x, centre.y), fond);
 
     // The shadow ring darkens the background just beside and under the panel, fading outward.
-    const int y = editeur->rectPanneau.getCentreY();
-    const int droite = editeur->rectPanneau.getRight();
+    const int y = editeur->place().rectPanneau.getCentreY();
+    const int droite = editeur->place().rectPanneau.getRight();
     EXPECT_NE (image.getPixelAt (droite + 1, y), fond);
     EXPECT_EQ (image.getPixelAt (droite + 11, y), fond);
-    EXPECT_NE (image.getPixelAt (editeur->rectPanneau.getCentreX(), editeur->rectPanneau.getBottom() + 1), fond);
+    EXPECT_NE (
+        image.getPixelAt (editeur->place().rectPanneau.getCentreX(), editeur->place().rectPanneau.getBottom() + 1),
+        fond);
 
     // The hint is written in the status line, left-aligned, nothing in the band under it.
-    const auto& s = editeur->rectStatut;
+    const auto& s = vue (*editeur).rectStatut;
     EXPECT_TRUE (contientAutreQue (image, s.withWidth (s.getWidth() / 4), fond));
     EXPECT_FALSE (contientAutreQue (image, { s.getX(), s.getBottom() + 2, s.getWidth(), 10 }, fond));
 
     // The subtitle follows the logo in the header.
-    EXPECT_TRUE (contientAutreQue (image, editeur->rectEntete, fond));
+    EXPECT_TRUE (contientAutreQue (image, vue (*editeur).rectEntete, fond));
 }
 
 INSTANTIATE_TEST_SUITE_P (Tailles, ImagesEditeur,
@@ -71,14 +74,15 @@ INSTANTIATE_TEST_SUITE_P (Tailles, ImagesEditeur,
 TEST_F (EditeurEssai, FacadeRefaiteApresRedimensionnement)
 {
     korvane::essais::peindre (*editeur, juce::Colours::black);
-    const auto avant = editeur->imageFacade;
+    const auto avant = vue (*editeur).compositeur.facade();
     korvane::essais::peindre (*editeur, juce::Colours::black);
-    EXPECT_EQ (editeur->imageFacade.getPixelData(), avant.getPixelData()) << "reused while nothing changed";
+    EXPECT_EQ (vue (*editeur).compositeur.facade().getPixelData(), avant.getPixelData())
+        << "reused while nothing changed";
 
     editeur->setSize (800, 900);
-    EXPECT_FALSE (editeur->imageFacade.isValid());
+    EXPECT_FALSE (vue (*editeur).compositeur.facade().isValid());
     korvane::essais::peindre (*editeur, juce::Colours::black);
-    EXPECT_EQ (editeur->imageFacade.getBounds(), editeur->rectPanneau.withZeroOrigin());
+    EXPECT_EQ (vue (*editeur).compositeur.facade().getBounds(), editeur->place().rectPanneau.withZeroOrigin());
 }
 
 TEST_F (EditeurEssai, PeintureAEchellePhysique)
@@ -92,26 +96,27 @@ TEST_F (EditeurEssai, PeintureAEchellePhysique)
         editeur->paint (g);
     };
     peindreA (1.25f);
-    EXPECT_FLOAT_EQ (editeur->echellePixels, 1.25f);
-    EXPECT_EQ (editeur->imageFacade.getWidth(), juce::roundToInt (editeur->rectPanneau.getWidth() * 1.25f));
-    const auto rendue = editeur->imageFacade;
+    EXPECT_FLOAT_EQ (editeur->place().echellePixels, 1.25f);
+    EXPECT_EQ (vue (*editeur).compositeur.facade().getWidth(),
+               juce::roundToInt (editeur->place().rectPanneau.getWidth() * 1.25f));
+    const auto rendue = vue (*editeur).compositeur.facade();
     peindreA (1.255f);
-    EXPECT_EQ (editeur->imageFacade.getPixelData(), rendue.getPixelData());
+    EXPECT_EQ (vue (*editeur).compositeur.facade().getPixelData(), rendue.getPixelData());
     peindreA (0.5f);
-    EXPECT_FLOAT_EQ (editeur->echellePixels, 1.0f);
-    EXPECT_EQ (editeur->imageFacade.getBounds(), editeur->rectPanneau.withZeroOrigin());
+    EXPECT_FLOAT_EQ (editeur->place().echellePixels, 1.0f);
+    EXPECT_EQ (vue (*editeur).compositeur.facade().getBounds(), editeur->place().rectPanneau.withZeroOrigin());
 }
 
 TEST_F (EditeurEssai, SousTitreAbsentSIlNeTientPas)
 {
     processeur.reglerMoteur (1);
     tic();
-    ASSERT_TRUE (editeur->piluleSon2->isVisible());
+    ASSERT_TRUE (vue (*editeur).piluleSon2->isVisible());
 
     const auto fond = korvane::theme::paletteActive().fond;
     const auto entre = [this] (int depuis) {
-        return juce::Rectangle<int> (depuis, editeur->rectEntete.getY(), editeur->piluleSon2->getX() - depuis,
-                                     editeur->rectEntete.getHeight());
+        return juce::Rectangle<int> (depuis, vue (*editeur).rectEntete.getY(),
+                                     vue (*editeur).piluleSon2->getX() - depuis, vue (*editeur).rectEntete.getHeight());
     };
 
     // Wide: "ce projet garde le son de la 1.1" ends at least 10 pixels before the pill.
@@ -119,15 +124,15 @@ TEST_F (EditeurEssai, SousTitreAbsentSIlNeTientPas)
     auto image = korvane::essais::peindre (*editeur, juce::Colours::magenta);
     korvane::essais::ecrirePng (image, "editeur-son11-large");
     const int logo = (int) korvane::dessin::dessinerEntete (nullptr, {}, 14.0f, {});
-    const int debut = editeur->rectEntete.getX() + 14 + logo;
+    const int debut = vue (*editeur).rectEntete.getX() + 14 + logo;
     EXPECT_TRUE (contientAutreQue (image, entre (debut), fond));
-    EXPECT_FALSE (contientAutreQue (image, entre (editeur->piluleSon2->getX() - 10).withWidth (10), fond));
+    EXPECT_FALSE (contientAutreQue (image, entre (vue (*editeur).piluleSon2->getX() - 10).withWidth (10), fond));
 
     // Narrow: the pill leaves too little room and the subtitle is left out whole.
     editeur->setSize (460, 780);
     image = korvane::essais::peindre (*editeur, juce::Colours::magenta);
     korvane::essais::ecrirePng (image, "editeur-son11-etroit");
-    if (editeur->piluleSon2->getX() - 10 > debut)
+    if (vue (*editeur).piluleSon2->getX() - 10 > debut)
     {
         EXPECT_FALSE (contientAutreQue (image, entre (debut), fond));
     }
@@ -144,7 +149,7 @@ TEST_F (EditeurEssai, TiroirOuvertPeint)
     korvane::essais::ecrirePng (image, "editeur-tiroir-ouvert");
 
     // The dark plate covers the container, in front of the panel.
-    const auto zone = editeur->conteneurTiroir->getBounds();
+    const auto zone = vue (*editeur).conteneurTiroir->getBounds();
     const auto pixel = image.getPixelAt (zone.getX() + zone.getWidth() * 7 / 10, zone.getBottom() - 4);
     EXPECT_LT (pixel.getBrightness(), 0.3f);
 }

@@ -1,5 +1,6 @@
 // What the 33 ms tick and the widget callbacks do to the window.
 #include "EditeurEssai.h"
+#include "VueEditeur.h"
 
 #include "editor/TextesValeurs.h"
 #include "support/SurveillanceTempsReel.h"
@@ -18,11 +19,11 @@ namespace
 {
 TEST_F (EditeurEssai, TiroirEnPlaceAuHuitiemeTic)
 {
-    auto& tiroir = *editeur->tiroir;
-    auto& conteneur = *editeur->conteneurTiroir;
+    auto& tiroir = *vue (*editeur).tiroir;
+    auto& conteneur = *vue (*editeur).conteneurTiroir;
 
-    korvane::essais::cliquer (*editeur->onglet);
-    EXPECT_TRUE (editeur->onglet->ouvert) << "the tab flips at the click";
+    korvane::essais::cliquer (*vue (*editeur).onglet);
+    EXPECT_TRUE (vue (*editeur).onglet->ouvert) << "the tab flips at the click";
     EXPECT_FALSE (conteneur.isVisible()) << "the drawer moves only with the ticks";
 
     tic();
@@ -34,15 +35,15 @@ TEST_F (EditeurEssai, TiroirEnPlaceAuHuitiemeTic)
     }
     tic();
     EXPECT_EQ (tiroir.getY(), 0);
-    EXPECT_FLOAT_EQ (editeur->positionTiroir, 1.0f);
+    EXPECT_FLOAT_EQ (vue (*editeur).positionTiroir, 1.0f);
 
     // Closing turns back; a click during the slide reverses it from where it is.
-    korvane::essais::cliquer (*editeur->onglet);
-    EXPECT_FALSE (editeur->onglet->ouvert);
+    korvane::essais::cliquer (*vue (*editeur).onglet);
+    EXPECT_FALSE (vue (*editeur).onglet->ouvert);
     tic (3);
     const int y = tiroir.getY();
     EXPECT_GT (y, 0);
-    korvane::essais::cliquer (*editeur->onglet);
+    korvane::essais::cliquer (*vue (*editeur).onglet);
     tic();
     EXPECT_LT (tiroir.getY(), y);
     tic (20);
@@ -55,10 +56,10 @@ TEST_F (EditeurEssai, TiroirRefermeCache)
     tic (8);
     editeur->ouvrirTiroir (false);
     tic (7);
-    EXPECT_TRUE (editeur->conteneurTiroir->isVisible());
+    EXPECT_TRUE (vue (*editeur).conteneurTiroir->isVisible());
     tic();
-    EXPECT_FALSE (editeur->conteneurTiroir->isVisible());
-    EXPECT_EQ (editeur->tiroir->getY(), editeur->conteneurTiroir->getHeight());
+    EXPECT_FALSE (vue (*editeur).conteneurTiroir->isVisible());
+    EXPECT_EQ (vue (*editeur).tiroir->getY(), vue (*editeur).conteneurTiroir->getHeight());
 }
 
 /** Counts the theme applications while keeping the editor's own reaction. */
@@ -67,13 +68,13 @@ struct Theme : EditeurEssai
     void SetUp() override
     {
         EditeurEssai::SetUp();
-        original = editeur->suivi.rappel;
-        editeur->suivi.rappel = [this] (bool sombre) {
+        original = vue (*editeur).suivi.rappel;
+        vue (*editeur).suivi.rappel = [this] (bool sombre) {
             ++applications;
             original (sombre);
         };
         // Pretend the system changed since the follower last looked.
-        editeur->suivi.dernierSombre = ! korvane::theme::estSombre();
+        vue (*editeur).suivi.dernierSombre = ! korvane::theme::estSombre();
     }
 
     std::function<void (bool)> original;
@@ -82,9 +83,9 @@ struct Theme : EditeurEssai
 
 TEST_F (Theme, NotificationPuisSondageAppliqueUneFois)
 {
-    editeur->suivi.darkModeSettingChanged();
+    vue (*editeur).suivi.darkModeSettingChanged();
     EXPECT_EQ (applications, 1);
-    EXPECT_EQ (editeur->suivi.dernierSombre, korvane::theme::estSombre());
+    EXPECT_EQ (vue (*editeur).suivi.dernierSombre, korvane::theme::estSombre());
     EXPECT_EQ (&korvane::theme::paletteActive(),
                korvane::theme::estSombre() ? &korvane::theme::paletteSombre : &korvane::theme::paletteClaire);
     tic (60);
@@ -97,14 +98,14 @@ TEST_F (Theme, SondageAuTrentiemeTicPuisNotificationInutile)
     EXPECT_EQ (applications, 0);
     tic();
     EXPECT_EQ (applications, 1);
-    editeur->suivi.darkModeSettingChanged();
+    vue (*editeur).suivi.darkModeSettingChanged();
     tic (30);
     EXPECT_EQ (applications, 1);
 }
 
 TEST_F (Theme, ClairPuisSombreRendLesCouleursDesBulles)
 {
-    const auto bulle = [this] { return editeur->apparence.findColour (juce::TooltipWindow::backgroundColourId); };
+    const auto bulle = [this] { return vue (*editeur).apparence.findColour (juce::TooltipWindow::backgroundColourId); };
     editeur->appliquerTheme (true);
     const auto sombre = bulle();
     editeur->appliquerTheme (false);
@@ -113,7 +114,7 @@ TEST_F (Theme, ClairPuisSombreRendLesCouleursDesBulles)
     editeur->appliquerTheme (true);
     EXPECT_EQ (bulle(), sombre);
     EXPECT_EQ (&korvane::theme::paletteActive(), &korvane::theme::paletteSombre);
-    EXPECT_EQ (editeur->infobulles.getLookAndFeel().findColour (juce::TooltipWindow::backgroundColourId), sombre);
+    EXPECT_EQ (vue (*editeur).infobulles.getLookAndFeel().findColour (juce::TooltipWindow::backgroundColourId), sombre);
 }
 
 /** Records the host notifications of the processor. */
@@ -148,55 +149,55 @@ struct Son11 : EditeurEssai
 
 TEST_F (Son11, PiluleEtInterrupteurSon)
 {
-    auto& t = *editeur->tiroir;
-    EXPECT_TRUE (editeur->piluleSon2->isVisible());
-    EXPECT_EQ (editeur->versionSon, 1);
-    EXPECT_EQ (editeur->molVitesse->parametre, &parametre ("vitesse"));
-    EXPECT_EQ (editeur->molVitesse->etiquettes, juce::StringArray ({ "15", "30" }));
-    EXPECT_FALSE (editeur->molBande->actif);
-    EXPECT_FALSE (editeur->poussoirs->actif);
-    EXPECT_NEAR (editeur->poussoirs->getAlpha(), 0.36f, 0.005f);
+    auto& t = *vue (*editeur).tiroir;
+    EXPECT_TRUE (vue (*editeur).piluleSon2->isVisible());
+    EXPECT_EQ (vue (*editeur).versionSon, 1);
+    EXPECT_EQ (vue (*editeur).molVitesse->parametre, &parametre ("vitesse"));
+    EXPECT_EQ (vue (*editeur).molVitesse->etiquettes, juce::StringArray ({ "15", "30" }));
+    EXPECT_FALSE (vue (*editeur).molBande->actif);
+    EXPECT_FALSE (vue (*editeur).poussoirs->actif);
+    EXPECT_NEAR (vue (*editeur).poussoirs->getAlpha(), 0.36f, 0.005f);
     EXPECT_FALSE (t.intBruit.actif);
     EXPECT_FALSE (t.intSon.etat);
 
-    editeur->piluleSon2->quandClic(); // its own hit test needs a window on the desktop
+    vue (*editeur).piluleSon2->quandClic(); // its own hit test needs a window on the desktop
 
     EXPECT_EQ (processeur.moteur.load(), 2);
     EXPECT_EQ ((int) processeur.parametres.state.getProperty ("moteur"), 2);
     EXPECT_EQ (hote.changements, 1);
     EXPECT_TRUE (hote.etatNonParametre);
     EXPECT_FALSE (hote.autreDrapeau);
-    EXPECT_EQ (editeur->versionSon, 2);
-    EXPECT_FALSE (editeur->piluleSon2->isVisible());
-    EXPECT_EQ (editeur->molVitesse->parametre, &parametre ("ips"));
-    EXPECT_EQ (editeur->molVitesse->etiquettes, juce::StringArray ({ "OFF", "7.5", "15", "30" }));
-    EXPECT_TRUE (editeur->molBande->actif);
-    EXPECT_TRUE (editeur->molCal->actif);
-    EXPECT_TRUE (editeur->poussoirs->actif);
-    EXPECT_NEAR (editeur->poussoirs->getAlpha(), 1.0f, 0.005f);
+    EXPECT_EQ (vue (*editeur).versionSon, 2);
+    EXPECT_FALSE (vue (*editeur).piluleSon2->isVisible());
+    EXPECT_EQ (vue (*editeur).molVitesse->parametre, &parametre ("ips"));
+    EXPECT_EQ (vue (*editeur).molVitesse->etiquettes, juce::StringArray ({ "OFF", "7.5", "15", "30" }));
+    EXPECT_TRUE (vue (*editeur).molBande->actif);
+    EXPECT_TRUE (vue (*editeur).molCal->actif);
+    EXPECT_TRUE (vue (*editeur).poussoirs->actif);
+    EXPECT_NEAR (vue (*editeur).poussoirs->getAlpha(), 1.0f, 0.005f);
     EXPECT_TRUE (t.intBruit.actif);
     EXPECT_TRUE (t.intLien.actif);
     EXPECT_TRUE (t.intSon.etat);
-    EXPECT_EQ (editeur->molEntree->getTooltip().substring (0, 8), "INPUT : ");
+    EXPECT_EQ (vue (*editeur).molEntree->getTooltip().substring (0, 8), "INPUT : ");
 
     // A press on the SON switch goes back to the sound of 1.1 and shows the pill again.
     t.intSon.mouseDown (korvane::essais::evenementSouris (t.intSon, { 10.0f, 10.0f }));
     EXPECT_EQ (processeur.moteur.load(), 1);
     EXPECT_EQ (hote.changements, 2);
-    EXPECT_TRUE (editeur->piluleSon2->isVisible());
+    EXPECT_TRUE (vue (*editeur).piluleSon2->isVisible());
     EXPECT_FALSE (t.intSon.etat);
-    EXPECT_EQ (editeur->molVitesse->parametre, &parametre ("vitesse"));
-    EXPECT_FALSE (editeur->molBande->actif);
+    EXPECT_EQ (vue (*editeur).molVitesse->parametre, &parametre ("vitesse"));
+    EXPECT_FALSE (vue (*editeur).molBande->actif);
 }
 
 TEST_F (EditeurEssai, VersionChangeeParAilleursAppliqueeAuTicSuivant)
 {
-    EXPECT_FALSE (editeur->piluleSon2->isVisible());
+    EXPECT_FALSE (vue (*editeur).piluleSon2->isVisible());
     processeur.reglerMoteur (1);
-    EXPECT_EQ (editeur->versionSon, 2);
+    EXPECT_EQ (vue (*editeur).versionSon, 2);
     tic();
-    EXPECT_EQ (editeur->versionSon, 1);
-    EXPECT_TRUE (editeur->piluleSon2->isVisible());
+    EXPECT_EQ (vue (*editeur).versionSon, 1);
+    EXPECT_TRUE (vue (*editeur).piluleSon2->isVisible());
 }
 
 TEST_F (EditeurEssai, LigneDeStatutParPriorite)
@@ -208,7 +209,7 @@ TEST_F (EditeurEssai, LigneDeStatutParPriorite)
     EXPECT_TRUE (indice.endsWith (texteUtf8 (u8" ms, compensé par ton logiciel.")));
     EXPECT_EQ (couleurIndice, palette.texteDiscret);
 
-    editeur->messageProcesseur = "Auto : message.";
+    vue (*editeur).messageProcesseur = "Auto : message.";
     EXPECT_EQ (editeur->ligneStatut(), std::make_pair (juce::String ("Auto : message."), palette.message));
 
     editeur->reglerTexteSurvol ("OUTPUT 0,0 dB");
@@ -216,7 +217,7 @@ TEST_F (EditeurEssai, LigneDeStatutParPriorite)
 
     editeur->reglerTexteSurvol ({});
     EXPECT_EQ (editeur->ligneStatut().first, "Auto : message.");
-    editeur->messageProcesseur = {};
+    vue (*editeur).messageProcesseur = {};
     EXPECT_EQ (editeur->ligneStatut().first, indice);
 }
 
@@ -236,21 +237,21 @@ TEST_F (EditeurEssai, MessageAutoCopieAuTic)
     auto& reglage = processeur.reglageAuto;
     reglage.definirMessage ("Auto : un.");
     tic();
-    EXPECT_EQ (editeur->messageProcesseur, "Auto : un.");
+    EXPECT_EQ (vue (*editeur).messageProcesseur, "Auto : un.");
     reglage.definirMessage ("Auto : de.");
     tic();
-    EXPECT_EQ (editeur->messageProcesseur, "Auto : de.") << "same length, other characters";
+    EXPECT_EQ (vue (*editeur).messageProcesseur, "Auto : de.") << "same length, other characters";
 }
 
 TEST_F (EditeurEssai, TexteSurvolDesWidgets)
 {
-    editeur->molSortie->quandTexte ("OUTPUT +1,0 dB");
-    EXPECT_EQ (editeur->texteSurvol, "OUTPUT +1,0 dB");
-    editeur->tiroir->intBruit.quandTexte ({});
-    EXPECT_TRUE (editeur->texteSurvol.isEmpty());
+    vue (*editeur).molSortie->quandTexte ("OUTPUT +1,0 dB");
+    EXPECT_EQ (vue (*editeur).texteSurvol, "OUTPUT +1,0 dB");
+    vue (*editeur).tiroir->intBruit.quandTexte ({});
+    EXPECT_TRUE (vue (*editeur).texteSurvol.isEmpty());
 
-    EXPECT_EQ (editeur->molSortie->texteValeur (24.0f), "OUTPUT +24,0 dB");
-    EXPECT_EQ (editeur->tiroir->intSon.texteValeur (true), texteUtf8 (u8"SON 2.0 · le magnétophone multipiste"));
+    EXPECT_EQ (vue (*editeur).molSortie->texteValeur (24.0f), "OUTPUT +24,0 dB");
+    EXPECT_EQ (vue (*editeur).tiroir->intSon.texteValeur (true), texteUtf8 (u8"SON 2.0 · le magnétophone multipiste"));
 }
 } // namespace
 
@@ -267,7 +268,7 @@ TEST_F (EditeurEssai, UnTicNePrendQueLeVerrouDeLAuto)
         verrous = surveillance.verrous();
     }
     EXPECT_EQ (verrous, 1);
-    EXPECT_EQ (editeur->messageProcesseur, "Auto : essai.");
+    EXPECT_EQ (vue (*editeur).messageProcesseur, "Auto : essai.");
 }
 } // namespace
 

@@ -96,7 +96,6 @@ TEST (Primitives, PlancheAInspecter)
         dessinerDisqueMetal (g, { 320, 92 }, 20.0f, 1.0f);
         dessinerVis (g, { 360, 20 }, 5.0f, 0.7f);
         dessinerOmbrePortee (g, { 350, 50, 50, 30 }, 5.0f, 8.0f, 0.5f, { 0, 3 });
-        dessinerRainure (g, 350, 410, 105);
         korvane::essais::ecrirePng (image, "primitives-" + juce::String (f));
     }
 }

@@ -2,13 +2,15 @@
 // a playing one only its moving parts, and a run of partial repaints leaves the same pixels
 // as a full paint; the reel bodies' device-pixel sampler against JUCE's own resampler.
 #include "EditeurEssai.h"
+#include "VueEditeur.h"
 #include "MemesOctets.h"
 #include "ZonesRepeintes.h"
 
+#include "editor/BobinesVivantes.h"
 #include "editor/Bobines.h"
-#include "editor/CacheImages.h"
+#include "editor/pixels/CacheImages.h"
 #include "editor/ConstantesPanneau.h"
-#include "editor/ImageTournee.h"
+#include "editor/pixels/ImageTournee.h"
 #include "editor/Primitives.h"
 
 using korvane::essais::EditeurEssai;
@@ -35,7 +37,7 @@ struct Repeints : EditeurEssai
     juce::RectangleList<int> ticAuto()
     {
         zones->zones.clear();
-        editeur->horlogeMs = juce::Time::getMillisecondCounterHiRes() - 33.0;
+        vue (*editeur).horlogeMs = juce::Time::getMillisecondCounterHiRes() - 33.0;
         editeur->timerCallback();
         return zones->zones;
     }
@@ -44,7 +46,7 @@ struct Repeints : EditeurEssai
     juce::RectangleList<int> pas()
     {
         zones->zones.clear();
-        editeur->animer (editeur->horlogeMs + 33.0);
+        editeur->animer (vue (*editeur).horlogeMs + 33.0);
         return zones->zones;
     }
 
@@ -92,8 +94,8 @@ TEST_F (Repeints, EnLectureSeulesLesPartiesMobilesDansLePanneau)
         const auto z = pas();
         ASSERT_FALSE (z.isEmpty());
         for (const auto& r : z)
-            EXPECT_TRUE (editeur->rectPanneau.contains (r)) << r.toString();
-        EXPECT_LT (z.getBounds().getHeight(), editeur->rectPanneau.getHeight());
+            EXPECT_TRUE (editeur->place().rectPanneau.contains (r)) << r.toString();
+        EXPECT_LT (z.getBounds().getHeight(), editeur->place().rectPanneau.getHeight());
     }
 }
 
@@ -233,7 +235,7 @@ TEST_P (TailleRepeints, LeHaloDesVoyantsDansLaZoneDuCompteur)
     processeur.enLecture = true;
     processeur.magnetophone.mesures.vitesse = 30.0f;
     zones->zones.clear();
-    editeur->animer (editeur->horlogeMs);
+    editeur->animer (vue (*editeur).horlogeMs);
     const auto marquees = zones->zones;
     ASSERT_FALSE (marquees.isEmpty());
     auto apres = image (1.0f);
@@ -247,7 +249,7 @@ TEST_P (TailleRepeints, LeHaloDesVoyantsDansLaZoneDuCompteur)
                 ++changes;
                 ASSERT_TRUE (marquees.containsPoint ({ x, y }))
                     << x << ", " << y << " outside " << marquees.getBounds().toString() << ", origin "
-                    << editeur->origine.toString() << ", scale " << editeur->echelle;
+                    << editeur->place().origine.toString() << ", scale " << editeur->place().echelle;
             }
     EXPECT_GT (changes, 0);
     peindre (avant, 1.0f, &marquees);

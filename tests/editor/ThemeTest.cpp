@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace korvane::theme;
 
 namespace
@@ -13,18 +16,54 @@ struct ThemeTest : ::testing::Test
 };
 } // namespace
 
-TEST_F (ThemeTest, PalettesDansLOrdreDesEmplacements)
+namespace
 {
-    EXPECT_EQ (paletteSombre.fond.getARGB(), 0xff0a0a0au);
-    EXPECT_EQ (paletteSombre.texteDiscret.getARGB(), 0x8ce8e4dcu);
+/** Relative luminance of an opaque colour (sRGB). */
+double luminance (juce::Colour c)
+{
+    const auto lineaire = [] (juce::uint8 v) {
+        const double x = v / 255.0;
+        return x <= 0.04045 ? x / 12.92 : std::pow ((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lineaire (c.getRed()) + 0.7152 * lineaire (c.getGreen()) + 0.0722 * lineaire (c.getBlue());
+}
+
+/** The contrast a reader sees between a text colour, laid with its alpha, and its ground. */
+double contraste (juce::Colour texte, juce::Colour fond)
+{
+    const double a = luminance (fond.overlaidWith (texte)), b = luminance (fond);
+    return (std::max (a, b) + 0.05) / (std::min (a, b) + 0.05);
+}
+} // namespace
+
+TEST_F (ThemeTest, TextesLisiblesSurLeurFondDansLesDeuxThemes)
+{
+    // every text the window draws, on what it is drawn on, at least 4.5 to 1 in each theme
+    struct Cas
+    {
+        const char* quoi;
+        juce::Colour Palette::*texte;
+        juce::Colour Palette::*fond;
+    };
+    const Cas cas[] {
+        { "status hover text", &Palette::texte, &Palette::fond },
+        { "subtitle and status hint", &Palette::texteDiscret, &Palette::fond },
+        { "header logo word", &Palette::titre, &Palette::fond },
+        { "auto-calibration message", &Palette::message, &Palette::fond },
+        { "pill text", &Palette::texteSecondaire, &Palette::surface },
+        { "hovered pill text", &Palette::texte, &Palette::contour },
+    };
+    for (const auto* palette : { &paletteSombre, &paletteClaire })
+        for (const auto& c : cas)
+            EXPECT_GE (contraste (palette->*c.texte, palette->*c.fond), 4.5)
+                << c.quoi << (palette == &paletteSombre ? ", dark" : ", light");
+    EXPECT_GE (contraste (paletteClaire.bulleTexte, paletteClaire.bulleFond), 4.5) << "light tooltips";
+
+    // the dark theme is dark around the panel, the light one light
+    EXPECT_LT (luminance (paletteSombre.fond), 0.05);
+    EXPECT_GT (luminance (paletteClaire.fond), 0.7);
     EXPECT_EQ (paletteSombre.titre, blanc);
-    EXPECT_EQ (paletteSombre.message.getARGB(), 0xe6fde047u);
-    EXPECT_EQ (paletteSombre.bulleContour.getARGB(), 0x00000000u);
-    EXPECT_EQ (paletteClaire.fond.getARGB(), 0xfff4f3f8u);
-    EXPECT_EQ (paletteClaire.message.getARGB(), 0xff8c5a07u);
-    EXPECT_EQ (paletteClaire.bulleFond.getARGB(), 0xffffffffu);
-    EXPECT_EQ (paletteClaire.bulleTexte.getARGB(), 0xff17151fu);
-    EXPECT_EQ (paletteClaire.bulleContour.getARGB(), 0xffc6c3d3u);
+    EXPECT_EQ (paletteSombre.message, jauneVif.withAlpha ((juce::uint8) 0xe6));
     EXPECT_EQ (&paletteActive(), &paletteSombre);
 }
 

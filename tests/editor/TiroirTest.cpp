@@ -1,10 +1,11 @@
 #include "editor/widgets/Tiroir.h"
 #include "MemesOctets.h"
 #include "EditeurEssai.h"
+#include "VueEditeur.h"
 #include "ImagesWidgets.h"
 #include "SourisWidgets.h"
 
-#include "editor/ImageSansAlpha.h"
+#include "editor/pixels/ImageSansAlpha.h"
 
 #include <gtest/gtest.h>
 
@@ -78,9 +79,9 @@ namespace
 /** The whole editor painted at a pixel scale, the animation held at one moment. */
 juce::Image peindreEditeur (SorvettaEditor& e, float k)
 {
-    e.angleBobine = -2.345;
-    e.niveauxVu = { -3.5f, 1.25f };
-    e.animer (e.horlogeMs);
+    vue (e).angleBobine = -2.345;
+    vue (e).niveauxVu = { -3.5f, 1.25f };
+    e.animer (vue (e).horlogeMs);
     juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) e.getWidth() * k),
                        juce::roundToInt ((float) e.getHeight() * k), true);
     juce::Graphics g (image);
@@ -104,7 +105,7 @@ TEST_P (TiroirEditeur, LibereFermeRefaitALIdentiqueOuvert)
 {
     const float k = GetParam();
     editeur->setSize (900, 1000);
-    auto& tiroir = *editeur->tiroir;
+    auto& tiroir = *vue (*editeur).tiroir;
     glisser (true);
     const auto ouvert = peindreEditeur (*editeur, k);
     const auto octetsOuvert = editeur->octetsEnCache();
@@ -146,12 +147,12 @@ TEST_P (TiroirEditeur, EnfantRepeintSurLaPlaqueSansLaRefaire)
     const float k = GetParam();
     glisser (true);
     peindreEditeur (*editeur, k);
-    const auto* plaque = editeur->tiroir->imagePlaque().getPixelData();
+    const auto* plaque = vue (*editeur).tiroir->imagePlaque().getPixelData();
 
     korvane::essais::automatiser (parametre ("grain"), 80.0f);
-    editeur->tiroir->boutonAuto->repaint();
+    vue (*editeur).tiroir->boutonAuto->repaint();
     const auto apres = peindreEditeur (*editeur, k);
-    EXPECT_EQ (editeur->tiroir->imagePlaque().getPixelData(), plaque);
+    EXPECT_EQ (vue (*editeur).tiroir->imagePlaque().getPixelData(), plaque);
 
     SorvettaProcessor autre;
     std::unique_ptr<SorvettaEditor> neuf (dynamic_cast<SorvettaEditor*> (autre.createEditorIfNeeded()));

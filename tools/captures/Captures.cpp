@@ -83,11 +83,7 @@ void capturer (const Reglage& r, const juce::File& dossier)
     editeur->appliquerTheme (r.sombre);
     editeur->appliquerSon();
     if (r.tiroir)
-    {
-        editeur->ouvrirTiroir (true);
-        editeur->positionTiroir = 1.0f;
-        editeur->placerTiroir();
-    }
+        editeur->ouvrirTiroirAussitot (true);
     TeteQuiJoue tete;
     if (r.enMarche)
         faireTourner (processeur, *editeur, tete);

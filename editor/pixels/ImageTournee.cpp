@@ -1,8 +1,8 @@
-#include "editor/ImageTournee.h"
+#include "editor/pixels/ImageTournee.h"
 
-#include "editor/EchantillonnageBilineaire.h"
-#include "editor/LignesPixels.h"
-#include "editor/Primitives.h"
+#include "editor/pixels/EchantillonnageBilineaire.h"
+#include "editor/pixels/LignesPixels.h"
+#include "editor/pixels/PoseImages.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "editor/LignesPixels.h"
+#include "editor/pixels/LignesPixels.h"
 
 #include <cstdint>
 #include <cstring>

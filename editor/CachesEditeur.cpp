@@ -1,60 +1,12 @@
-#include "editor/CacheImages.h"
-
-#include "editor/Bobines.h"
-#include "editor/ConstantesPanneau.h"
-#include "editor/ImageSansAlpha.h"
-#include "editor/Primitives.h"
 #include "editor/SorvettaEditor.h"
-#include "editor/Textures.h"
+
+#include "editor/pixels/CacheImages.h"
+#include "editor/pixels/ImageSansAlpha.h"
 #include "editor/widgets/Tiroir.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
-
-namespace korvane::dessin
-{
-float facteurPixels (float echellePixels, float echelle) noexcept
-{
-    return std::max (1.0f, echellePixels) * echelle;
-}
-
-int coteImagesBobines (float facteur) noexcept
-{
-    return std::max (2, (int) std::ceil (400.0f * facteur));
-}
-
-juce::Image& imageEnCache (std::map<int, juce::Image>& cache, int cle, const std::function<juce::Image()>& generateur)
-{
-    auto& entree = cache[cle];
-    if (! entree.isValid())
-        entree = generateur();
-    return entree;
-}
-
-bool rafraichirImagesBobines (std::array<juce::Image, 6>& images, float& echelleBobines, float facteur)
-{
-    if (images[0].isValid() && std::abs (echelleBobines - facteur) <= 0.001f)
-        return false;
-
-    echelleBobines = facteur;
-    const int cote = coteImagesBobines (facteur);
-    for (int i = 0; i < 2; ++i)
-    {
-        const bool droite = i == 1;
-        const auto texture = textureBobine (cote, facteur, rayonBobine, 70 + i);
-        images[(size_t) i] = rendreImage (facteur, rayonBobine, [&] (juce::Graphics& g) {
-            dessinerBobine (g, rayonBobine, droite, texture, facteur);
-        });
-    }
-    // one sheen for both reels: the same pixel data twice
-    images[2] = imageReflet (cote, facteur, rayonBobine);
-    images[3] = images[2];
-    images[4] = rendreImage (facteur, 47.04f, [] (juce::Graphics& g) { dessinerDisqueMetal (g, {}, 47.04f, 0.8f); });
-    images[5] = rendreImage (facteur, 16.66f, [] (juce::Graphics& g) { dessinerDisqueMetal (g, {}, 16.66f, 1.0f); });
-    return true;
-}
-} // namespace korvane::dessin
 
 juce::Image& SorvettaEditor::imageEnCache (int cle, const std::function<juce::Image()>& generateur)
 {
@@ -72,7 +24,7 @@ size_t SorvettaEditor::octetsEnCache() const
         vues.push_back (donnees);
         octets += korvane::dessin::octetsImage (image);
     };
-    compter (imageFacade);
+    compter (compositeur.facade());
     for (const auto& [cle, image] : cacheImages)
         compter (image);
     for (const auto& image : imagesBobines)
@@ -83,7 +35,7 @@ size_t SorvettaEditor::octetsEnCache() const
     // JUCE keeps a shown buffered widget's picture at its bounds times the pixel scale, four
     // bytes a pixel, and lets it go when hidden; it gives no size, so it is reckoned from the
     // bounds. The AUTO button's picture is the drawer's, counted above.
-    const double k = juce::jmax (1.0f, echellePixels);
+    const double k = juce::jmax (1.0f, place().echellePixels);
     std::function<void (const juce::Component&)> tamponsWidgets = [&] (const juce::Component& parent) {
         for (const auto* enfant : parent.getChildren())
         {

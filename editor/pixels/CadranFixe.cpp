@@ -1,6 +1,6 @@
-#include "editor/CoucheAnimeeVitres.h"
+#include "editor/pixels/CadranFixe.h"
 
-#include "editor/ImageSansAlpha.h"
+#include "editor/pixels/ImageSansAlpha.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // The row kernel for x86-64-v3 processors: only these functions are compiled for AVX2, and
 // echantillonnerLigne calls them only where the processor has it.
-#include "editor/EchantillonnageBilineaire.h"
+#include "editor/pixels/EchantillonnageBilineaire.h"
 
 #if KORVANE_ECHANTILLONNAGE_V3
 #include "commun/JeuInstructions.h"

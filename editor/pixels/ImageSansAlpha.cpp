@@ -1,8 +1,9 @@
-#include "editor/ImageSansAlpha.h"
+#include "editor/pixels/ImageSansAlpha.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 
 namespace korvane::dessin
 {
@@ -17,73 +18,95 @@ int versLeBas (int v, int pas) noexcept
 {
     return v / pas * pas;
 }
-} // namespace
 
-ImageSansAlpha sansAlpha (const juce::Image& argb, int pas, const juce::ImageType& typeRgb)
+/** A picture's RGB copy, and where its alpha is not full. */
+struct Releve
+{
+    juce::Image rgb;
+    std::vector<juce::Point<int>> transparents;
+    /** Rows holding such a pixel in their middle half, and columns in theirs: they run along
+        an edge the plate covers only partly. */
+    std::vector<char> ligneAuBord, colonneAuBord;
+};
+
+/** The RGB copy, noting every pixel whose alpha is not full; none past `plafond` of them. */
+std::optional<Releve> relever (const juce::Image& argb, size_t plafond, const juce::ImageType& typeRgb)
 {
     const int w = argb.getWidth(), h = argb.getHeight();
-    if (argb.getFormat() != juce::Image::ARGB || pas < 1 || w % pas != 0 || h % pas != 0)
-        return { argb, {} };
-
-    // The RGB copy, noting every pixel whose alpha is not full. Rows holding one in their
-    // middle half, and columns in theirs, run along an edge the plate covers only partly.
-    const size_t plafond = (size_t) w * (size_t) h / 10;
-    std::vector<juce::Point<int>> transparents;
-    std::vector<char> ligneAuBord ((size_t) h, 0), colonneAuBord ((size_t) w, 0);
-    juce::Image rgb (juce::Image::RGB, w, h, false, typeRgb);
+    Releve r { juce::Image (juce::Image::RGB, w, h, false, typeRgb),
+               {},
+               std::vector<char> ((size_t) h, 0),
+               std::vector<char> ((size_t) w, 0) };
+    const juce::Image::BitmapData s (argb, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData d (r.rgb, juce::Image::BitmapData::writeOnly);
+    if (s.pixelStride != (int) sizeof (juce::PixelARGB) || d.pixelStride != (int) sizeof (juce::PixelRGB))
+        return std::nullopt;
+    for (int y = 0; y < h; ++y)
     {
-        const juce::Image::BitmapData s (argb, juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData d (rgb, juce::Image::BitmapData::writeOnly);
-        if (s.pixelStride != (int) sizeof (juce::PixelARGB) || d.pixelStride != (int) sizeof (juce::PixelRGB))
-            return { argb, {} };
-        for (int y = 0; y < h; ++y)
+        const auto* ps = reinterpret_cast<const juce::PixelARGB*> (s.getLinePointer (y));
+        auto* pd = reinterpret_cast<juce::PixelRGB*> (d.getLinePointer (y));
+        const bool rangeeDuMilieu = y >= h / 4 && y < h - h / 4;
+        juce::uint8 alphas = 255;
+        for (int x = 0; x < w; ++x)
         {
-            const auto* ps = reinterpret_cast<const juce::PixelARGB*> (s.getLinePointer (y));
-            auto* pd = reinterpret_cast<juce::PixelRGB*> (d.getLinePointer (y));
-            const bool rangeeDuMilieu = y >= h / 4 && y < h - h / 4;
-            juce::uint8 alphas = 255;
-            for (int x = 0; x < w; ++x)
-            {
-                pd[x].set (ps[x]);
-                alphas &= ps[x].getAlpha();
-            }
-            if (alphas == 255)
-                continue; // the row is opaque, as most are
-            for (int x = 0; x < w; ++x)
-            {
-                if (ps[x].getAlpha() == 255)
-                    continue;
-                if (transparents.size() == plafond)
-                    return { argb, {} };
-                transparents.push_back ({ x, y });
-                if (x >= w / 4 && x < w - w / 4)
-                    ligneAuBord[(size_t) y] = 1;
-                if (rangeeDuMilieu)
-                    colonneAuBord[(size_t) x] = 1;
-            }
+            pd[x].set (ps[x]);
+            alphas &= ps[x].getAlpha();
+        }
+        if (alphas == 255)
+            continue; // the row is opaque, as most are
+        for (int x = 0; x < w; ++x)
+        {
+            if (ps[x].getAlpha() == 255)
+                continue;
+            if (r.transparents.size() == plafond)
+                return std::nullopt;
+            r.transparents.push_back ({ x, y });
+            if (x >= w / 4 && x < w - w / 4)
+                r.ligneAuBord[(size_t) y] = 1;
+            if (rangeeDuMilieu)
+                r.colonneAuBord[(size_t) x] = 1;
         }
     }
+    return r;
+}
 
-    // The edge strips, then what is left inside them, on whole units.
-    const auto auBord = [] (const std::vector<char>& marques, bool depuisLaFin) {
-        int n = 0;
-        const int taille = (int) marques.size();
-        while (n < taille && marques[(size_t) (depuisLaFin ? taille - 1 - n : n)] != 0)
-            ++n;
-        return n;
-    };
-    const int y0 = versLeHaut (auBord (ligneAuBord, false), pas), y1 = versLeBas (h - auBord (ligneAuBord, true), pas);
-    const int x0 = versLeHaut (auBord (colonneAuBord, false), pas),
-              x1 = versLeBas (w - auBord (colonneAuBord, true), pas);
+/** How many of the marks run unbroken from the start, or from the end. */
+int auBord (const std::vector<char>& marques, bool depuisLaFin)
+{
+    int n = 0;
+    const int taille = (int) marques.size();
+    while (n < taille && marques[(size_t) (depuisLaFin ? taille - 1 - n : n)] != 0)
+        ++n;
+    return n;
+}
+
+/** What the edge strips leave, on whole units; empty when they leave nothing. */
+juce::Rectangle<int> interieur (const Releve& r, int pas)
+{
+    const int w = r.rgb.getWidth(), h = r.rgb.getHeight();
+    const int y0 = versLeHaut (auBord (r.ligneAuBord, false), pas),
+              y1 = versLeBas (h - auBord (r.ligneAuBord, true), pas);
+    const int x0 = versLeHaut (auBord (r.colonneAuBord, false), pas),
+              x1 = versLeBas (w - auBord (r.colonneAuBord, true), pas);
     if (y0 >= y1 || x0 >= x1)
-        return { argb, {} };
-    const auto dedans = juce::Rectangle<int>::leftTopRightBottom (x0, y0, x1, y1);
+        return {};
+    return juce::Rectangle<int>::leftTopRightBottom (x0, y0, x1, y1);
+}
 
-    // How far from each corner of it the other such pixels reach: by quarter, left to right
-    // then top to bottom.
+/** The pieces: the edge strips around `dedans`, then, at each of its corners, the smallest
+    rectangle on whole units that holds the other such pixels of that quarter; none when a
+    corner's would not fit in it. */
+std::optional<std::vector<juce::Rectangle<int>>> zonesTransparentes (const Releve& r, juce::Rectangle<int> dedans,
+                                                                     int pas)
+{
+    const int w = r.rgb.getWidth(), h = r.rgb.getHeight();
+    const int x0 = dedans.getX(), y0 = dedans.getY(), x1 = dedans.getRight(), y1 = dedans.getBottom();
+
+    // how far from each corner the other such pixels reach: by quarter, left to right then
+    // top to bottom
     std::array<int, 4> largeurs {}, hauteurs {};
     const auto milieu = dedans.getCentre();
-    for (const auto& p : transparents)
+    for (const auto& p : r.transparents)
     {
         if (! dedans.contains (p))
             continue;
@@ -94,9 +117,9 @@ ImageSansAlpha sansAlpha (const juce::Image& argb, int pas, const juce::ImageTyp
     }
 
     std::vector<juce::Rectangle<int>> zones;
-    const auto ajouter = [&zones] (juce::Rectangle<int> r) {
-        if (! r.isEmpty())
-            zones.push_back (r);
+    const auto ajouter = [&zones] (juce::Rectangle<int> z) {
+        if (! z.isEmpty())
+            zones.push_back (z);
     };
     ajouter ({ 0, 0, w, y0 });
     ajouter ({ 0, y1, w, h - y1 });
@@ -108,31 +131,55 @@ ImageSansAlpha sansAlpha (const juce::Image& argb, int pas, const juce::ImageTyp
             continue;
         const int lw = versLeHaut (largeurs[q], pas), lh = versLeHaut (hauteurs[q], pas);
         if (lw > dedans.getWidth() || lh > dedans.getHeight())
-            return { argb, {} };
+            return std::nullopt;
         ajouter ({ (q & 1) != 0 ? x1 - lw : x0, (q & 2) != 0 ? y1 - lh : y0, lw, lh });
     }
+    return zones;
+}
 
-    // Pieces that met would blend their shared pixels twice.
+/** Whether the pieces stay apart (pieces that met would blend their shared pixels twice)
+    and cover no more than `plafond` pixels in all. */
+bool apartEtPetites (const std::vector<juce::Rectangle<int>>& zones, size_t plafond)
+{
     size_t aire = 0;
     for (size_t i = 0; i < zones.size(); ++i)
     {
         aire += (size_t) zones[i].getWidth() * (size_t) zones[i].getHeight();
         for (size_t j = 0; j < i; ++j)
             if (zones[i].intersects (zones[j]))
-                return { argb, {} };
+                return false;
     }
-    if (aire > plafond)
-        return { argb, {} };
+    return aire <= plafond;
+}
+} // namespace
 
-    ImageSansAlpha resultat { rgb, {} };
-    for (const auto& zone : zones)
+ImageSansAlpha sansAlpha (const juce::Image& argb, int pas, const juce::ImageType& typeRgb)
+{
+    const int w = argb.getWidth(), h = argb.getHeight();
+    const ImageSansAlpha telleQuelle { argb, {} };
+    if (argb.getFormat() != juce::Image::ARGB || pas < 1 || w % pas != 0 || h % pas != 0)
+        return telleQuelle;
+
+    const size_t plafond = (size_t) w * (size_t) h / 10;
+    const auto releve = relever (argb, plafond, typeRgb);
+    if (! releve)
+        return telleQuelle;
+    const auto dedans = interieur (*releve, pas);
+    if (dedans.isEmpty())
+        return telleQuelle;
+    const auto zones = zonesTransparentes (*releve, dedans, pas);
+    if (! zones || ! apartEtPetites (*zones, plafond))
+        return telleQuelle;
+
+    ImageSansAlpha resultat { releve->rgb, {} };
+    for (const auto& zone : *zones)
     {
         juce::Image piece (juce::Image::ARGB, zone.getWidth(), zone.getHeight(), false, juce::SoftwareImageType());
         copierPixels (argb.getClippedImage (zone), piece, {});
         resultat.pieces.push_back ({ zone, piece });
     }
     if (octetsSansAlpha (resultat.image, resultat.pieces) >= octetsImage (argb))
-        return { argb, {} };
+        return telleQuelle;
     return resultat;
 }
 

@@ -1,4 +1,4 @@
-#include "editor/EchantillonnageBilineaire.h"
+#include "editor/pixels/EchantillonnageBilineaire.h"
 
 #include "commun/JeuInstructions.h"
 

@@ -1,6 +1,6 @@
 // The packed RGB rows' conversions for x86-64-v3 processors: only these functions are
 // compiled for it, and LignesPixels.cpp calls them only where the processor has it.
-#include "editor/LignesPixels.h"
+#include "editor/pixels/LignesPixels.h"
 
 #if KORVANE_LIGNES_V3
 #include <immintrin.h>
