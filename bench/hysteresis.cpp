@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -220,15 +219,12 @@ void BM_AnalyseHarmoniquesParQuatre (benchmark::State& etat)
     etat.SetItemsProcessed (etat.iterations() * 4);
 }
 
-// The first call fills the tables; it can run once per process.
-void BM_ConstruireTablesFormulesPremierAppel (benchmark::State& etat)
+// The analyses behind the tables, as a process runs them where they are not kept as data
+// (and as the tests and the generator do).
+void BM_CalculerTablesFormules (benchmark::State& etat)
 {
     for (auto _ : etat)
-    {
-        const auto debut = std::chrono::steady_clock::now();
-        construireTablesFormules();
-        etat.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - debut).count());
-    }
+        benchmark::DoNotOptimize (calculerTablesFormules (0));
 }
 
 void BM_ConstruireTablesFormulesAppelsSuivants (benchmark::State& etat)
@@ -239,7 +235,7 @@ void BM_ConstruireTablesFormulesAppelsSuivants (benchmark::State& etat)
 }
 } // namespace
 
-BENCHMARK (BM_ConstruireTablesFormulesPremierAppel)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_CalculerTablesFormules)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ConstruireTablesFormulesAppelsSuivants);
 BENCHMARK (BM_HysteresisTraiterTypique);
 BENCHMARK (BM_HysteresisTraiterFort);

@@ -48,8 +48,8 @@ int main (int argc, char** argv)
     moteur->preparer (fs, bloc, 2, 0);
     const double suivante = juce::Time::getMillisecondCounterHiRes() - t1;
 
-    std::printf ("first preparation (builds the tables): %.1f ms\n", premiere);
-    std::printf ("later preparation:                     %.2f ms\n", suivante);
+    std::printf ("first preparation (tables read or built): %.1f ms\n", premiere);
+    std::printf ("later preparation:                       %.2f ms\n", suivante);
 
     if (argc > 1 && std::strcmp (argv[1], "--table") == 0)
     {
