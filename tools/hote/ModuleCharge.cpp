@@ -1,0 +1,15 @@
+#include "ModuleCharge.h"
+
+#ifdef _WIN32
+#define NOMINMAX
+#include <windows.h>
+#endif
+
+void* moduleCharge ([[maybe_unused]] const std::string& chemin)
+{
+#ifdef _WIN32
+    return GetModuleHandleA (chemin.c_str());
+#else
+    return nullptr;
+#endif
+}
