@@ -49,6 +49,14 @@ else()
     set_property(TARGET ${KORVANE_NOM}_VST3 APPEND PROPERTY LINK_DEPENDS "${_points_entree}")
 endif()
 
+# The bundle format of Windows also has Contents/Resources, beside the DLL's folder.
+if(WIN32)
+    get_target_property(_bundle_construit ${KORVANE_NOM}_VST3 JUCE_PLUGIN_ARTEFACT_FILE)
+    add_custom_command(TARGET ${KORVANE_NOM}_VST3 POST_BUILD
+        COMMAND "${CMAKE_COMMAND}" -E make_directory "${_bundle_construit}/Contents/Resources"
+        VERBATIM)
+endif()
+
 # Installing. `cmake --install build --prefix P` puts the bundle in P/lib/vst3 (DESTDIR
 # honoured); `cmake --install build --component utilisateur` puts it in the installing
 # user's ~/.vst3 (what ./build.sh does). Both strip the installed binary unless told not to.

@@ -7,13 +7,14 @@
 # uninstalled silently. Checks the DLL's exports, imports and hardening flags. Installs what is
 # missing. The image libraries, the Wine prefix and JUCE's objects stay in build-windows/, so a
 # second run only builds what changed. Any failure fails the script.
-# Run after build/ is built (test.sh does it). Jobs: KORVANE_TACHES, else nproc.
+# Run after build/ is built (test.sh does it). Jobs: KORVANE_TACHES, else nproc; build folder:
+# KORVANE_DOSSIER_WINDOWS, else build-windows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 racine=$PWD
 source tools/preparer.sh
 taches=${KORVANE_TACHES:-$(nproc)}
-construction=build-windows
+construction=${KORVANE_DOSSIER_WINDOWS:-build-windows}
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 
 if [ "${1:-}" != "--sous-xvfb" ]; then
@@ -28,7 +29,7 @@ if [ "${1:-}" != "--sous-xvfb" ]; then
         -DKORVANE_AVERTISSEMENTS_ERREURS="${KORVANE_AVERTISSEMENTS_ERREURS:-OFF}" > /dev/null
     cmake --build "$construction" --parallel "$taches" --target Ferrite_VST3 korvane_hote korvane_rendu installateur \
         tests_autocalibration tests_core tests_editor tests_engine tests_engine_legacy tests_network
-    exec sh tools/hote/sous-xvfb.sh "$0" --sous-xvfb
+    exec sh tools/hote/sous-xvfb.sh "$racine/tests/windows.sh" --sous-xvfb
 fi
 
 # From here on, under Xvfb.

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -31,6 +31,10 @@ TEST (SurveillanceTempsReel, VoitLesAllocationsEtLesVerrousDuFilQuiLesFait)
 {
     std::mutex mutex;
     juce::CriticalSection section;
+    // A statically initialised mutex of winpthreads (MinGW's std::mutex) allocates its
+    // state at its first lock: each lock here is a later one.
+    mutex.lock();
+    mutex.unlock();
     const Cas cas[] = {
         { "nothing", [] {}, 0, 0 },
         { "operator new", [] { garde = new int (1); delete static_cast<int*> (garde); }, 1, 0 },
@@ -61,21 +65,30 @@ TEST (SurveillanceTempsReel, VoitLesAllocationsEtLesVerrousDuFilQuiLesFait)
 
 TEST (SurveillanceTempsReel, NeCompteQueLeFilQuiLArme)
 {
-    SurveillanceTempsReel surveillance;
-    long ailleurs = -1;
-    std::mutex mutex;
-    // The thread is started (and allocates) before the counted work on it, which is counted
-    // by a counter of its own.
-    auto fil = std::make_unique<std::thread>();
-    *fil = std::thread ([&] {
+    constexpr long nombre = 100;
+    std::atomic<int> etape { 0 };
+    long surLAutre = -1;
+    std::thread fil ([&] {
+        while (etape.load() == 0)
+            std::this_thread::yield();
         SurveillanceTempsReel surLeFil;
-        garde = new int (2);
-        delete static_cast<int*> (garde);
-        const std::lock_guard<std::mutex> g (mutex);
-        ailleurs = surLeFil.allocations() * 10 + surLeFil.verrous();
+        for (long i = 0; i < nombre; ++i)
+        {
+            garde = new int (2);
+            delete static_cast<int*> (garde);
+        }
+        surLAutre = surLeFil.allocations();
+        etape.store (2);
     });
-    const long avant = surveillance.allocations();
-    fil->join();
-    EXPECT_EQ (ailleurs, 11);
-    EXPECT_EQ (surveillance.allocations(), avant) << "the other thread's allocation";
+    long ici = -1;
+    {
+        SurveillanceTempsReel surveillance;
+        etape.store (1);
+        while (etape.load() != 2)
+            std::this_thread::yield();
+        ici = surveillance.allocations();
+    }
+    fil.join();
+    EXPECT_EQ (surLAutre, nombre);
+    EXPECT_EQ (ici, 0) << "the other thread's allocations";
 }

@@ -116,7 +116,7 @@ void rendreNonBloquante (int prise) noexcept
 {
 #ifdef _WIN32
     u_long oui = 1;
-    ioctlsocket (natif (prise), FIONBIO, &oui);
+    ioctlsocket (natif (prise), (long) (unsigned long) FIONBIO, &oui); // the macro overflows long
 #else
     fcntl (prise, F_SETFL, O_NONBLOCK);
 #endif

@@ -1,6 +1,7 @@
 #include "support/SurveillanceTempsReel.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <pthread.h>
@@ -8,7 +9,9 @@
 
 #ifdef _WIN32
 #include <cstring>
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #include <windows.h>
 #else
 #include <dlfcn.h>
@@ -25,9 +28,49 @@ extern "C"
 
 namespace
 {
+#ifdef _WIN32
+// MinGW's thread_local goes through emutls, which locks and allocates on a thread's first
+// access: counting from inside the lock and allocation functions would recurse. Windows' own
+// thread slots do neither. Before they exist (static initialisation) nothing is armed.
+DWORD emplacements[3] { TLS_OUT_OF_INDEXES, TLS_OUT_OF_INDEXES, TLS_OUT_OF_INDEXES };
+const bool emplacementsPrets = [] {
+    for (auto& e : emplacements)
+        e = TlsAlloc();
+    return true;
+}();
+
+template <int indice>
+struct ValeurDuFil
+{
+    operator long() const noexcept
+    {
+        const DWORD e = emplacements[indice];
+        if (e == TLS_OUT_OF_INDEXES)
+            return 0;
+        const DWORD erreur = GetLastError(); // TlsGetValue clears it; the caller's stays
+        const auto v = (long) (std::intptr_t) TlsGetValue (e);
+        SetLastError (erreur);
+        return v;
+    }
+
+    ValeurDuFil& operator= (long v) noexcept
+    {
+        if (emplacements[indice] != TLS_OUT_OF_INDEXES)
+            TlsSetValue (emplacements[indice], reinterpret_cast<void*> ((std::intptr_t) v));
+        return *this;
+    }
+
+    void operator++() noexcept { *this = *this + 1; }
+};
+
+ValeurDuFil<0> arme;
+ValeurDuFil<1> nombreAllocations;
+ValeurDuFil<2> nombreVerrous;
+#else
 thread_local bool arme = false;
 thread_local long nombreAllocations = 0;
 thread_local long nombreVerrous = 0;
+#endif
 
 // KORVANE_PIEGE_ALLOCATION=1 stops under a debugger at the first counted allocation.
 const bool piege = std::getenv ("KORVANE_PIEGE_ALLOCATION") != nullptr;

@@ -1,6 +1,8 @@
 #include "Affichage.h"
 
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #include <windows.h>
 
 void* preparerAffichage()

@@ -6,7 +6,9 @@
 #include <pluginterfaces/base/ipluginbase.h>
 
 #ifdef _WIN32
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #include <windows.h>
 #else
 #include <dlfcn.h>

@@ -34,6 +34,7 @@ Section "${NOM}"
     RMDir /r "$INSTDIR\${NOM}.vst3"
     SetOutPath "$INSTDIR"
     File /r "${BUNDLE}"
+    CreateDirectory "$INSTDIR\${NOM}.vst3\Contents\Resources"
 
     CreateDirectory "${DOSSIER_DESINSTALLATION}"
     WriteUninstaller "${DOSSIER_DESINSTALLATION}\Uninstall.exe"
