@@ -73,7 +73,8 @@ caracteristiques=$($objdump -p "$dll" | awk '/^DllCharacteristics/ {print $2}')
 rapports=$(mktemp -d)
 for programme in autocalibration core editor engine engine_legacy network; do
     exe="$construction/tests/tests_$programme.exe"
-    if ! "$vin" "$exe" --gtest_output="xml:$rapports/$programme.xml" > "$rapports/$programme.log" 2>&1; then
+    # GoogleTest takes a path without a drive letter as relative: Wine's Z: is the root.
+    if ! "$vin" "$exe" --gtest_output="xml:Z:$rapports/$programme.xml" > "$rapports/$programme.log" 2>&1; then
         grep -E '^\[  FAILED  \]|Failure' "$rapports/$programme.log" | head -n 40
         echouer "tests_$programme under Wine"
     fi
