@@ -125,7 +125,7 @@ avant=$(cd "$c" && find . -path ./windows -prune -o -print | sort)
 "$vin" "$installateur" /S
 /usr/lib/wine/wineserver -w
 echo "Installed:"
-(cd "$vst3" && find Ferrite.vst3 -type f | sed 's/^/  /')
+(cd "$c" && find "Program Files/Common Files/VST3/Ferrite.vst3" "Program Files/Korvane" | sed 's/^/  /')
 cmp -s "$vst3/Ferrite.vst3/Contents/x86_64-win/Ferrite.vst3" "$construction/installateur/Ferrite.vst3/Contents/x86_64-win/Ferrite.vst3" ||
     echouer "the installed DLL is not the stripped build's"
 "$vin" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Korvane Ferrite' /v UninstallString \
