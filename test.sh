@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, configures and builds exactly as build.sh does, but installs nothing, then runs
-# the whole test suite and the format check. Arguments go to CMake's configure step.
+# the whole test suite and the format check, and last the Windows build under Wine.
+# Arguments go to CMake's configure step.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/preparer.sh
@@ -9,3 +10,4 @@ korvane_preparer "$@"
 tools/verifier-format.sh
 tests/sanitizers.sh
 tests/portable.sh
+tests/windows.sh

@@ -217,6 +217,25 @@ private:
             wait (jlimit (1, 100, timeUntilFirstTimer));]=]
         [=[            wait (jlimit (1, 1000, timeUntilFirstTimer));]=])
 
+    # --- Windows (MinGW): numbers read from text. ---
+    # Built with MinGW, JUCE parsed doubles with its own loop, which JUCE says gets the last
+    # digit wrong in some cases: a saved state or a network frame could read one float step
+    # away from what Linux reads. MinGW-w64 has the C runtime's _create_locale and _strtod_l
+    # that JUCE already uses on Windows, so it takes that path too (no change elsewhere: the
+    # text replaced is only compiled by MinGW).
+    korvane_corriger("juce_core/text/juce_CharacterFunctions.h"
+        [=[               #if ! JUCE_MINGW]=]
+        [=[               #if 1]=])
+    korvane_corriger("juce_core/text/juce_CharacterFunctions.h"
+        [=[       #if ! JUCE_MINGW]=]
+        [=[       #if 1 // MinGW too: the C runtime reads the number]=])
+    korvane_corriger("juce_core/text/juce_CharacterFunctions.h"
+        [=[       #if JUCE_MINGW
+        // MinGW does not have access]=]
+        [=[       #if 0
+        // MinGW does not have access]=])
+    # --- end of Windows (MinGW) ---
+
     # JUCE's package config, with the module path moved to the copy.
     file(READ "${_juce_config}" _config)
     string(REPLACE "${KORVANE_JUCE_SOURCE}" "${_modules}" _config "${_config}")

@@ -8,8 +8,46 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SSE__) || defined(_M_X64)
+#include <xmmintrin.h>
+#define KORVANE_MXCSR 1
+#else
+#define KORVANE_MXCSR 0
+#endif
+
 namespace korvane
 {
+namespace
+{
+/** Rounding, flush-to-zero and the like: what the caller computes with. On x86 the SSE
+        control word is carried by itself, as not every C library's fesetenv restores it
+        (MinGW-w64's leaves the new thread's MXCSR as it found it, so a worker lost the
+        host's flush-to-zero and rounding mode). */
+struct EnvironnementFlottant
+{
+    std::fenv_t environnement;
+#if KORVANE_MXCSR
+    unsigned int mxcsr;
+#endif
+
+    void lire() noexcept
+    {
+        std::fegetenv (&environnement);
+#if KORVANE_MXCSR
+        mxcsr = _mm_getcsr();
+#endif
+    }
+
+    void appliquer() const noexcept
+    {
+        std::fesetenv (&environnement);
+#if KORVANE_MXCSR
+        _mm_setcsr (mxcsr);
+#endif
+    }
+};
+} // namespace
+
 int nombreOuvriers (int nombre, int demande) noexcept
 {
     const int materiel = (int) std::thread::hardware_concurrency();
@@ -47,9 +85,8 @@ void executerEnParallele (int nombre, int demande, const std::function<void (int
         }
     };
 
-    // Rounding, flush-to-zero and the like: what the caller would have computed with.
-    std::fenv_t environnement;
-    std::fegetenv (&environnement);
+    EnvironnementFlottant environnement;
+    environnement.lire();
 
     std::vector<std::thread> fils;
     try
@@ -58,7 +95,7 @@ void executerEnParallele (int nombre, int demande, const std::function<void (int
         fils.reserve ((size_t) ouvriers - 1);
         for (int ouvrier = 1; ouvrier < ouvriers; ++ouvrier)
             fils.emplace_back ([&, ouvrier] {
-                std::fesetenv (&environnement);
+                environnement.appliquer();
                 travailler (ouvrier);
             });
     }

@@ -1,17 +1,43 @@
 #include "network/Prise.h"
 
 #include <cstring>
+
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <netinet/in.h>
 #include <sys/socket.h>
+#endif
 
 namespace korvane::reseau
 {
+namespace
+{
+#ifdef _WIN32
+// JUCE hands out a Winsock SOCKET as an int, as it does a POSIX descriptor.
+SOCKET prise (int descripteur) noexcept
+{
+    return (SOCKET) descripteur;
+}
+using TailleAdresse = int;
+constexpr int deuxSens = SD_BOTH;
+#else
+int prise (int descripteur) noexcept
+{
+    return descripteur;
+}
+using TailleAdresse = socklen_t;
+constexpr int deuxSens = SHUT_RDWR;
+#endif
+} // namespace
+
 bool priseSurElleMeme (int descripteur) noexcept
 {
     sockaddr_storage locale {}, distante {};
-    socklen_t tailleLocale = sizeof (locale), tailleDistante = sizeof (distante);
-    if (getsockname (descripteur, reinterpret_cast<sockaddr*> (&locale), &tailleLocale) != 0
-        || getpeername (descripteur, reinterpret_cast<sockaddr*> (&distante), &tailleDistante) != 0
+    TailleAdresse tailleLocale = sizeof (locale), tailleDistante = sizeof (distante);
+    if (getsockname (prise (descripteur), reinterpret_cast<sockaddr*> (&locale), &tailleLocale) != 0
+        || getpeername (prise (descripteur), reinterpret_cast<sockaddr*> (&distante), &tailleDistante) != 0
         || locale.ss_family != distante.ss_family)
         return false;
 
@@ -35,7 +61,8 @@ void couperPrise (int descripteur) noexcept
     // Without it a peer still writing waits on a closed receive window until the kernel
     // gives up on the connection (a minute); with it, the close resets the connection.
     const linger sansAttente { 1, 0 };
-    setsockopt (descripteur, SOL_SOCKET, SO_LINGER, &sansAttente, sizeof (sansAttente));
-    shutdown (descripteur, SHUT_RDWR);
+    setsockopt (prise (descripteur), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*> (&sansAttente),
+                sizeof (sansAttente));
+    shutdown (prise (descripteur), deuxSens);
 }
 } // namespace korvane::reseau

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cfenv>
 #include <memory>
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#if defined(__SSE__) || defined(_M_X64)
+#include <xmmintrin.h>
+#endif
 
 using korvane::executerEnParallele;
 using korvane::nombreOuvriers;
@@ -87,6 +92,40 @@ TEST (TravauxParalleles, LesOuvriersCalculentDansLEnvironnementFlottantDeLAppela
         EXPECT_EQ (t, attendu);
     EXPECT_NE (attendu, un / trois); // the upward rounding did change the result
 }
+
+#if defined(__SSE__) || defined(_M_X64)
+// Hosts set flush-to-zero and denormals-are-zero in the SSE control word, which the C
+// library's floating-point environment does not carry everywhere.
+TEST (TravauxParalleles, LesOuvriersGardentLeMotDeControleSseDeLAppelant)
+{
+    constexpr unsigned int sansDrapeaux = ~0x3fu; // the status flags are each thread's own
+    constexpr unsigned int denormauxNuls = 0x0040;
+    const unsigned int avant = _mm_getcsr();
+    const unsigned int voulu =
+        (avant & ~(unsigned int) _MM_ROUND_MASK) | _MM_FLUSH_ZERO_ON | denormauxNuls | _MM_ROUND_UP;
+    _mm_setcsr (voulu);
+    constexpr int nombre = 32;
+    std::vector<unsigned int> mots (nombre);
+    std::vector<float> produits (nombre);
+    std::atomic<int> parLesOuvriers { 0 };
+    volatile float minuscule = 1.0e-38f, moitie = 0.5f; // a subnormal product, flushed to zero
+    executerEnParallele (nombre, 4, [&] (int tache, int ouvrier) {
+        mots[(size_t) tache] = _mm_getcsr() & sansDrapeaux;
+        produits[(size_t) tache] = minuscule * moitie;
+        if (ouvrier != 0)
+            parLesOuvriers.fetch_add (1);
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    });
+    _mm_setcsr (avant);
+
+    EXPECT_GT (parLesOuvriers.load(), 0);
+    for (int i = 0; i < nombre; ++i)
+    {
+        EXPECT_EQ (mots[(size_t) i], voulu & sansDrapeaux) << "job " << i;
+        EXPECT_EQ (produits[(size_t) i], 0.0f) << "job " << i;
+    }
+}
+#endif
 
 TEST (TravauxParalleles, LExceptionDUnTravailArreteLeResteEtArriveALAppelant)
 {

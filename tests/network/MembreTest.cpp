@@ -1,20 +1,26 @@
 // The member inside a real processor, seen from a peer that reads and writes the raw socket.
 #include "NombresJson.h"
 #include "PairBrut.h"
+#include "PrisesEssai.h"
 #include "core/SorvettaProcessor.h"
 #include "network/ControleCharge.h"
 #include "support/SurveillanceTempsReel.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <psapi.h>
+#else
 #include <unistd.h>
+#endif
 
 using namespace essaisReseau;
 using korvane::reseau::portReseau;
@@ -441,6 +447,11 @@ namespace
 {
 size_t memoireResidente()
 {
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS compteurs {};
+    compteurs.cb = sizeof (compteurs);
+    return K32GetProcessMemoryInfo (GetCurrentProcess(), &compteurs, sizeof (compteurs)) ? compteurs.WorkingSetSize : 0;
+#else
     long pages = 0, residentes = 0;
     if (auto* f = std::fopen ("/proc/self/statm", "r"))
     {
@@ -449,6 +460,7 @@ size_t memoireResidente()
         std::fclose (f);
     }
     return (size_t) residentes * (size_t) sysconf (_SC_PAGESIZE);
+#endif
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -581,23 +593,15 @@ public:
     {
         for (int port = portReseau(); port < portReseau() + korvane::reseau::nombrePorts; ++port)
         {
-            sockaddr_in adresse {};
-            adresse.sin_family = AF_INET;
-            adresse.sin_port = htons ((uint16_t) port);
-            adresse.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
-
-            const int ecoute = socket (AF_INET, SOCK_STREAM, 0);
-            const int oui = 1;
-            setsockopt (ecoute, SOL_SOCKET, SO_REUSEADDR, &oui, sizeof (oui));
-            ok = ok && bind (ecoute, reinterpret_cast<sockaddr*> (&adresse), sizeof (adresse)) == 0
-                 && listen (ecoute, 0) == 0;
+            const int ecoute = ouvrirPrise();
+            ok = ok && lierBoucleLocale (ecoute, port, true) && ecouter (ecoute, 0);
             descripteurs.push_back (ecoute);
 
             for (int i = 0; i < 2; ++i)
             {
-                const int remplissage = socket (AF_INET, SOCK_STREAM, 0);
-                fcntl (remplissage, F_SETFL, O_NONBLOCK);
-                connect (remplissage, reinterpret_cast<sockaddr*> (&adresse), sizeof (adresse));
+                const int remplissage = ouvrirPrise();
+                rendreNonBloquante (remplissage);
+                connecterBoucleLocale (remplissage, port);
                 descripteurs.push_back (remplissage);
             }
         }
@@ -606,7 +610,7 @@ public:
     ~PortsMuets()
     {
         for (int d : descripteurs)
-            close (d);
+            fermerPrise (d);
     }
 
     bool ok = true;

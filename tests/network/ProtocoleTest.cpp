@@ -46,9 +46,9 @@ TEST (PortReseau, LuUneFoisParProcessus)
     ASSERT_GT (essaisReseau::basePorts(), 1024);
     EXPECT_EQ (portReseau(), essaisReseau::basePorts());
 
-    setenv ("KORVANE_PORT_ESSAI", "1025", 1);
+    essaisReseau::definirPortEssai ("1025");
     EXPECT_EQ (portReseau(), essaisReseau::basePorts());
-    setenv ("KORVANE_PORT_ESSAI", std::to_string (essaisReseau::basePorts()).c_str(), 1);
+    essaisReseau::definirPortEssai (std::to_string (essaisReseau::basePorts()));
 }
 
 TEST (EcrireMessage, MiseEnPageSurUneLigneDeJuceAvecLesMembresDansLOrdre)

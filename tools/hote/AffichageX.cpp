@@ -1,4 +1,4 @@
-#include "AffichageX.h"
+#include "Affichage.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -38,7 +38,7 @@ const Xlib& xlib()
 }
 } // namespace
 
-void* preparerAffichageX()
+void* preparerAffichage()
 {
     const char* affichage = std::getenv ("DISPLAY");
     if (affichage == nullptr || *affichage == 0 || ! xlib().complete())
@@ -75,7 +75,7 @@ void* preparerAffichageX()
     return connexion;
 }
 
-std::vector<std::uint32_t> capturerFenetreX (void* connexion, unsigned long fenetre, int largeur, int hauteur)
+std::vector<std::uint32_t> capturerFenetre (void* connexion, std::uintptr_t fenetre, int largeur, int hauteur)
 {
     std::vector<std::uint32_t> pixels;
     if (connexion == nullptr || fenetre == 0 || largeur <= 0 || hauteur <= 0)

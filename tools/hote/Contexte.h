@@ -10,6 +10,10 @@ struct Contexte
 {
     juce::File bundle;
     juce::VST3PluginFormat format;
+
+    /** The binary inside the bundle: Contents/x86_64-linux/NAME.so, or on Windows
+        Contents/x86_64-win/NAME.vst3 (a DLL). */
+    juce::File module() const;
     juce::PluginDescription description;
 
     /** A new instance, prepared for the given rate and block as a host would,

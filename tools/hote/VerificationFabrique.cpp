@@ -5,7 +5,87 @@
 
 #include <pluginterfaces/base/ipluginbase.h>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
+
+namespace
+{
+/** The module's entry points by their platform's names: ModuleEntry and ModuleExit (which
+    take the module's handle) on Linux, InitDll and ExitDll on Windows. */
+struct Module
+{
+    explicit Module (const std::string& chemin)
+        : poignee (ouvrir (chemin))
+    {
+    }
+
+    static void* ouvrir (const std::string& chemin)
+    {
+#ifdef _WIN32
+        return LoadLibraryA (chemin.c_str());
+#else
+        return dlopen (chemin.c_str(), RTLD_NOW | RTLD_LOCAL);
+#endif
+    }
+
+    ~Module()
+    {
+        if (poignee == nullptr)
+            return;
+#ifdef _WIN32
+        FreeLibrary (static_cast<HMODULE> (poignee));
+#else
+        dlclose (poignee);
+#endif
+    }
+
+    Module (const Module&) = delete;
+    Module& operator= (const Module&) = delete;
+
+    void* symbole (const char* nom) const
+    {
+#ifdef _WIN32
+        return reinterpret_cast<void*> (GetProcAddress (static_cast<HMODULE> (poignee), nom));
+#else
+        return dlsym (poignee, nom);
+#endif
+    }
+
+#ifdef _WIN32
+    static constexpr const char* nomEntree = "InitDll";
+    static constexpr const char* nomSortie = "ExitDll";
+    bool entrer() const
+    {
+        return entree != nullptr && reinterpret_cast<bool (*)()> (entree)();
+    }
+    void sortir() const
+    {
+        reinterpret_cast<bool (*)()> (sortie)();
+    }
+#else
+    static constexpr const char* nomEntree = "ModuleEntry";
+    static constexpr const char* nomSortie = "ModuleExit";
+    bool entrer() const
+    {
+        return entree != nullptr && reinterpret_cast<bool (*) (void*)> (entree) (poignee);
+    }
+    void sortir() const
+    {
+        reinterpret_cast<bool (*) (void*)> (sortie) (poignee);
+    }
+#endif
+
+    void* poignee = nullptr;
+    void* entree = symbole (nomEntree);
+    void* sortie = symbole (nomSortie);
+};
+} // namespace
 
 ResultatFabrique lireFabrique (const std::string& module, const std::string& nom, const std::string& vendeur,
                                const std::string& site, const std::string& version)
@@ -13,20 +93,17 @@ ResultatFabrique lireFabrique (const std::string& module, const std::string& nom
     using namespace Steinberg;
     ResultatFabrique r;
 
-    void* bibliotheque = dlopen (module.c_str(), RTLD_NOW | RTLD_LOCAL);
-    r.verifier (bibliotheque != nullptr, "module opens: " + module);
-    if (bibliotheque == nullptr)
+    const Module bibliotheque (module);
+    r.verifier (bibliotheque.poignee != nullptr, "module opens: " + module);
+    if (bibliotheque.poignee == nullptr)
         return r;
 
-    using Entree = bool (*) (void*);
     using Fabrique = IPluginFactory* (*) ();
-    auto entree = reinterpret_cast<Entree> (dlsym (bibliotheque, "ModuleEntry"));
-    auto sortie = reinterpret_cast<Entree> (dlsym (bibliotheque, "ModuleExit"));
-    auto obtenir = reinterpret_cast<Fabrique> (dlsym (bibliotheque, "GetPluginFactory"));
-    r.verifier (entree != nullptr && sortie != nullptr && obtenir != nullptr,
-                "exports ModuleEntry, ModuleExit and GetPluginFactory");
+    auto obtenir = reinterpret_cast<Fabrique> (bibliotheque.symbole ("GetPluginFactory"));
+    r.verifier (bibliotheque.entree != nullptr && bibliotheque.sortie != nullptr && obtenir != nullptr,
+                std::string ("exports ") + Module::nomEntree + ", " + Module::nomSortie + " and GetPluginFactory");
 
-    if (entree != nullptr && obtenir != nullptr && entree (bibliotheque))
+    if (obtenir != nullptr && bibliotheque.sortie != nullptr && bibliotheque.entrer())
     {
         if (auto* fabrique = obtenir())
         {
@@ -72,8 +149,7 @@ ResultatFabrique lireFabrique (const std::string& module, const std::string& nom
                 fabrique2->release();
             fabrique->release();
         }
-        sortie (bibliotheque);
+        bibliotheque.sortir();
     }
-    dlclose (bibliotheque);
     return r;
 }

@@ -1,8 +1,8 @@
-// The editor in a real window, as a host opens it: from the bundle, on an X display,
+// The editor in a real window, as a host opens it: from the bundle, on the display,
 // at its opening size, resized within its limits and closed while audio runs; and what
 // it costs the host's message thread while audio plays, at the opening and largest sizes.
 // Runs only when a display is given (the CTest entry starts its own Xvfb).
-#include "AffichageX.h"
+#include "Affichage.h"
 #include "Contexte.h"
 #include "OccupationMessages.h"
 
@@ -12,7 +12,7 @@
 namespace
 {
 // Made at static initialisation, before JUCE opens its own display connection.
-void* const affichage = preparerAffichageX();
+void* const affichage = preparerAffichage();
 
 /** A host's audio thread: blocks of quiet noise until told to stop. */
 struct AudioEnCours
@@ -51,10 +51,8 @@ juce::Image capturer (juce::Component& fenetre, const juce::String& nom)
 {
     const int w = fenetre.getWidth(), h = fenetre.getHeight();
     auto* pair = fenetre.getPeer();
-    const auto pixels =
-        pair == nullptr
-            ? std::vector<std::uint32_t>()
-            : capturerFenetreX (affichage, (unsigned long) (juce::pointer_sized_int) pair->getNativeHandle(), w, h);
+    const auto pixels = pair == nullptr ? std::vector<std::uint32_t>()
+                                        : capturerFenetre (affichage, (std::uintptr_t) pair->getNativeHandle(), w, h);
     if (pixels.size() != (size_t) w * (size_t) h)
         return {};
 
@@ -126,7 +124,7 @@ juce::Rectangle<int> redimensionner (juce::Component& fenetre, juce::AudioProces
 const Verification verificationFenetre (90, "editor window", [] (Contexte& c) {
     if (affichage == nullptr)
     {
-        c.note ("no X display: window check skipped (run it with DISPLAY set, e.g. under Xvfb)");
+        c.note ("no display: window check skipped (run it with DISPLAY set, e.g. under Xvfb)");
         return;
     }
 

@@ -12,9 +12,7 @@ juce::String texte (const std::u16string& s)
 }
 
 const Verification fabrique (10, "factory", [] (Contexte& c) {
-    const auto module =
-        c.bundle.getChildFile ("Contents/x86_64-linux").getChildFile (juce::String (KORVANE_NOM) + ".so");
-    for (auto& [ok, quoi] : lireFabrique (module.getFullPathName().toStdString(), KORVANE_NOM, KORVANE_VENDEUR,
+    for (auto& [ok, quoi] : lireFabrique (c.module().getFullPathName().toStdString(), KORVANE_NOM, KORVANE_VENDEUR,
                                           KORVANE_SITE, KORVANE_VERSION)
                                 .lignes)
         c.verifier (ok, juce::String::fromUTF8 (quoi.c_str()));

@@ -2,6 +2,8 @@
 // what a host sees. Usage: korvane_hote <bundle.vst3> [check name...]
 // With names, only those checks run.
 #include "Contexte.h"
+#include "ModuleCharge.h"
+#include "support/SurveillanceTempsReel.h"
 
 #include <cstdio>
 #include <map>
@@ -64,6 +66,15 @@ void Contexte::note (const juce::String& texte)
     std::printf ("  %s\n", texte.toRawUTF8());
 }
 
+juce::File Contexte::module() const
+{
+#ifdef _WIN32
+    return bundle.getChildFile ("Contents/x86_64-win").getChildFile (juce::String (KORVANE_NOM) + ".vst3");
+#else
+    return bundle.getChildFile ("Contents/x86_64-linux").getChildFile (juce::String (KORVANE_NOM) + ".so");
+#endif
+}
+
 std::unique_ptr<juce::AudioPluginInstance> Contexte::creerInstance (double frequence, int bloc)
 {
     juce::String erreur;
@@ -73,6 +84,8 @@ std::unique_ptr<juce::AudioPluginInstance> Contexte::creerInstance (double frequ
         verifier (false, "instance created: " + erreur);
         return nullptr;
     }
+    // Windows: what the module allocates and locks is counted once it is loaded.
+    korvane::essais::surveillerModule (moduleCharge (module().getFullPathName().toStdString()));
     instance->enableAllBuses();
     instance->setPlayConfigDetails (2, 2, frequence, bloc);
     instance->prepareToPlay (frequence, bloc);
@@ -92,8 +105,14 @@ int main (int argc, char** argv)
     Contexte contexte;
     contexte.bundle = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
 
+    // JUCE 7.0.5 loads a bundle folder only on Linux and macOS; on Windows it is handed the
+    // DLL inside.
     juce::OwnedArray<juce::PluginDescription> types;
+#ifdef _WIN32
+    contexte.format.findAllTypesForFile (types, contexte.module().getFullPathName());
+#else
     contexte.format.findAllTypesForFile (types, contexte.bundle.getFullPathName());
+#endif
     if (types.size() != 1)
     {
         std::fprintf (stderr, "%s: expected one plug-in in the bundle, found %d\n",

@@ -42,7 +42,13 @@ int main (int argc, char** argv)
     juce::VST3PluginFormat format;
     const auto bundle = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
     juce::OwnedArray<juce::PluginDescription> types;
+#ifdef _WIN32
+    // JUCE 7.0.5 loads a bundle folder only on Linux and macOS; on Windows, the DLL inside.
+    format.findAllTypesForFile (
+        types, bundle.getChildFile ("Contents/x86_64-win").getChildFile (bundle.getFileName()).getFullPathName());
+#else
     format.findAllTypesForFile (types, bundle.getFullPathName());
+#endif
     if (types.size() != 1)
     {
         std::fprintf (stderr, "%s: expected one plug-in\n", bundle.getFullPathName().toRawUTF8());
