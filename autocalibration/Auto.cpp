@@ -133,6 +133,10 @@ void Auto::lancer()
         return;
     }
 
+    // A block of the previous listen may still be landing: it must not move position after
+    // the reset below.
+    while (dansCapture.load())
+        std::this_thread::yield();
     position.exchange (0);
     definirMessage ({});
     debut = horloge();
