@@ -193,7 +193,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* donnees, size_t taille)
     static auto* tampon = new juce::AudioBuffer<float> (2, 8192);
     OctetsDonnes o { donnees, taille };
 
-    if (! hote->executer (o, *tampon, 48, [&] { verifierAutoSurPisteFixe (p, o); }))
+    // Two analyses under the sanitizers take a second or two: one input in twenty that asks.
+    static int demandes = 0;
+    const auto verifierAuto = [&] {
+        if (++demandes % 20 == 1)
+            verifierAutoSurPisteFixe (p, o);
+    };
+    if (! hote->executer (o, *tampon, 48, verifierAuto))
         constat ("a block came out non-finite");
 
     const double ecart = std::abs (niveauOuConstat (p) - niveauTemoin (p));
