@@ -126,7 +126,8 @@ void Auto::ajouter (const juce::AudioBuffer<float>& bloc) noexcept
 //==============================================================================
 void Auto::lancer()
 {
-    const std::lock_guard<std::mutex> garde (verrouCapture); // a preparation now waits for enCapture
+    // Against a preparation on the host's thread, which resizes the capture and resets position.
+    const std::lock_guard<std::mutex> garde (verrouCapture);
     if (capture.getNumSamples() == 0 || ! analyse)
     {
         echouer (francais (texteNonPret));
