@@ -172,7 +172,8 @@ public:
         juce::MemoryBlock bloc;
         {
             const juce::SpinLock::ScopedLockType garde (verrouEtat);
-            bloc = etat;
+            if (etat.getSize() > 0) // JUCE copies an empty block from a null pointer
+                bloc = etat;
         }
         if (bloc.getSize() > 0)
             for (int k = o.octet() % 4; k > 0; --k)
