@@ -282,6 +282,19 @@ TEST_F (MembreConnecte, UnNomDePisteMalFormeEnUtf16PartEnUtf8StrictAvecUnRemplac
     EXPECT_EQ (bonjour.message()["piste"].toString(), fffd + fffd + "X");
 }
 
+TEST_F (MembreConnecte, LeMembreNEnvoiePasCeQueSonProtocoleRefuse)
+{
+    // Past the processor's entry, straight to the member: a name that is not UTF-8 makes a
+    // frame the protocol's reader refuses, so it is not sent; the next good one is.
+    processeur->membre.changerPiste (nomUtf16 ({ 0xDFFF, 0xDFFF }));
+    juce::Thread::sleep (300); // long enough for the member's thread to have tried
+    processeur->membre.changerPiste ("Basse");
+    const auto trame = pair.lire();
+    ASSERT_TRUE (trame.has_value());
+    verifierLisible (*trame);
+    EXPECT_EQ (trame->message()["piste"].toString(), "Basse");
+}
+
 TEST_F (MembreConnecte, UnNomDePisteTresLongEstCoupeAUnCaractereEntier)
 {
     juce::String nom;
