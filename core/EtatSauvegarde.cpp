@@ -30,7 +30,12 @@ void SorvettaProcessor::getStateInformation (juce::MemoryBlock& destData)
             // The values and the sound version of one state, not of two loads.
             const juce::ScopedLock verrou (verrouEtat);
             for (const auto& id : idsParametres())
-                valeurs.emplace_back (id, parametres.getRawParameterValue (id)->load());
+            {
+                // A host may set a parameter to a non-finite normalised value; it is saved as
+                // the engines read it (0), never as text JUCE cannot write without overflow.
+                const float v = parametres.getRawParameterValue (id)->load();
+                valeurs.emplace_back (id, std::isfinite (v) ? v : 0.0f);
+            }
             version = moteur.load();
         }
         if (auto xml = korvane::etat::arbreCanonique (typeEtat, version, valeurs).createXml())

@@ -45,6 +45,11 @@ const Sequence sequences[] = {
         0x0B, 0x00, 0x00,                                           // SON 1.1
         0x00, 0x01, 0x00, 0x00,                                     // prepare 48 kHz, 512
         0x01, 0x90, 0x01, 0xA0, 0x00 } },                           // one prepared-size block
+    { "the host sets parameters to NaN and +inf, then saves (found by the fuzz target)",
+      { 0x07, 0x03, 0x00, 0x00, 0x00, // the fourth parameter to NaN
+        0x08, 0x07, 0x00, 0x01, 0x00, // the eighth to +inf
+        0x04, 0x00,                   // save
+        0x05, 0x00, 0x00 } },         // load it back
     { "AUTO listens to 2 s with a few samples no audio has, computes and applies",
       { 0x00, 0x01, 0x00, 0x00, // prepare 48 kHz, 512
         0x09, 0x00,             // click
