@@ -1,5 +1,7 @@
 #include "autocalibration/Auto.h"
 
+#include "engine/BornesEchantillons.h"
+
 #include <cmath>
 #include <limits>
 
@@ -24,6 +26,20 @@ const char* const texteRienEntendu = "je n'ai rien entendu : lance la lecture d'
                                      "puis clique sur Auto";
 const char* const texteCalculEchoue = "le calcul a échoué";
 const char* const texteSansTravailleur = "je n'ai pas pu démarrer le calcul";
+
+bool audible (const juce::AudioBuffer<float>& bloc) noexcept
+{
+    if (bloc.hasBeenCleared())
+        return false;
+    for (int c = 0; c < bloc.getNumChannels(); ++c)
+    {
+        const float* x = bloc.getReadPointer (c);
+        for (int i = 0; i < bloc.getNumSamples(); ++i)
+            if (std::abs (echantillonEntree (x[i])) >= seuilSilence)
+                return true;
+    }
+    return false;
+}
 } // namespace
 
 Auto::~Auto()
@@ -36,42 +52,61 @@ Auto::~Auto()
 //==============================================================================
 void Auto::preparer (double frequenceEchantillonnage, int nombreCanaux)
 {
-    const std::lock_guard<std::mutex> garde (verrou);
+    const std::lock_guard<std::mutex> garde (verrouCapture);
 
     const int canaux = juce::jlimit (1, 2, nombreCanaux);
     // A rate that is not a positive number, or one whose capture would not even be counted in
     // an int (above 357 MHz), gives no capacity: the next click says "not ready".
     const double voulue = std::ceil (secondesVoulues * frequenceEchantillonnage);
-    const int capacite = voulue > 0.0 && voulue <= (double) std::numeric_limits<int>::max() ? (int) voulue : 0;
+    const int nouvelle = voulue > 0.0 && voulue <= (double) std::numeric_limits<int>::max() ? (int) voulue : 0;
 
-    const bool tailleChange = canaux != capture.getNumChannels() || capacite != capture.getNumSamples();
+    const bool tailleChange = canaux != capture.getNumChannels() || nouvelle != capture.getNumSamples();
     if (std::abs (frequenceEchantillonnage - frequence) <= 0.5 && ! tailleChange)
         return;
 
-    enCapture.exchange (false);
+    // Sequentially consistent both here and in capturer: either capturer sees the capture
+    // stopped, or this sees it inside and waits the few microseconds it takes to leave.
+    enCapture.store (false);
+    while (dansCapture.load())
+        std::this_thread::yield();
+
     if (tailleChange)
-        capture.setSize (canaux, capacite);
+    {
+        capacite.store (0);
+        capture.setSize (canaux, nouvelle);
+        capacite.store (nouvelle);
+    }
     frequence = frequenceEchantillonnage;
-    position.exchange (0);
+    position.store (0);
 }
 
 void Auto::capturer (const juce::AudioBuffer<float>& bloc) noexcept
 {
     const int n = bloc.getNumSamples();
     const int canauxBloc = bloc.getNumChannels();
-    if (n < 1 || ! enCapture.load() || canauxBloc < 1)
+    if (n < 1 || canauxBloc < 1 || ! enCapture.load (std::memory_order_relaxed))
         return;
+
+    // Raised before enCapture is read again: see preparer.
+    dansCapture.store (true);
+    if (enCapture.load())
+        ajouter (bloc);
+    dansCapture.store (false);
+}
+
+void Auto::ajouter (const juce::AudioBuffer<float>& bloc) noexcept
+{
+    const int n = bloc.getNumSamples();
+    const int canauxBloc = bloc.getNumChannels();
 
     const int debutEcriture = position.load();
     const int place = capture.getNumSamples() - debutEcriture;
     if (place < 1)
         return;
 
-    // A block flagged clear peaks at 0, so it never reaches the copy.
-    float crete = 0.0f;
-    for (int c = 0; c < canauxBloc; ++c)
-        crete = juce::jmax (crete, bloc.getMagnitude (c, 0, n));
-    if (crete < seuilSilence)
+    // A block the engines would play as silence (non-finite or absurd samples included) is
+    // not heard; a block flagged clear peaks at 0, so it never reaches the copy either.
+    if (! audible (bloc))
         return;
 
     const int k = juce::jmin (n, place);
@@ -91,12 +126,18 @@ void Auto::capturer (const juce::AudioBuffer<float>& bloc) noexcept
 //==============================================================================
 void Auto::lancer()
 {
+    // Against a preparation on the host's thread, which resizes the capture and resets position.
+    const std::lock_guard<std::mutex> garde (verrouCapture);
     if (capture.getNumSamples() == 0 || ! analyse)
     {
         echouer (francais (texteNonPret));
         return;
     }
 
+    // A block of the previous listen may still be landing: it must not move position after
+    // the reset below.
+    while (dansCapture.load())
+        std::this_thread::yield();
     position.exchange (0);
     definirMessage ({});
     debut = horloge();
@@ -133,6 +174,9 @@ void Auto::timerCallback()
 
 void Auto::finirEcoute()
 {
+    // Against a preparation on the host's thread, which reallocates the capture and changes
+    // its rate: the copy below reads both.
+    const std::lock_guard<std::mutex> garde (verrouCapture);
     if (position.load() < capture.getNumSamples() && (horloge() - debut) / 1000.0 < secondesMax)
         return;
 

@@ -24,11 +24,14 @@ namespace korvane::autoreglage
     Threads: capturer is the only audio-thread entry (no allocation, no lock);
     preparer runs on the host's preparation thread; everything else, the timer
     included, on the message thread. The worker touches only copie and resultat.
+    The capture is handed over without a lock on the audio thread: preparation and the
+    tick hold verrouCapture against each other, and preparation, before it reallocates,
+    stops the capture and waits for a capturer call already inside it to leave (dansCapture).
 
     The members are public because the processor, the auto button and the editor's
-    tick read them directly: etat, position, capture.getNumSamples(), lireMessage,
-    lancer, arreter, annuler. The processor hands in its ways into the host parameters
-    (lireBrut, reglerBrut), as it does to the network member.
+    tick read them directly: etat, position, capacite, lireMessage, lancer, arreter,
+    annuler. The processor hands in its ways into the host parameters (lireBrut,
+    reglerBrut), as it does to the network member.
 */
 class Auto : public juce::Timer
 {
@@ -81,10 +84,17 @@ public:
     Analyse analyse;
     LectureBrute lireBrut;
     ReglageBrut reglerBrut;
-    mutable std::mutex verrou;
-    juce::AudioBuffer<float> capture { 0, 0 };
+    mutable std::mutex verrou; // the message
+    /** Held by preparer and by the message thread's uses of the capture's size, content
+        and rate; never by the audio thread. */
+    std::mutex verrouCapture;
+    juce::AudioBuffer<float> capture { 0, 0 }; ///< reallocated only by preparer
     juce::AudioBuffer<float> copie { 0, 0 };
-    double frequence = 0.0;
+    double frequence = 0.0; ///< the capture's rate, under verrouCapture
+    /** capture.getNumSamples(), for any thread. */
+    std::atomic<int> capacite { 0 };
+    /** Raised by capturer while it reads enCapture and writes the capture. */
+    std::atomic<bool> dansCapture { false };
     double debut = 0.0;
     /** Source of debut and of the 25 s limit, in ms; replaceable so a test needs no 25 s wait. */
     std::function<double()> horloge { [] { return juce::Time::getMillisecondCounterHiRes(); } };
@@ -100,6 +110,8 @@ private:
     juce::String message; // under verrou
 
     void finirEcoute();
+    /** capturer's work once it holds the capture. */
+    void ajouter (const juce::AudioBuffer<float>& bloc) noexcept;
     void finirCalcul();
 };
 } // namespace korvane::autoreglage

@@ -1,6 +1,7 @@
 #include "autocalibration/MesureTassement.h"
 
 #include "autocalibration/MesuresPiste.h"
+#include "engine/TailleBlocMax.h"
 
 #include <algorithm>
 #include <memory>
@@ -10,7 +11,7 @@ namespace korvane::autoreglage
 {
 namespace
 {
-constexpr int tailleBloc = 4096;
+constexpr int tailleBloc = tailleBlocMax;
 constexpr int surechantillonnage = 2;
 
 /** Both engines share the same preparation, latency and processing interface. */

@@ -7,7 +7,7 @@
 
 namespace korvane::autoreglage
 {
-/** Runs a freshly prepared private engine (2× oversampling, 4096-sample blocks) over the
+/** Runs a freshly prepared private engine (2× oversampling, blocks of tailleBlocMax) over the
     whole capture at these settings, and returns the mean over the loud windows of each
     window's largest per-sample squash, in dB. Windows under a tenth of the loudest peak
     are left out. Every call starts from a new engine, so runs do not influence each other. */

@@ -1,5 +1,7 @@
 #include "autocalibration/MesuresPiste.h"
 
+#include "engine/BornesEchantillons.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -33,7 +35,8 @@ Fenetres mesurerFenetres (const juce::AudioBuffer<float>& audio, double frequenc
             const float* x = audio.getReadPointer (c, w * f.longueur);
             for (int i = 0; i < f.longueur; ++i)
             {
-                const double v = x[i];
+                // As the engines read it: what they play as silence is silence here too.
+                const double v = echantillonEntree (x[i]);
                 crete = std::max (crete, std::abs (v));
                 somme += v * v;
             }

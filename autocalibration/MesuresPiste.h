@@ -28,7 +28,8 @@ struct Fenetres
     double creteMax() const;
 };
 
-/** Cuts the first one or two channels into whole windows of lround (0.1 × rate) samples. */
+/** Cuts the first one or two channels into whole windows of lround (0.1 × rate) samples,
+    each sample read as the engines read it (echantillonEntree). */
 Fenetres mesurerFenetres (const juce::AudioBuffer<float>& audio, double frequence);
 
 /** Windows under a tenth of the loudest peak are left out, so a quiet intro does not

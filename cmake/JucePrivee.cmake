@@ -235,6 +235,134 @@ private:
         [=[       #if 0
         // MinGW does not have access]=])
     # --- end of Windows (MinGW) ---
+    # A host may hand the VST3 wrapper a block longer than the maximum it prepared with,
+    # which the wrapper's scratch buffers are sized for: it wrote past them. The wrapper
+    # now processes such a block in pieces of the prepared maximum (at most 8192 samples, so
+    # its scratch does not grow with what the host announces), each piece copied in from and
+    # out to the host's buffers at its offset (nothing allocated).
+    set(_commun "juce_audio_processors/format_types/juce_VST3Common.h")
+    korvane_corriger("${_commun}"
+        [=[    AudioBuffer<FloatType> getMappedBuffer (Steinberg::Vst::ProcessData& data,
+                                            const std::vector<DynamicChannelMapping>& inputMap,
+                                            const std::vector<DynamicChannelMapping>& outputMap)
+    {]=]
+        [=[    AudioBuffer<FloatType> getMappedBuffer (Steinberg::Vst::ProcessData& data,
+                                            const std::vector<DynamicChannelMapping>& inputMap,
+                                            const std::vector<DynamicChannelMapping>& outputMap,
+                                            int offset = 0,
+                                            int length = -1)
+    {
+        if (length < 0)
+            length = (int) data.numSamples;
+]=])
+    korvane_corriger("${_commun}"
+        [=[            return getBlankBuffer (usedChannels, (int) data.numSamples);]=]
+        [=[            return getBlankBuffer (usedChannels, length);]=])
+    korvane_corriger("${_commun}"
+        [=[        setUpInputChannels (data, (size_t) vstInputs, scratchBuffer, inputMap,  channels);]=]
+        [=[        setUpInputChannels (data, (size_t) vstInputs, scratchBuffer, inputMap,  channels, offset, length);]=])
+    korvane_corriger("${_commun}"
+        [=[        return { channelPtr, (int) channels.size(), (int) data.numSamples };]=]
+        [=[        return { channelPtr, (int) channels.size(), length };]=])
+    korvane_corriger("${_commun}"
+        [=[                                    std::vector<FloatType*>& channels)
+    {
+        for (size_t busIndex = 0; busIndex < map.size(); ++busIndex)]=]
+        [=[                                    std::vector<FloatType*>& channels,
+                                    int offset,
+                                    int length)
+    {
+        for (size_t busIndex = 0; busIndex < map.size(); ++busIndex)]=])
+    korvane_corriger("${_commun}"
+        [=[                                                 busPtr[channelIndex],
+                                                 (size_t) data.numSamples);]=]
+        [=[                                                 busPtr[channelIndex] + offset,
+                                                 (size_t) length);]=])
+    korvane_corriger("${_commun}"
+        [=[FloatVectorOperations::clear (channels[originalSize + channelIndex], (size_t) data.numSamples);]=]
+        [=[FloatVectorOperations::clear (channels[originalSize + channelIndex], (size_t) length);]=])
+    korvane_corriger("${_commun}"
+        [=[                          Steinberg::Vst::ProcessData& hostData)
+        : buffer (mapperData.getMappedBuffer (hostData, *inputMapIn, *outputMapIn)),
+          outputMap (outputMapIn),
+          data (hostData)
+    {}
+
+    ClientRemappedBuffer (ClientBufferMapper& mapperIn, Steinberg::Vst::ProcessData& hostData)
+        : ClientRemappedBuffer (mapperIn.getData (detail::Tag<FloatType>{}),
+                                &mapperIn.getInputMap(),
+                                &mapperIn.getOutputMap(),
+                                hostData)
+    {}]=]
+        [=[                          Steinberg::Vst::ProcessData& hostData,
+                          int offsetIn = 0,
+                          int lengthIn = -1)
+        : buffer (mapperData.getMappedBuffer (hostData, *inputMapIn, *outputMapIn, offsetIn, lengthIn)),
+          outputMap (outputMapIn),
+          data (hostData),
+          offset (offsetIn),
+          length (lengthIn < 0 ? (int) hostData.numSamples : lengthIn)
+    {}
+
+    ClientRemappedBuffer (ClientBufferMapper& mapperIn, Steinberg::Vst::ProcessData& hostData,
+                          int offsetIn = 0, int lengthIn = -1)
+        : ClientRemappedBuffer (mapperIn.getData (detail::Tag<FloatType>{}),
+                                &mapperIn.getInputMap(),
+                                &mapperIn.getOutputMap(),
+                                hostData,
+                                offsetIn,
+                                lengthIn)
+    {}]=])
+    korvane_corriger("${_commun}"
+        [=[FloatVectorOperations::copy (hostChannel, buffer.getReadPointer ((int) juceChannel), (size_t) data.numSamples);]=]
+        [=[FloatVectorOperations::copy (hostChannel + offset, buffer.getReadPointer ((int) juceChannel), (size_t) length);]=])
+    korvane_corriger("${_commun}"
+        [=[FloatVectorOperations::clear (hostChannel, (size_t) data.numSamples);]=]
+        [=[FloatVectorOperations::clear (hostChannel + offset, (size_t) length);]=])
+    korvane_corriger("${_commun}"
+        [=[FloatVectorOperations::clear (ptr, (int) data.numSamples);]=]
+        [=[FloatVectorOperations::clear (ptr + offset, length);]=])
+    korvane_corriger("${_commun}"
+        [=[    const std::vector<DynamicChannelMapping>* outputMap = nullptr;
+    Steinberg::Vst::ProcessData& data;]=]
+        [=[    const std::vector<DynamicChannelMapping>* outputMap = nullptr;
+    Steinberg::Vst::ProcessData& data;
+    int offset = 0, length = 0;]=])
+    set(_enveloppe "juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp")
+    korvane_corriger("${_enveloppe}"
+        [=[    template <typename FloatType>
+    void processAudio (Vst::ProcessData& data)
+    {
+        ClientRemappedBuffer<FloatType> remappedBuffer { bufferMapper, data };]=]
+        [=[    template <typename FloatType>
+    void processAudio (Vst::ProcessData& data)
+    {
+        const auto total = jmax (0, (int) data.numSamples);
+
+        if (total <= preparedBlockSize)
+        {
+            processAudioPiece<FloatType> (data, 0, total);
+            return;
+        }
+
+        for (int offset = 0; offset < total; offset += preparedBlockSize)
+            processAudioPiece<FloatType> (data, offset, jmin (preparedBlockSize, total - offset));
+    }
+
+    template <typename FloatType>
+    void processAudioPiece (Vst::ProcessData& data, int offset, int length)
+    {
+        ClientRemappedBuffer<FloatType> remappedBuffer { bufferMapper, data, offset, length };]=])
+    korvane_corriger("${_enveloppe}"
+        [=[        bufferMapper.prepare (bufferSize);]=]
+        [=[        // The pieces also bound the scratch buffers, whatever maximum the host announces:
+        // the processor takes blocks of any length.
+        preparedBlockSize = jlimit (1, 8192, bufferSize);
+        bufferMapper.prepare (preparedBlockSize);]=])
+    korvane_corriger("${_enveloppe}"
+        [=[    ClientBufferMapper bufferMapper;]=]
+        [=[    ClientBufferMapper bufferMapper;
+    int preparedBlockSize = 1; // what bufferMapper's scratch buffers hold, samples]=])
 
     # JUCE's package config, with the module path moved to the copy.
     file(READ "${_juce_config}" _config)

@@ -18,6 +18,14 @@ bool estUtf8Strict (const char* octets, size_t taille) noexcept;
     most tailleMax bytes of strict UTF-8; nothing otherwise. */
 std::optional<juce::String> texteExterieur (const char* octets, size_t taille, size_t tailleMax);
 
+/** A text a host hands over (a track name) as strict UTF-8 of at most tailleMax bytes, cut
+    at a character. JUCE builds its strings from a host's UTF-16 without checking it: a lone
+    surrogate stays one (three bytes UTF-8 forbids), and a low surrogate followed by another
+    unit is joined with it into a code point above U+10FFFF. Each lone surrogate becomes one
+    U+FFFD, each such joined pair two (one per unit), and any byte that is not part of a
+    sequence JUCE writes one. */
+juce::String texteHote (const juce::String& texte, size_t tailleMax);
+
 /** True when no decimal exponent in the text ('e' or 'E', a sign, digits) has more than 9
     digits. JUCE's number reader, which every number of a chunk or frame goes through
     (strings holding numbers included), accumulates the exponent in an int without a check. */

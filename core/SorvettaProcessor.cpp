@@ -1,5 +1,7 @@
 #include "core/AppelHote.h"
 #include "core/SorvettaProcessor.h"
+#include "commun/TexteExterieur.h"
+#include "network/Protocole.h"
 
 using korvane::parametres::Parametre;
 
@@ -54,7 +56,8 @@ void SorvettaProcessor::updateTrackProperties (const TrackProperties& properties
     korvane::hote::proteger ([&] {
         if (properties.name.isEmpty())
             return;
-        membre.changerPiste (properties.name);
+        // From here on the name is strict UTF-8 of bounded length, for every consumer.
+        membre.changerPiste (korvane::texte::texteHote (properties.name, korvane::reseau::tailleMaxPiste));
     });
 }
 

@@ -1,5 +1,6 @@
 #include "core/AppelHote.h"
 #include "core/SorvettaProcessor.h"
+#include "engine/TailleBlocMax.h"
 
 #include <cmath>
 
@@ -31,7 +32,9 @@ void SorvettaProcessor::prepareToPlay (double sampleRate, int maximumExpectedSam
         {
             const juce::ScopedLock verrou (verrouEtat);
             frequence = fs;
-            tailleBloc = juce::jmax (maximumExpectedSamplesPerBlock, 32);
+            // Whatever maximum the host announces, the engines are sized for at most the shared
+            // cap; longer blocks are cut into chunks of this size below.
+            tailleBloc = tailleBlocPreparee (maximumExpectedSamplesPerBlock, 32);
             const bool etaitEnEchec = moteursEnEchec;
             preparerMoteurs (canaux);
             if (moteursEnEchec != etaitEnEchec)
@@ -69,7 +72,7 @@ template <typename Fonction>
 void SorvettaProcessor::parTranches (juce::AudioBuffer<float>& buffer, int canaux, Fonction&& fn) noexcept
 {
     const int n = buffer.getNumSamples();
-    const int taille = juce::jmax (getBlockSize(), 32);
+    const int taille = juce::jmax (tailleBloc, 32); // 0 before the first preparation
     for (int debut = 0; debut < n; debut += taille)
     {
         float* pointeurs[2] = { buffer.getWritePointer (0, debut),
@@ -83,6 +86,8 @@ void SorvettaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     juce::ScopedNoDenormals sansDenormaux;
 
     const int n = buffer.getNumSamples();
+    if (buffer.getNumChannels() < 1)
+        return;
     const int canaux = juce::jlimit (1, 2, juce::jmin (buffer.getNumChannels(), getTotalNumInputChannels()));
     for (int c = canaux; c < buffer.getNumChannels(); ++c)
         buffer.clear (c, 0, n);

@@ -101,8 +101,9 @@ public:
     Magnetophone();
     ~Magnetophone();
 
-    /** Allocates and designs everything for this rate, largest chunk, channel count and
-        oversampling request (0 or less = automatic), and leaves the engine reset. */
+    /** Allocates and designs everything for this rate, largest chunk (at most
+        tailleBlocMax), channel count and oversampling request (0 or less = automatic), and
+        leaves the engine reset. */
     void preparer (double frequence, int tailleBloc, int nombreCanaux, int surechantillonnage);
 
     /** Clears all running state. */

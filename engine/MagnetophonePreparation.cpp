@@ -5,6 +5,7 @@
 #include "engine/Surechantillonnage.h"
 #include "engine/TableInterpolation.h"
 #include "engine/TablesBande.h"
+#include "engine/TailleBlocMax.h"
 
 #include <cmath>
 
@@ -72,7 +73,7 @@ void Magnetophone::preparer (double frequenceDemandee, int tailleBlocDemandee, i
 {
     frequence = frequenceDemandee > 1000.0 ? frequenceDemandee : 48000.0;
     nombreCanaux = juce::jlimit (1, 2, canauxDemandes);
-    tailleBloc = std::max (tailleBlocDemandee, 1);
+    tailleBloc = tailleBlocPreparee (tailleBlocDemandee);
     construireTablesFormules();
 
     facteurSurech = facteurPourDemande (surechantillonnage, frequence);

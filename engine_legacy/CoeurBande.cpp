@@ -4,6 +4,7 @@
 #include "engine/EtageSaturation.h"
 #include "commun/JeuInstructions.h"
 #include "engine/Surechantillonnage.h"
+#include "engine/TailleBlocMax.h"
 #include "engine_legacy/TableGainPolarisation11.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@ void CoeurBande::preparer (double frequenceDemandee, int tailleBlocDemandee, int
 {
     frequence = frequenceDemandee > 1000.0 ? frequenceDemandee : 48000.0;
     nombreCanaux = std::clamp (canauxDemandes, 1, 2);
-    tailleBloc = std::max (tailleBlocDemandee, 1);
+    tailleBloc = tailleBlocPreparee (tailleBlocDemandee);
     facteur = facteurPourDemande (demandeSurech, frequence);
 
     surech.reset();

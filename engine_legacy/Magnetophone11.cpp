@@ -3,6 +3,7 @@
 #include "engine/BornesEchantillons.h"
 #include "engine/PaireCanaux.h"
 #include "engine/TableInterpolation.h"
+#include "engine/TailleBlocMax.h"
 #include "engine_legacy/CompensationNiveau11.h"
 
 #include <algorithm>
@@ -60,7 +61,7 @@ void Magnetophone11::preparer (double frequenceDemandee, int tailleBlocDemandee,
 {
     frequence = frequenceDemandee > 1000.0 ? frequenceDemandee : 48000.0;
     nombreCanaux = std::clamp (canauxDemandes, 1, 2);
-    tailleBloc = std::max (tailleBlocDemandee, 1);
+    tailleBloc = tailleBlocPreparee (tailleBlocDemandee);
     const double fs = frequence;
 
     compensationNiveau11 (0.0, 0.0, 0.0); // builds the shared table here, not while processing

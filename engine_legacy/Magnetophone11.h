@@ -36,7 +36,8 @@ public:
     Magnetophone11() = default;
 
     /** Prepares everything and returns to the initial state. Allocates; never on the
-        audio thread. The first call in the process also builds the loudness table. */
+        audio thread. The first call in the process also builds the loudness table. The
+        chunk is at most tailleBlocMax. */
     void preparer (double frequenceDemandee, int tailleBlocDemandee, int canauxDemandes, int demandeSurech);
 
     /** Processes in place. tassement is null or nombreEchantillons floats receiving the

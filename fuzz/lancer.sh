@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds one fuzz target (clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer, in
 # build-fuzz) and runs it for a given time on its seed corpus.
-#   fuzz/lancer.sh <etat|trame|audio> <seconds> [parallel jobs, default 2]
+#   fuzz/lancer.sh <etat|trame|audio|hote> <seconds> [parallel jobs, default 2]
 # New inputs go to build-fuzz/corpus-<target>, logs to build-fuzz/journaux-<target>/<date>/; a finding is written to build-fuzz/trouvailles-<target>/
 # and the run stops. Replay one with: build-fuzz/fuzz/fuzz_<target> <file>
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cible="${1:?target: etat, trame or audio}"
+cible="${1:?target: etat, trame, audio or hote}"
 secondes="${2:?seconds}"
 travaux="${3:-2}"
 delai=20
@@ -14,6 +14,7 @@ case "$cible" in
     etat)  longueurMax=40000 ;;  # above the 16 KiB text bound, so the bound itself is fuzzed
     trame) longueurMax=140000 ;; # above the 64 KiB payload bound
     audio) longueurMax=4096; delai=600 ;; # dozens of blocks of 8192 at 384 kHz under the sanitizers
+    hote)  longueurMax=4096; delai=300 ;; # an AUTO analysis of 6 s under the sanitizers now and then
     *) echo "unknown target: $cible" >&2; exit 2 ;;
 esac
 
@@ -41,6 +42,7 @@ set -e
 total=$( (grep -h "^Done [0-9]* runs" ./*.log 2>/dev/null || true) | awk '{ s += $2 } END { print s + 0 }')
 echo "fuzz_$cible: $total inputs in ${secondes} s x $travaux jobs"
 grep -h "blocks of fuzzed samples" ./*.log 2>/dev/null | awk '{ s += $2 } END { if (NR) print "fuzz_audio: " s " blocks of fuzzed samples" }' || true
+grep -h "host sequences" ./*.log 2>/dev/null | awk '{ s += $2; t += $5 } END { if (NR) print "fuzz_hote: " s " host sequences, " t " member frames read" }' || true
 # The parent of -jobs reports its own status; a finding is a crash, timeout, out-of-memory or
 # leak artefact, or a sanitizer's report (slow-unit files are only slow inputs).
 trouve=0

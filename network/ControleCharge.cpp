@@ -125,11 +125,6 @@ long long grandeurDecimale (const char* debut, const char* fin) noexcept
 }
 } // namespace
 
-bool chargeAcceptable (const char* octets, size_t taille) noexcept
-{
-    return parcourir (octets, taille, [] (size_t) {});
-}
-
 std::optional<juce::String> chargeLisible (const char* octets, size_t taille)
 {
     std::vector<size_t> entiersLongs;

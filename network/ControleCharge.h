@@ -16,14 +16,12 @@ constexpr size_t tailleMaxCharge = 64 * 1024;
 static_assert (tailleMaxCharge == 65536, "the frame header bound of cmake/JucePrivee.cmake");
 constexpr int imbricationMax = 32;
 
-/** True when the bytes (strict UTF-8 already) nest at most imbricationMax brackets deep
+/** The text JUCE's parser may be given for these bytes (strict UTF-8 already), or nothing
+    when they are not acceptable: acceptable bytes nest at most imbricationMax brackets deep
     outside quoted strings, as JUCE's parser reads them (both quote kinds, backslash escapes),
     have at most 9 digits in any exponent, and a minus sign always followed by a digit.
-    Strings are not looked into: an instance id is random hex, "e" and digits included. */
-bool chargeAcceptable (const char* octets, size_t taille) noexcept;
-
-/** The text JUCE's parser may be given for these bytes, or nothing when they are not
-    acceptable. Integers of 19 significant digits or more (before any decimal point), which
+    Strings are not looked into: an instance id is random hex, "e" and digits included.
+    Integers of 19 significant digits or more (before any decimal point), which
     the parser would add up past 64 bits, are replaced by the double they stand for, written
     so that the parser reads it without adding digits up; beyond double's range "1e999",
     which it reads as infinity. */

@@ -226,7 +226,7 @@ void Membre::chercherChef()
     {
         const auto bonjour = construireBonjour();
         dernierEnvoi = texteJson (bonjour["parametres"]);
-        connexionCourante->sendMessage (ecrireMessage (bonjour));
+        emettre (bonjour);
     }
     else
     {
@@ -282,7 +282,14 @@ void Membre::traiterMessage (const juce::var& message)
 void Membre::envoyer (const juce::var& message)
 {
     if (connexionCourante != nullptr && connecte.load())
-        connexionCourante->sendMessage (ecrireMessage (message));
+        emettre (message);
+}
+
+void Membre::emettre (const juce::var& message)
+{
+    const auto octets = ecrireMessage (message);
+    if (trameLisible (octets))
+        connexionCourante->sendMessage (octets);
 }
 
 void Membre::changerPiste (const juce::String& nom)

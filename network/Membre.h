@@ -89,6 +89,8 @@ private:
 
     /** Sends one message if connected; nothing is queued otherwise. */
     void envoyer (const juce::var& message);
+    /** Sends it on the current connection unless the protocol's reader would refuse it. */
+    void emettre (const juce::var& message);
 
     /** Makes the new connection the current one; the old one is destroyed outside the lock
         (its destruction waits for a frame being handled on the message thread). */

@@ -45,6 +45,11 @@ juce::var lireMessage (const juce::MemoryBlock& charge)
     return resultat;
 }
 
+bool trameLisible (const juce::MemoryBlock& octets)
+{
+    return lireMessage (octets).isObject();
+}
+
 juce::var creerObjet (std::initializer_list<std::pair<const char*, juce::var>> membres)
 {
     auto* objet = new juce::DynamicObject();

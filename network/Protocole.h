@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstddef>
 #include <initializer_list>
 #include <utility>
 
@@ -28,6 +29,14 @@ int portReseau();
 
 /** The UTF-8 bytes of the value's single-line JSON text, without terminator. */
 juce::MemoryBlock ecrireMessage (const juce::var& message);
+
+/** Longest track name a member holds and sends, in bytes of UTF-8: a VST3 host's name has at
+    most 128 UTF-16 units, which take at most 384. */
+constexpr size_t tailleMaxPiste = 384;
+
+/** True when the protocol's reader takes these bytes back as an object (lireMessage): what a
+    member sends, so that it never sends a frame a leader must refuse. */
+bool trameLisible (const juce::MemoryBlock& octets);
 
 /** The JSON object or array a frame's payload holds, or void when it is not valid JSON
     (or nests deeper than any message of the protocol, which the parser would recurse into). */

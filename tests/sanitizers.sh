@@ -21,8 +21,9 @@ export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 ctest -L sanitiseurs --output-on-failure --timeout 600 --parallel "$(nproc)"
 
-# Threads: the state, sound-switch and parameter paths from several threads at once, with
-# ThreadSanitizer (build-tsan); the first data race fails the run.
+# Threads: the state, sound-switch and parameter paths, random host sequences and AUTO's
+# capture from several threads at once, with ThreadSanitizer (build-tsan); the first data race
+# fails the run.
 cd ..
 drapeauxTsan="-fsanitize=thread -fno-omit-frame-pointer -gline-tables-only"
 mkdir -p build-tsan

@@ -33,7 +33,7 @@ SorvettaEditor::BoutonAuto::~BoutonAuto() = default;
 
 float SorvettaEditor::BoutonAuto::progression (int position) const
 {
-    const auto capacite = processeur.reglageAuto.capture.getNumSamples();
+    const auto capacite = processeur.reglageAuto.capacite.load();
     return capacite > 0 ? (float) position / (float) capacite : 0.0f;
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace korvane::autoreglage;
 
@@ -242,4 +243,34 @@ TEST (AnalyseSelonMoteur, SuitLaVersionDuSonEtLaisseLesParametres)
     for (const char* absent : { "IPS", "REPRO", "LINK" })
         EXPECT_FALSE (v1.texte.contains (absent)) << v1.texte;
     EXPECT_EQ (v1.texte, analyser11 (piste, 48000.0, 60.0f, true).texte);
+}
+
+TEST (Analyse, UnEchantillonQueLesMoteursLisentCommeLeSilenceEstEntenduCommeLeSilence)
+{
+    // A track of 14 dB crest with one sample replaced; the analysis must give what it gives
+    // with that sample silent, as the engines play it, in both sounds.
+    const auto piste = signaux::crete (0.6, 14.0, 2.0f * creteVu);
+    constexpr int position = 3 * 4800 + 1234;
+    auto silence = piste;
+    for (int c = 0; c < 2; ++c)
+        silence.setSample (c, position, 0.0f);
+    const auto temoin = analyser (silence, 48000.0, {});
+    const auto temoin11 = analyser11 (silence, 48000.0, 30.0f, false);
+    verifierDrive (temoin);
+    ASSERT_TRUE (temoin.texte.contains (francais ("(facteur de crête de la piste : 14 dB)"))) << temoin.texte;
+
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float x : { std::numeric_limits<float>::quiet_NaN(), inf, -inf, 1.0e6f, -3.0e38f })
+    {
+        SCOPED_TRACE (x);
+        auto entendue = piste;
+        entendue.setSample (0, position, x);
+        entendue.setSample (1, position, 0.0f);
+        const auto r = analyser (entendue, 48000.0, {});
+        EXPECT_EQ (drive (r), drive (temoin)) << r.texte;
+        EXPECT_EQ (r.texte, temoin.texte);
+        const auto r11 = analyser11 (entendue, 48000.0, 30.0f, false);
+        EXPECT_EQ (drive (r11), drive (temoin11)) << r11.texte;
+        EXPECT_EQ (r11.texte, temoin11.texte);
+    }
 }

@@ -60,3 +60,27 @@ TEST (EntreesHote, DesTaillesDeBlocQuiNeSontPasDesTaillesDonnentLeMinimum)
         EXPECT_FALSE (p.isSuspended());
     }
 }
+
+TEST (EntreesHote, UneValeurNormaliseeNonFinieDeLHoteSeSauveFinieEtLaSauvegardeSeRecharge)
+{
+    // As JUCE's VST3 wrapper hands a host's parameter change over: any float, NaN included.
+    for (float v : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+    {
+        SorvettaProcessor p;
+        for (auto* parametre : p.getParameters())
+        {
+            parametre->setValue (v);
+            parametre->sendValueChangedMessageToListeners (v);
+        }
+        juce::MemoryBlock bloc;
+        p.getStateInformation (bloc);
+        const auto texte = bloc.toString();
+        EXPECT_FALSE (texte.containsIgnoreCase ("nan") || texte.containsIgnoreCase ("inf")) << texte;
+
+        SorvettaProcessor autre;
+        autre.setStateInformation (bloc.getData(), (int) bloc.getSize());
+        juce::MemoryBlock relu;
+        autre.getStateInformation (relu);
+        EXPECT_EQ (relu, bloc);
+    }
+}

@@ -181,3 +181,26 @@ TEST (TempsReel, ProcessBlockResteTempsReelPendantQueLeChangementDeSonEtLaRestau
     EXPECT_EQ (hote.allocations, 0);
     EXPECT_EQ (hote.verrous, 0);
 }
+
+TEST (TempsReel, UnBlocPlusLongQueLePlafondCommunNAlloueNiNeVerrouillePendantLEcouteDAuto)
+{
+    // A host that announces 1 Mi samples, hands over longer blocks than the engines were sized
+    // for, while AUTO listens (the capture is written as well), in both sounds.
+    for (int version : { 2, 1 })
+    {
+        SCOPED_TRACE (version);
+        SorvettaProcessor p;
+        p.reglerMoteur (version);
+        preparer (p, 48000, 1 << 20);
+        p.reglageAuto.parametres = &p.parametres;
+        p.reglageAuto.lancer();
+        ASSERT_EQ (p.reglageAuto.etat.load(), korvane::autoreglage::Auto::enEcoute);
+        Hote hote (p, 2, 3 * p.tailleBloc + 17);
+        for (int k = 0; k < 3; ++k)
+            hote.bloc (3 * p.tailleBloc + 17);
+        EXPECT_GT (p.reglageAuto.position.load(), 0);
+        EXPECT_EQ (hote.allocations, 0);
+        EXPECT_EQ (hote.verrous, 0);
+        p.reglageAuto.arreter();
+    }
+}

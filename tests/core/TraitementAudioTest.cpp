@@ -275,3 +275,58 @@ TEST (TraitementAudio, ValeursBrutesNonFiniesLuesCommeZeroEtSonFini)
         }
     }
 }
+
+TEST (TraitementAudio, UnMaximumDeBlocImmenseNeDimensionneRienAuDelaDuPlafondCommun)
+{
+    // 4 Mi samples: the engines and the capture are sized as for a host's 4096, whatever the
+    // host announces.
+    SorvettaProcessor grand, ordinaire;
+    preparer (grand, 48000, 1 << 22);
+    preparer (ordinaire, 48000, 4096);
+    EXPECT_EQ (grand.tailleBloc, ordinaire.tailleBloc);
+    EXPECT_EQ (grand.magnetophone.tailleBloc, ordinaire.magnetophone.tailleBloc);
+    EXPECT_EQ (grand.magnetophone11.tailleBloc, ordinaire.magnetophone11.tailleBloc);
+    EXPECT_EQ (grand.reglageAuto.capture.getNumSamples(), ordinaire.reglageAuto.capture.getNumSamples());
+    EXPECT_FALSE (grand.isSuspended());
+    EXPECT_EQ (grand.getLatencySamples(), ordinaire.getLatencySamples());
+}
+
+TEST (TraitementAudio, UnBlocPlusLongQueLeMaximumSonneCommeSonJumeauEnBlocsDeLaTaillePreparee)
+{
+    // Both sounds; the host announces a huge maximum, then hands over blocks longer than
+    // what the engines were sized for, and a twin gets the same audio in blocks of that size.
+    for (int version : { 2, 1 })
+    {
+        SCOPED_TRACE (version);
+        SorvettaProcessor p, jumeau;
+        preparer (p, 48000, 1 << 20);
+        preparer (jumeau, 48000, p.tailleBloc);
+        for (auto* q : { &p, &jumeau })
+        {
+            q->reglerMoteur (version);
+            regler (*q, "drive", 9.0f);
+            regler (*q, "pleurage", 30.0f);
+        }
+
+        const int n = 3 * p.tailleBloc + 517;
+        juce::AudioBuffer<float> buffer (2, n);
+        juce::Random alea (11);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < n; ++i)
+                buffer.setSample (c, i, 0.6f * (alea.nextFloat() - 0.5f));
+        juce::AudioBuffer<float> attendu (buffer);
+
+        juce::MidiBuffer midi;
+        p.processBlock (buffer, midi);
+        for (int debut = 0; debut < n; debut += jumeau.tailleBloc)
+        {
+            const int m = juce::jmin (jumeau.tailleBloc, n - debut);
+            float* pointeurs[2] = { attendu.getWritePointer (0, debut), attendu.getWritePointer (1, debut) };
+            juce::AudioBuffer<float> morceau (pointeurs, 2, m);
+            jumeau.processBlock (morceau, midi);
+        }
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ (buffer.getSample (c, i), attendu.getSample (c, i)) << c << " " << i;
+    }
+}

@@ -3,6 +3,7 @@
 #include "PairBrut.h"
 #include "PrisesEssai.h"
 #include "core/SorvettaProcessor.h"
+#include "commun/TexteExterieur.h"
 #include "network/ControleCharge.h"
 #include "support/SurveillanceTempsReel.h"
 
@@ -225,6 +226,94 @@ TEST_F (MembreConnecte, PisteUneFoisParNouveauNomDePiste)
     trame = pair.lire();
     ASSERT_TRUE (trame.has_value());
     EXPECT_EQ (trame->message()["piste"].toString(), juce::String::fromUTF8 ("Batterie \xc3\xa9lectrique"));
+}
+
+namespace
+{
+/** The name a VST3 host hands over, UTF-16 units as they are, made into JUCE's string the way
+    the VST3 wrapper makes it. */
+juce::String nomUtf16 (std::initializer_list<juce::uint16> unites)
+{
+    std::vector<juce::CharPointer_UTF16::CharType> texte (unites.begin(), unites.end());
+    texte.push_back (0);
+    return juce::String (juce::CharPointer_UTF16 (texte.data()));
+}
+
+/** A frame's payload must be strict UTF-8 that the protocol's own reader takes back. */
+void verifierLisible (const Trame& trame)
+{
+    EXPECT_TRUE (
+        korvane::texte::estUtf8Strict (static_cast<const char*> (trame.charge.getData()), trame.charge.getSize()))
+        << juce::String::toHexString (trame.charge.getData(), (int) trame.charge.getSize());
+    EXPECT_TRUE (korvane::reseau::lireMessage (trame.charge).isObject());
+}
+} // namespace
+
+TEST_F (MembreConnecte, UnNomDePisteMalFormeEnUtf16PartEnUtf8StrictAvecUnRemplacantParUniteFautive)
+{
+    const juce::String fffd = juce::String::charToString (0xFFFD);
+    const struct
+    {
+        const char* quoi;
+        std::vector<juce::uint16> unites;
+        juce::String attendu;
+    } cas[] = {
+        { "two low surrogates (DFFF DFFF)", { 0xDFFF, 0xDFFF }, fffd + fffd },
+        { "two low surrogates (DC00 DC00)", { 0x0042, 0xDC00, 0xDC00, 0x0043 }, "B" + fffd + fffd + "C" },
+        { "a high surrogate before a letter", { 0xD800, 0x0041 }, fffd + "A" },
+        { "a high surrogate at the end", { 0x0056, 0x006F, 0xD83D }, "Vo" + fffd },
+        { "a lone low surrogate", { 0x0041, 0xDE00 }, "A" + fffd },
+        { "a well-formed pair", { 0xD83D, 0xDE00 }, juce::String::charToString (0x1F600) },
+    };
+    int numero = 0;
+    for (const auto& c : cas)
+    {
+        SCOPED_TRACE (c.quoi);
+        std::vector<juce::CharPointer_UTF16::CharType> texte (c.unites.begin(), c.unites.end());
+        texte.push_back ((juce::CharPointer_UTF16::CharType) ('0' + numero++)); // every name a new one
+        texte.push_back (0);
+        nommer (juce::String (juce::CharPointer_UTF16 (texte.data())));
+        const auto trame = pair.lire();
+        ASSERT_TRUE (trame.has_value());
+        verifierLisible (*trame);
+        EXPECT_EQ (trame->message()["piste"].toString(), c.attendu + juce::String (numero - 1));
+    }
+
+    // The greeting of the next connection carries the last name, well-formed too.
+    nommer (nomUtf16 ({ 0xDFFF, 0xDFFF, 0x0058 }));
+    ASSERT_TRUE (pair.lire().has_value());
+    pair.fermerClient();
+    attendreRetour();
+    verifierLisible (bonjour);
+    EXPECT_EQ (bonjour.message()["piste"].toString(), fffd + fffd + "X");
+}
+
+TEST_F (MembreConnecte, LeMembreNEnvoiePasCeQueSonProtocoleRefuse)
+{
+    // Past the processor's entry, straight to the member: a name that is not UTF-8 makes a
+    // frame the protocol's reader refuses, so it is not sent; the next good one is.
+    processeur->membre.changerPiste (nomUtf16 ({ 0xDFFF, 0xDFFF }));
+    juce::Thread::sleep (300); // long enough for the member's thread to have tried
+    processeur->membre.changerPiste ("Basse");
+    const auto trame = pair.lire();
+    ASSERT_TRUE (trame.has_value());
+    verifierLisible (*trame);
+    EXPECT_EQ (trame->message()["piste"].toString(), "Basse");
+}
+
+TEST_F (MembreConnecte, UnNomDePisteTresLongEstCoupeAUnCaractereEntier)
+{
+    juce::String nom;
+    for (int i = 0; i < 2000; ++i)
+        nom += juce::String::charToString (i % 2 == 0 ? 0x20AC : 'a'); // "€a€a…": 4 bytes a pair
+    nommer (nom);
+    const auto trame = pair.lire();
+    ASSERT_TRUE (trame.has_value());
+    verifierLisible (*trame);
+    const auto piste = trame->message()["piste"].toString();
+    EXPECT_GT (piste.getNumBytesAsUTF8(), 300u);
+    EXPECT_LE (piste.getNumBytesAsUTF8(), 384u);
+    EXPECT_TRUE (nom.startsWith (piste));
 }
 
 TEST_F (MembreConnecte, SeReconnecteQuandLeChefCoupeLaConnexion)

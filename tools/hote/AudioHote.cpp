@@ -6,14 +6,22 @@
 
 ResultatAudio traiterSurFilAudio (juce::AudioPluginInstance& instance, const juce::AudioBuffer<float>& entree, int bloc)
 {
+    return traiterSurFilAudio (instance, entree, std::vector<int> { bloc });
+}
+
+ResultatAudio traiterSurFilAudio (juce::AudioPluginInstance& instance, const juce::AudioBuffer<float>& entree,
+                                  const std::vector<int>& blocs)
+{
     ResultatAudio r;
     r.sortie.makeCopyOf (entree);
     juce::MidiBuffer midi;
     midi.ensureSize (1024);
 
     std::thread fil ([&] {
-        for (int debut = 0; debut < r.sortie.getNumSamples(); debut += bloc)
+        size_t k = 0;
+        for (int debut = 0, bloc = 0; debut < r.sortie.getNumSamples(); debut += bloc)
         {
+            bloc = blocs[k++ % blocs.size()];
             const int n = juce::jmin (bloc, r.sortie.getNumSamples() - debut);
             juce::AudioBuffer<float> vue (r.sortie.getArrayOfWritePointers(), r.sortie.getNumChannels(), debut, n);
             // JUCE's hosting side grows its channel list once, in the first call: that

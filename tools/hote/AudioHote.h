@@ -2,6 +2,8 @@
 
 #include "Contexte.h"
 
+#include <vector>
+
 /** Runs an instance's process calls on a thread of their own, as a host's audio thread,
     counting the heap allocations and mutex locks made there from the second block on. */
 struct ResultatAudio
@@ -13,6 +15,10 @@ struct ResultatAudio
 
 ResultatAudio traiterSurFilAudio (juce::AudioPluginInstance& instance, const juce::AudioBuffer<float>& entree,
                                   int bloc);
+
+/** The same with blocks of these lengths in turn. */
+ResultatAudio traiterSurFilAudio (juce::AudioPluginInstance& instance, const juce::AudioBuffer<float>& entree,
+                                  const std::vector<int>& blocs);
 
 /** Finds a parameter by its display name, as a host would list it. */
 juce::AudioProcessorParameter* parametreNomme (juce::AudioPluginInstance& instance, const juce::String& nom);

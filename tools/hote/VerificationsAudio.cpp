@@ -45,4 +45,29 @@ const Verification audio (60, "audio", [] (Contexte& c) {
         instance->releaseResources();
     }
 });
+
+// A host may hand over blocks longer than the maximum it prepared for: they must sound as the
+// same audio in blocks of that maximum, and allocate nothing either.
+const Verification blocsLongs (61, "blocs longs", [] (Contexte& c) {
+    constexpr int prepare = 64;
+    auto instance = c.creerInstance (48000.0, prepare);
+    auto jumeau = c.creerInstance (48000.0, prepare);
+    if (instance == nullptr || jumeau == nullptr)
+        return;
+
+    const auto entree = bruit (2, 48000);
+    const auto r =
+        traiterSurFilAudio (*instance, entree, std::vector<int> { 65, 100, 8192, 3 * prepare + 5, 1, 20000 });
+    const auto t = traiterSurFilAudio (*jumeau, entree, prepare);
+
+    float ecart = 0.0f;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < entree.getNumSamples(); ++i)
+            ecart = juce::jmax (ecart, std::abs (r.sortie.getSample (ch, i) - t.sortie.getSample (ch, i)));
+    c.verifier (ecart == 0.0f, "blocks of 65 to 20000 samples, prepared for 64, sound as blocks of 64 (largest "
+                               "difference "
+                                   + juce::String (ecart) + ")");
+    c.verifier (r.allocations == 0, "no heap allocation on the audio thread in blocks longer than prepared ("
+                                        + juce::String (r.allocations) + " seen)");
+});
 } // namespace
