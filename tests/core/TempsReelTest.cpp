@@ -192,7 +192,6 @@ TEST (TempsReel, UnBlocPlusLongQueLePlafondCommunNAlloueNiNeVerrouillePendantLEc
         SorvettaProcessor p;
         p.reglerMoteur (version);
         preparer (p, 48000, 1 << 20);
-        p.reglageAuto.parametres = &p.parametres;
         p.reglageAuto.lancer();
         ASSERT_EQ (p.reglageAuto.etat.load(), korvane::autoreglage::Auto::enEcoute);
         Hote hote (p, 2, 3 * p.tailleBloc + 17);

@@ -284,7 +284,8 @@ TEST (TraitementAudio, UnMaximumDeBlocImmenseNeDimensionneRienAuDelaDuPlafondCom
     preparer (grand, 48000, 1 << 22);
     preparer (ordinaire, 48000, 4096);
     EXPECT_EQ (grand.tailleBloc, ordinaire.tailleBloc);
-    EXPECT_EQ (grand.magnetophone.tailleBloc, ordinaire.magnetophone.tailleBloc);
+    EXPECT_EQ (AccesEssaisMagnetophone::preparation (grand.magnetophone).tailleBloc,
+               AccesEssaisMagnetophone::preparation (ordinaire.magnetophone).tailleBloc);
     EXPECT_EQ (grand.magnetophone11.tailleBloc, ordinaire.magnetophone11.tailleBloc);
     EXPECT_EQ (grand.reglageAuto.capture.getNumSamples(), ordinaire.reglageAuto.capture.getNumSamples());
     EXPECT_FALSE (grand.isSuspended());

@@ -224,7 +224,6 @@ public:
     void cliquerAuto()
     {
         auto& a = processeur.reglageAuto;
-        a.parametres = &processeur.parametres;
         switch (a.etat.load())
         {
             case korvane::autoreglage::Auto::repos:
