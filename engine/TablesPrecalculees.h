@@ -12,3 +12,13 @@ inline constexpr bool tablesEnDonnees = true;
 #else
 inline constexpr bool tablesEnDonnees = false;
 #endif
+
+/** Whether the computation, run here, gives the data's bits: the data are what it gives
+    with glibc's maths. Windows' C runtime rounds exp and log differently in the last bits,
+    so a Windows process reads the same data as Linux (and sounds the same) while its own
+    computation lands a few parts per million away. */
+#if (defined(__x86_64__) || defined(_M_X64)) && ! defined(_WIN32)
+inline constexpr bool calculCommeLesDonnees = true;
+#else
+inline constexpr bool calculCommeLesDonnees = false;
+#endif

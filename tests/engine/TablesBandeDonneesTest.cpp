@@ -22,14 +22,15 @@ std::vector<JeuInstructions> jeuxDuProcesseur()
     return jeux;
 }
 
-/** Every value of `calcul` against the data: the same bits where the process reads the
-    data; elsewhere (another processor's build computes its own) within `borne`, relative. */
+/** Every value of `calcul` against the data: the same bits where the computation is the
+    one that wrote them (x86-64 with glibc's maths); elsewhere (another processor, or
+    Windows' C runtime) within `borne`, relative. */
 void comparerAuxDonnees (const double* calcul, const double* donnees, int n, double borne)
 {
     double pire = 0.0;
     for (int i = 0; i < n; ++i)
     {
-        if constexpr (tablesEnDonnees)
+        if constexpr (calculCommeLesDonnees)
         {
             EXPECT_EQ (std::memcmp (&calcul[i], &donnees[i], sizeof (double)), 0)
                 << "entry " << i << ": computed " << calcul[i] << ", kept " << donnees[i];
@@ -47,7 +48,7 @@ TEST (TablesBandeDonnees, LeCalculRedonneLesDonneesAuBitPresSurChaqueJeuDInstruc
         SCOPED_TRACE (jeu == JeuInstructions::base ? "baseline" : "x86-64-v3");
         const korvane::essais::references::JeuImpose impose (jeu);
         const TablesFormules calcul = calculerTablesFormules (0);
-        // Off x86-64 the bisection may take another turn in its last steps: a few parts
+        // Elsewhere the bisection may take another turn in its last steps: a few parts
         // per million.
         comparerAuxDonnees (calcul.niveaux, tablesFormulesDonnees.niveaux, 4, 1e-5);
         comparerAuxDonnees (&calcul.gains[0][0][0], &tablesFormulesDonnees.gains[0][0][0], 4 * 4 * 21, 1e-5);

@@ -90,6 +90,14 @@ TEST (TablesBande, ChaqueEntreeEstSaPropreAnalyse)
 {
     // The fill analyses several formulas side by side; each entry must still be
     // exactly the analysis of its own formula, calibration and bias.
+    // Where the process's own maths is not the one that wrote the data (Windows' C
+    // runtime), the entry is that analysis within a few parts per million.
+    const auto egalOuVoisin = [] (double table, double analyse, const std::string& quoi) {
+        if constexpr (calculCommeLesDonnees)
+            EXPECT_EQ (table, analyse) << quoi;
+        else
+            EXPECT_NEAR (table / analyse, 1.0, 1e-5) << quoi;
+    };
     construireTablesFormules();
     for (int f = 0; f < 4; ++f)
     {
@@ -99,17 +107,17 @@ TEST (TablesBande, ChaqueEntreeEstSaPropreAnalyse)
             const double mid = (lo + hi) / 2.0;
             (analyserHarmoniques (std::exp (mid), formulesBande[f].k, 0.881, 0.0082).thd < 0.03 ? lo : hi) = mid;
         }
-        EXPECT_EQ (tableNiveauxTroisPourcent[f], std::exp ((lo + hi) / 2.0)) << formulesBande[f].nom;
+        egalOuVoisin (tableNiveauxTroisPourcent[f], std::exp ((lo + hi) / 2.0), formulesBande[f].nom);
 
         for (int cal = 0; cal < 4; ++cal)
             for (int j = 0; j <= 20; ++j)
             {
                 const double b = j / 20.0;
-                ASSERT_EQ (tableGainsFormules[f][cal][j],
-                           analyserHarmoniques (amplitudeCal (f, cal), formulesBande[f].k, 0.95 - 0.23 * b,
-                                                coefficientPair (b))
-                               .gain)
-                    << f << " " << cal << " " << j;
+                egalOuVoisin (tableGainsFormules[f][cal][j],
+                              analyserHarmoniques (amplitudeCal (f, cal), formulesBande[f].k, 0.95 - 0.23 * b,
+                                                   coefficientPair (b))
+                                  .gain,
+                              std::to_string (f) + " " + std::to_string (cal) + " " + std::to_string (j));
             }
     }
 }

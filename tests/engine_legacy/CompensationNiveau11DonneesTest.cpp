@@ -27,15 +27,15 @@ TEST (CompensationNiveau11Donnees, LeCalculRedonneLesDonneesAuBitPresSurChaqueJe
         double pire = 0.0;
         for (size_t i = 0; i < calcul.size(); ++i)
         {
-            if constexpr (tablesEnDonnees)
+            if constexpr (calculCommeLesDonnees)
             {
                 EXPECT_EQ (std::memcmp (&calcul[i], &tableCompensation11Donnees[i], sizeof (double)), 0)
                     << "entry " << i << ": computed " << calcul[i] << ", kept " << tableCompensation11Donnees[i];
             }
             pire = std::max (pire, std::abs (calcul[i] / tableCompensation11Donnees[i] - 1.0));
         }
-        // Off x86-64 the core's float arithmetic rounds differently: a float step or so
-        // of the output's energy.
+        // Off x86-64, or with Windows' C runtime, the computation rounds differently: a
+        // float step or so of the output's energy.
         EXPECT_LE (pire, 1e-5) << "largest relative difference " << pire;
     }
 }
