@@ -54,6 +54,8 @@ Section "Uninstall"
     ReadRegStr $0 HKLM "${CLE_DESINSTALLATION}" "InstallLocation"
     StrCmp $0 "" +2
     RMDir /r "$0"
+    ; The VST3 folder is every plug-in's: it goes only when nothing else is left in it.
+    RMDir "$COMMONFILES64\VST3"
     Delete "${DOSSIER_DESINSTALLATION}\Uninstall.exe"
     RMDir "${DOSSIER_DESINSTALLATION}"
     RMDir "$PROGRAMFILES64\${VENDEUR}"
