@@ -78,6 +78,25 @@ if(NOT EXISTS "${_marque}" OR NOT _etat_copie STREQUAL _etat OR "${_juce_config}
     return (int) ::send ((SocketHandle) handle.load(), (const char*) sourceBuffer, (juce_recvsend_size_t) numBytesToWrite, 0);
    #endif]=])
 
+    # A socket closed by one thread while another is about to read it: the reader took the
+    # descriptor's number before the close, and read whatever file or socket was given that
+    # number next (the network member's thread waited for ever on the reader of its old
+    # connection, which sat reading the new connection's other end). Under the read lock, a
+    # socket that is no longer connected is not read; on Windows the flag now drops before
+    # the socket closes, as it already did elsewhere.
+    korvane_corriger("juce_core/network/juce_Socket.cpp"
+        [=[                if (lock.isLocked())
+                {
+                    if (senderIP == nullptr || senderPort == nullptr)]=]
+        [=[                if (lock.isLocked() && connected)
+                {
+                    if (senderIP == nullptr || senderPort == nullptr)]=])
+    korvane_corriger("juce_core/network/juce_Socket.cpp"
+        [=[        if (h != invalidSocket || connected)
+            closesocket (h);]=]
+        [=[        if (const bool wasConnected = connected.exchange (false); h != invalidSocket || wasConnected)
+            closesocket (h);]=])
+
     # Saved states are untrusted too. Inside an element's text, JUCE's XML reader skips a
     # processing instruction when it looks ahead but not when it reads the text, so it went
     # back and forth over one for ever; it now skips it in both places.

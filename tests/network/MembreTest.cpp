@@ -610,12 +610,17 @@ TEST_F (MembreConnecte, UnFlotDeTramesPendantQueLeFilDeMessagesEstTenuResteBorne
             // Back on a new connection while the message thread is still held. The member
             // thread runs at low priority: on a loaded machine it may take a while. Under
             // load a first reconnection was once seen reset at once, the member coming back
-            // on the next: what counts is that it comes back, held thread and all.
+            // on the next: what counts is that it comes back, held thread and all. Its
+            // "bonjour" may be slow to come on a busy machine too: each wait takes what is
+            // left of the whole, and only a closed connection sends the loop back to accepting.
             std::optional<Trame> trame;
-            const auto fin = juce::Time::getMillisecondCounter() + 10000;
+            const auto fin = juce::Time::getMillisecondCounter() + 20000;
+            const auto reste = [fin] {
+                return (int) std::max<juce::int64> (1, (juce::int64) fin - juce::Time::getMillisecondCounter());
+            };
             while (! trame.has_value() && juce::Time::getMillisecondCounter() < fin)
-                if (pair.accepter ((int) (fin - juce::Time::getMillisecondCounter())))
-                    trame = pair.lire (2000);
+                if (pair.accepter (reste()))
+                    trame = pair.lire (reste());
             ASSERT_TRUE (trame.has_value());
             EXPECT_EQ (trame->type(), "bonjour");
         }
