@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Voies.h"
+
 #include <cmath>
 
 // Memoryless shapers in front of the hysteresis model.
@@ -7,12 +9,6 @@
 /** Corner of the soft limiter's low-frequency state: 2π·60 Hz, in rad/s. Its one-pole
     coefficient at rate r is 1 − exp(−pulsationGraveLimiteur/r). */
 inline constexpr double pulsationGraveLimiteur = 2.0 * 3.141592653589793 * 60.0;
-
-/** √x of one channel; a two-lane pair has its own. */
-inline double racine (double x) noexcept
-{
-    return std::sqrt (x);
-}
 
 /** Soft limiter of the record electronics, in units of the 0 VU sine peak, over a sample
     type T (double, or a two-lane pair). lf is the caller's low-frequency state, a its

@@ -360,24 +360,23 @@ void Magnetophone::limiterEtPreformerDeux (float* const (&s)[2], int n, const Ci
     double* champ0 = champs.data();
     double* champ1 = champ0 + (size_t) (tailleBloc * F);
     Paire lf = Paire::de (canaux[0].graveBande, canaux[1].graveBande);
-    const Paire a = Paire::les2 (coefGrave), crete = Paire::les2 (creteZeroVu),
-                inverseCrete = Paire::les2 (1.0 / creteZeroVu);
+    const Paire a = Paire (coefGrave), crete = Paire (creteZeroVu), inverseCrete = Paire (1.0 / creteZeroVu);
     double wr = m.pair;
     for (int j = 0, r = 0; j < n; ++j)
     {
-        const Paire echelle = Paire::les2 ((double) echelleModele[(size_t) j]);
+        const Paire echelle = Paire ((double) echelleModele[(size_t) j]);
         for (int f = 0; f < F; ++f, ++r)
         {
             if (! m.stable)
                 lisser (wr, t.pair, coef);
             const Paire x = Paire::de ((double) s[0][r], (double) s[1][r]) * inverseCrete;
-            const Paire v = limiteurEtPreformage (x, lf, a, crete, echelle, Paire::les2 (wr));
-            champ0[r] = v.gauche();
-            champ1[r] = v.droite();
+            const Paire v = limiteurEtPreformage (x, lf, a, crete, echelle, Paire (wr));
+            champ0[r] = v.voie0();
+            champ1[r] = v.voie1();
         }
     }
-    canaux[0].graveBande = lf.gauche();
-    canaux[1].graveBande = lf.droite();
+    canaux[0].graveBande = lf.voie0();
+    canaux[1].graveBande = lf.voie1();
     m.pair = wr;
 }
 
@@ -553,7 +552,7 @@ struct LecturePaire
 
 inline double plusGrand (Paire p, int c) noexcept
 {
-    return c > 1 ? std::max (std::abs (p.gauche()), std::abs (p.droite())) : std::abs (p.gauche());
+    return c > 1 ? std::max (std::abs (p.voie0()), std::abs (p.voie1())) : std::abs (p.voie0());
 }
 
 /** One speed's repro and sync chains, crossfaded by the sync weight S. */
@@ -572,18 +571,18 @@ inline Paire tetes (BiquadPaire (&repro)[6], BiquadPaire (&synchro)[6], Paire x,
 inline Paire egalisationLecture (LecturePaire& f, Paire x, const double (&w)[3], Paire S, double bosse, double aigus,
                                  double polarisation) noexcept
 {
-    Paire T = Paire::les2 (0.0);
+    Paire T = Paire (0.0);
     for (int i = 0; i < 3; ++i)
     {
         const Paire z = f.plateauGraveInverse[i].traiter (f.desemphase[i].traiter (x));
-        T += Paire::les2 (w[i]) * tetes (f.repro[i], f.synchro[i], z, S);
+        T += Paire (w[i]) * tetes (f.repro[i], f.synchro[i], z, S);
     }
-    Paire B = Paire::les2 (0.0);
+    Paire B = Paire (0.0);
     for (int i = 0; i < 3; ++i)
-        B += Paire::les2 (w[i]) * f.bosse[i].traiter (T);
-    T = T + B * Paire::les2 (bosse - 1.0);
-    T = T + Paire::les2 (aigus - 1.0) * f.aigusFormule.traiter (T);
-    T = T + (T - f.polarisation.traiter (T)) * Paire::les2 (polarisation - 1.0);
+        B += Paire (w[i]) * f.bosse[i].traiter (T);
+    T = T + B * Paire (bosse - 1.0);
+    T = T + Paire (aigus - 1.0) * f.aigusFormule.traiter (T);
+    T = T + (T - f.polarisation.traiter (T)) * Paire (polarisation - 1.0);
     return f.passeHaut8Sortie.traiter (T);
 }
 
@@ -598,10 +597,10 @@ struct MesureTassement
     void mesurer (LecturePaire& f, Paire sec, Paire b, Paire T, const double (&w)[3], Paire S, double polarisation,
                   int c) noexcept
     {
-        Paire C = Paire::les2 (0.0);
+        Paire C = Paire (0.0);
         for (int i = 0; i < 3; ++i)
-            C += Paire::les2 (w[i]) * tetes (f.reproClaire[i], f.synchroClaire[i], b, S);
-        C = C + (C - f.polarisationClaire.traiter (C)) * Paire::les2 (polarisation - 1.0);
+            C += Paire (w[i]) * tetes (f.reproClaire[i], f.synchroClaire[i], b, S);
+        C = C + (C - f.polarisationClaire.traiter (C)) * Paire (polarisation - 1.0);
         C = f.passeHaut8Clair.traiter (C);
         const double crSec = plusGrand (sec, c);
         const double crClaire = plusGrand (f.passeBas12Clair.traiter (C), c);
@@ -637,10 +636,9 @@ inline Paire souffle (LecturePaire& f, uint32_t (&etats)[2], Magnetophone::Canal
     const double pd = c > 1 ? souffleRose (etats[1], d.rose) : 0.0;
     const Paire pr = Paire::de (pg, pd);
     const Paire q = pr + f.souffleAigus.traiter (pr);
-    Paire N = Paire::les2 (0.0);
+    Paire N = Paire (0.0);
     for (int i = 0; i < 3; ++i)
-        N +=
-            Paire::les2 (gains[i]) * Paire::les2 (w[i]) * f.filtreSouffle[i].traiter (q) * Paire::les2 (calibration[i]);
+        N += Paire (gains[i]) * Paire (w[i]) * f.filtreSouffle[i].traiter (q) * Paire (calibration[i]);
     return N;
 }
 
@@ -652,10 +650,10 @@ inline Paire lectureAnneau (const float* table, const float* gauche, const float
     float coefs[tableInterpolation::prises];
     tableInterpolation::coefficients (table, lu.rangee, lu.phi, coefs);
     int idx = lu.premiere;
-    Paire somme = Paire::les2 (0.0);
+    Paire somme = Paire (0.0);
     for (int m = 0; m < tableInterpolation::prises; ++m)
     {
-        somme += Paire::les2 ((double) coefs[m]) * Paire::de ((double) gauche[idx], (double) droite[idx]);
+        somme += Paire ((double) coefs[m]) * Paire::de ((double) gauche[idx], (double) droite[idx]);
         if (++idx == L)
             idx = 0;
     }
@@ -789,21 +787,20 @@ double Magnetophone::retardPleurage (const double (&w)[3]) noexcept
 void Magnetophone::sortieBande (Lecture& l, int j, const double (&w)[3], double G, double (&sortie)[2]) noexcept
 {
     const Paire sec = Paire::de ((double) l.lusSec[0][j], (double) l.lusSec[1][j]) * l.masque;
-    const Paire S = Paire::les2 ((double) poidsSync[(size_t) j]);
+    const Paire S = Paire ((double) poidsSync[(size_t) j]);
     const Paire L0 = Paire::de ((double) l.lusBande[0][j], (double) l.lusBande[1][j]) * l.masque;
     Paire T = egalisationLecture (l.f, L0, w, S, lisseBosse, lisseAigus, lissePolarisation);
     if (l.mesure)
-        l.cretes.mesurer (l.f, sec, sec * Paire::les2 ((double) gainEntree[(size_t) j]), T, w, S, lissePolarisation,
-                          l.c);
+        l.cretes.mesurer (l.f, sec, sec * Paire ((double) gainEntree[(size_t) j]), T, w, S, lissePolarisation, l.c);
 
     const double poidsSouffleJ = (double) poidsSouffle[(size_t) j];
     if (poidsSouffleJ > 0.0)
         T = T
-            + Paire::les2 (poidsSouffleJ) * Paire::les2 (lisseSouffle)
+            + Paire (poidsSouffleJ) * Paire (lisseSouffle)
                   * souffle (l.f, etatAleaSouffle, canaux[0], canaux[1], l.c, w, l.gainsSouffle, calibrationSouffle);
-    const Paire contribution = Paire::les2 ((double) poidsBande[(size_t) j]) * (T * Paire::les2 (G));
-    sortie[0] = contribution.gauche();
-    sortie[1] = contribution.droite();
+    const Paire contribution = Paire ((double) poidsBande[(size_t) j]) * (T * Paire (G));
+    sortie[0] = contribution.voie0();
+    sortie[1] = contribution.voie1();
 }
 
 void Magnetophone::melangeDirect (Lecture& l, int j, double G, double (&directs)[2]) noexcept
@@ -814,10 +811,9 @@ void Magnetophone::melangeDirect (Lecture& l, int j, double G, double (&directs)
     if (l.entree)
     {
         const Paire x = Paire::de ((double) l.lusEntree[0][j], (double) l.lusEntree[1][j]) * l.masque;
-        const Paire i =
-            Paire::les2 ((double) poidsEntree[(size_t) j]) * (Paire::les2 (G) * l.f.passeHaut8Entree.traiter (x));
-        directs[0] = directs[0] + i.gauche();
-        directs[1] = directs[1] + i.droite();
+        const Paire i = Paire ((double) poidsEntree[(size_t) j]) * (Paire (G) * l.f.passeHaut8Entree.traiter (x));
+        directs[0] = directs[0] + i.voie0();
+        directs[1] = directs[1] + i.voie1();
     }
 }
 
@@ -840,8 +836,8 @@ void Magnetophone::ecrireEtLire (Lecture& l, float* const* sorties, int j, doubl
     {
         const Paire lu = lectureAnneau (tableInterpolation.data(), l.anneauBande[0], l.anneauBande[l.second],
                                         indexEcriture, retard, L);
-        sommes[0] = lu.gauche();
-        sommes[1] = lu.droite();
+        sommes[0] = lu.voie0();
+        sommes[1] = lu.voie1();
     }
     for (int ch = 0; ch < l.c; ++ch)
     {

@@ -2,130 +2,12 @@
 
 #include "engine/Biquad.h"
 #include "engine/EtageSaturation.h"
-#include "commun/JeuInstructions.h"
 #include "engine/PremierOrdre.h"
+#include "engine/Voies.h"
 
-#include <cmath>
-
-#if KORVANE_SSE2
-#include <emmintrin.h>
-#endif
-
-/** Two doubles, one per channel, computed together with the same IEEE operations as
-    the scalar code (no reordered arithmetic), so each lane gives the channel's own
-    result. The filter sections and shapers are templates over the sample type, so the
-    pair runs the very code of one channel. */
-struct Paire
-{
-#if KORVANE_SSE2
-    __m128d v;
-
-    Paire() = default;
-    /** Both lanes x: the constants of the sample-type templates. */
-    Paire (double x) noexcept
-        : v (_mm_set1_pd (x))
-    {
-    }
-    explicit Paire (__m128d w) noexcept
-        : v (w)
-    {
-    }
-
-    static Paire de (double gauche, double droite) noexcept
-    {
-        return Paire (_mm_set_pd (droite, gauche));
-    }
-    static Paire les2 (double x) noexcept
-    {
-        return Paire (x);
-    }
-    double gauche() const noexcept
-    {
-        return _mm_cvtsd_f64 (v);
-    }
-    double droite() const noexcept
-    {
-        return _mm_cvtsd_f64 (_mm_unpackhi_pd (v, v));
-    }
-
-    friend Paire operator+ (Paire a, Paire b) noexcept
-    {
-        return Paire (_mm_add_pd (a.v, b.v));
-    }
-    friend Paire operator- (Paire a, Paire b) noexcept
-    {
-        return Paire (_mm_sub_pd (a.v, b.v));
-    }
-    friend Paire operator* (Paire a, Paire b) noexcept
-    {
-        return Paire (_mm_mul_pd (a.v, b.v));
-    }
-    friend Paire operator/ (Paire a, Paire b) noexcept
-    {
-        return Paire (_mm_div_pd (a.v, b.v));
-    }
-    friend Paire racine (Paire a) noexcept
-    {
-        return Paire (_mm_sqrt_pd (a.v));
-    }
-#else
-    double g, d;
-
-    Paire() = default;
-    Paire (double x) noexcept
-        : g (x),
-          d (x)
-    {
-    }
-    Paire (double gauche, double droite) noexcept
-        : g (gauche),
-          d (droite)
-    {
-    }
-
-    static Paire de (double gauche, double droite) noexcept
-    {
-        return Paire (gauche, droite);
-    }
-    static Paire les2 (double x) noexcept
-    {
-        return Paire (x);
-    }
-    double gauche() const noexcept
-    {
-        return g;
-    }
-    double droite() const noexcept
-    {
-        return d;
-    }
-
-    friend Paire operator+ (Paire a, Paire b) noexcept
-    {
-        return Paire (a.g + b.g, a.d + b.d);
-    }
-    friend Paire operator- (Paire a, Paire b) noexcept
-    {
-        return Paire (a.g - b.g, a.d - b.d);
-    }
-    friend Paire operator* (Paire a, Paire b) noexcept
-    {
-        return Paire (a.g * b.g, a.d * b.d);
-    }
-    friend Paire operator/ (Paire a, Paire b) noexcept
-    {
-        return Paire (a.g / b.g, a.d / b.d);
-    }
-    friend Paire racine (Paire a) noexcept
-    {
-        return Paire (std::sqrt (a.g), std::sqrt (a.d));
-    }
-#endif
-    Paire& operator+= (Paire b) noexcept
-    {
-        return *this = *this + b;
-    }
-};
+/** The two channels, one lane each (lane 0 left): the filter sections and shapers are
+    templates over the sample type, so the pair runs the very code of one channel. */
+using Paire = Voies<double>;
 
 /** A Biquad of each channel, stepped together; loaded from and stored back to the
     channels' own sections around a chunk. */
@@ -146,10 +28,10 @@ struct BiquadPaire : SectionBiquad<Paire>
 
     void rendre (Biquad& g, Biquad& d) const noexcept
     {
-        g.z1 = z1.gauche();
-        d.z1 = z1.droite();
-        g.z2 = z2.gauche();
-        d.z2 = z2.droite();
+        g.z1 = z1.voie0();
+        d.z1 = z1.voie1();
+        g.z2 = z2.voie0();
+        d.z2 = z2.voie1();
     }
 };
 
@@ -168,8 +50,8 @@ struct PremierOrdrePaire : SectionPremierOrdre<Paire>
 
     void rendre (PremierOrdre& g, PremierOrdre& d) const noexcept
     {
-        g.z1 = z1.gauche();
-        d.z1 = z1.droite();
+        g.z1 = z1.voie0();
+        d.z1 = z1.voie1();
     }
 };
 

@@ -1,12 +1,8 @@
 #include "engine/Surechantillonneur.h"
 
-#include "commun/JeuInstructions.h"
+#include "engine/Voies.h"
 
 #include <cmath>
-
-#if KORVANE_SSE2
-#include <emmintrin.h>
-#endif
 
 // Compiled for baseline x86-64 only (no FMA), so each multiply and add rounds on its own
 // as in JUCE's own build; the engines call it once per block from either build. Where the
@@ -32,164 +28,9 @@ int coefficients (const Design::IIRPolyphaseAllpassStructure& s, float (&alpha)[
     return n;
 }
 
-/** The four lanes a sample steps through, and the few moves the stages make with them.
-    On x86 one SSE register; elsewhere four floats, each lane's arithmetic the same
-    single IEEE operation, so both forms give the same bits. */
-#if KORVANE_SSE2
-using Voies = __m128;
-
-inline Voies tous (float a) noexcept
-{
-    return _mm_set1_ps (a);
-}
-inline Voies voies (float a, float b, float c, float d) noexcept
-{
-    return _mm_setr_ps (a, b, c, d);
-}
-inline Voies plus (Voies a, Voies b) noexcept
-{
-    return _mm_add_ps (a, b);
-}
-inline Voies moins (Voies a, Voies b) noexcept
-{
-    return _mm_sub_ps (a, b);
-}
-inline Voies fois (Voies a, Voies b) noexcept
-{
-    return _mm_mul_ps (a, b);
-}
-/** [a0 a1 b2 b3]. */
-inline Voies basPuisHaut (Voies a, Voies b) noexcept
-{
-    return _mm_shuffle_ps (a, b, _MM_SHUFFLE (3, 2, 1, 0));
-}
-/** [a2 a3 a2 a3]. */
-inline Voies hautEnBas (Voies a) noexcept
-{
-    return _mm_movehl_ps (a, a);
-}
-/** [p0 p1 p0 p1]. */
-inline Voies paireDoublee (const float* p) noexcept
-{
-    const Voies x = _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (p)));
-    return _mm_movelh_ps (x, x);
-}
-/** [g d g d]. */
-inline Voies paireDoublee (float g, float d) noexcept
-{
-    const Voies x = _mm_setr_ps (g, d, 0.0f, 0.0f);
-    return _mm_movelh_ps (x, x);
-}
-/** [g0 d0 g1 d1]. */
-inline Voies entrelacer (const float* g, const float* d) noexcept
-{
-    return _mm_unpacklo_ps (_mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (g))),
-                            _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (d))));
-}
-inline Voies lire (const float* p) noexcept
-{
-    return _mm_loadu_ps (p);
-}
-inline void ecrire (float* p, Voies v) noexcept
-{
-    _mm_storeu_ps (p, v);
-}
-/** p ← [v0 v1]. */
-inline void ecrireBas (float* p, Voies v) noexcept
-{
-    _mm_storel_pi (reinterpret_cast<__m64*> (p), v);
-}
-/** g ← [v0 v2], d ← [v1 v3]. */
-inline void ecrireParCanal (float* g, float* d, Voies v) noexcept
-{
-    const Voies parCanal = _mm_shuffle_ps (v, v, _MM_SHUFFLE (3, 1, 2, 0)); // [g0 g1 d0 d1]
-    _mm_storel_pi (reinterpret_cast<__m64*> (g), parCanal);
-    _mm_storeh_pi (reinterpret_cast<__m64*> (d), parCanal);
-}
-inline float voie0 (Voies v) noexcept
-{
-    return _mm_cvtss_f32 (v);
-}
-inline float voie1 (Voies v) noexcept
-{
-    return _mm_cvtss_f32 (_mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 1, 1, 1)));
-}
-#else
-struct Voies
-{
-    float v[4];
-};
-
-inline Voies tous (float a) noexcept
-{
-    return { { a, a, a, a } };
-}
-inline Voies voies (float a, float b, float c, float d) noexcept
-{
-    return { { a, b, c, d } };
-}
-inline Voies plus (Voies a, Voies b) noexcept
-{
-    return { { a.v[0] + b.v[0], a.v[1] + b.v[1], a.v[2] + b.v[2], a.v[3] + b.v[3] } };
-}
-inline Voies moins (Voies a, Voies b) noexcept
-{
-    return { { a.v[0] - b.v[0], a.v[1] - b.v[1], a.v[2] - b.v[2], a.v[3] - b.v[3] } };
-}
-inline Voies fois (Voies a, Voies b) noexcept
-{
-    return { { a.v[0] * b.v[0], a.v[1] * b.v[1], a.v[2] * b.v[2], a.v[3] * b.v[3] } };
-}
-inline Voies basPuisHaut (Voies a, Voies b) noexcept
-{
-    return { { a.v[0], a.v[1], b.v[2], b.v[3] } };
-}
-inline Voies hautEnBas (Voies a) noexcept
-{
-    return { { a.v[2], a.v[3], a.v[2], a.v[3] } };
-}
-inline Voies paireDoublee (const float* p) noexcept
-{
-    return { { p[0], p[1], p[0], p[1] } };
-}
-inline Voies paireDoublee (float g, float d) noexcept
-{
-    return { { g, d, g, d } };
-}
-inline Voies entrelacer (const float* g, const float* d) noexcept
-{
-    return { { g[0], d[0], g[1], d[1] } };
-}
-inline Voies lire (const float* p) noexcept
-{
-    return { { p[0], p[1], p[2], p[3] } };
-}
-inline void ecrire (float* p, Voies v) noexcept
-{
-    for (int k = 0; k < 4; ++k)
-        p[k] = v.v[k];
-}
-inline void ecrireBas (float* p, Voies v) noexcept
-{
-    p[0] = v.v[0];
-    p[1] = v.v[1];
-}
-inline void ecrireParCanal (float* g, float* d, Voies v) noexcept
-{
-    g[0] = v.v[0];
-    g[1] = v.v[2];
-    d[0] = v.v[1];
-    d[1] = v.v[3];
-}
-inline float voie0 (Voies v) noexcept
-{
-    return v.v[0];
-}
-inline float voie1 (Voies v) noexcept
-{
-    return v.v[1];
-}
-#endif
+/** The four lanes a sample steps through: [left direct, right direct, left delayed,
+    right delayed]. */
+using Voies4 = Voies<float>;
 
 /** The all-pass sections of one stage and one direction for a block: P paired sections
     (direct path on lanes 0–1, delayed on 2–3) after, when impair, one more direct
@@ -197,21 +38,21 @@ inline float voie1 (Voies v) noexcept
 template <int P, bool impair>
 struct Cascade
 {
-    Voies alpha0, etat0;
-    Voies alpha[(std::size_t) P], etat[(std::size_t) P];
+    Voies4 alpha0, etat0;
+    Voies4 alpha[(std::size_t) P], etat[(std::size_t) P];
 
     Cascade (const float* a, float (&etats)[2][Surechantillonneur::maxSections], int directes, int canaux) noexcept
     {
         const int decalage = impair ? 1 : 0;
         const float* e1 = canaux > 1 ? etats[1] : etats[0];
-        alpha0 = tous (a[0]);
-        etat0 = voies (etats[0][0], canaux > 1 ? e1[0] : 0.0f, 0.0f, 0.0f);
+        alpha0 = Voies4 (a[0]);
+        etat0 = Voies4::de (etats[0][0], canaux > 1 ? e1[0] : 0.0f, 0.0f, 0.0f);
         for (int p = 0; p < P; ++p)
         {
             const int d = decalage + p, r = directes + p;
-            alpha[p] = voies (a[d], a[d], a[r], a[r]);
-            etat[p] = canaux > 1 ? voies (etats[0][d], e1[d], etats[0][r], e1[r])
-                                 : voies (etats[0][d], 0.0f, etats[0][r], 0.0f);
+            alpha[p] = Voies4::de (a[d], a[d], a[r], a[r]);
+            etat[p] = canaux > 1 ? Voies4::de (etats[0][d], e1[d], etats[0][r], e1[r])
+                                 : Voies4::de (etats[0][d], 0.0f, etats[0][r], 0.0f);
         }
     }
 
@@ -221,14 +62,14 @@ struct Cascade
         float v[4];
         if (impair)
         {
-            ecrire (v, etat0);
+            etat0.ecrire (v);
             etats[0][0] = v[0];
             if (canaux > 1)
                 etats[1][0] = v[1];
         }
         for (int p = 0; p < P; ++p)
         {
-            ecrire (v, etat[p]);
+            etat[p].ecrire (v);
             const int d = decalage + p, r = directes + p;
             etats[0][d] = v[0];
             etats[0][r] = v[2];
@@ -240,18 +81,18 @@ struct Cascade
         }
     }
 
-    static inline Voies section (Voies x, Voies a, Voies& v) noexcept
+    static inline Voies4 section (Voies4 x, Voies4 a, Voies4& v) noexcept
     {
-        const Voies y = plus (fois (a, x), v);
-        v = moins (x, fois (a, y));
+        const Voies4 y = a * x + v;
+        v = x - a * y;
         return y;
     }
 
     /** x: [direct input L R, delayed input L R]. */
-    inline Voies traiter (Voies x) noexcept
+    inline Voies4 traiter (Voies4 x) noexcept
     {
         if (impair)
-            x = basPuisHaut (section (x, alpha0, etat0), x);
+            x = section (x, alpha0, etat0).basPuisHaut (x);
         for (int p = 0; p < P; ++p)
             x = section (x, alpha[p], etat[p]);
         return x;
@@ -274,13 +115,13 @@ void monterEtage (const float* a, float (&etats)[2][Surechantillonneur::maxSecti
     Cascade<P, impair> cascade (a, etats, directes, canaux);
     for (int i = 0; i < n; ++i)
     {
-        const Voies x = entrelaceEntree != nullptr ? paireDoublee (entrelaceEntree + 2 * i)
-                                                   : paireDoublee (planEntree.g[i], planEntree.d[i]);
-        const Voies y = cascade.traiter (x); // [L even, R even, L odd, R odd]
+        const Voies4 x = entrelaceEntree != nullptr ? Voies4::paireDoublee (entrelaceEntree + 2 * i)
+                                                    : Voies4::paireDoublee (planEntree.g[i], planEntree.d[i]);
+        const Voies4 y = cascade.traiter (x); // [L even, R even, L odd, R odd]
         if (entrelaceSortie != nullptr)
-            ecrire (entrelaceSortie + 4 * i, y);
+            y.ecrire (entrelaceSortie + 4 * i);
         else
-            ecrireParCanal (sortieG + 2 * i, sortieD + 2 * i, y);
+            y.ecrireParCanal (sortieG + 2 * i, sortieD + 2 * i);
     }
     cascade.rendre (etats, directes, canaux);
 }
@@ -291,27 +132,27 @@ void descendreEtage (const float* a, float (&etats)[2][Surechantillonneur::maxSe
                      float* entrelaceSortie, float* sortieG, float* sortieD) noexcept
 {
     Cascade<P, impair> cascade (a, etats, directes, canaux);
-    Voies r = voies (retard[0], canaux > 1 ? retard[1] : 0.0f, 0.0f, 0.0f);
-    const Voies demi = tous (0.5f);
+    Voies4 r = Voies4::de (retard[0], canaux > 1 ? retard[1] : 0.0f, 0.0f, 0.0f);
+    const Voies4 demi = Voies4 (0.5f);
     for (int i = 0; i < n; ++i)
     {
-        const Voies x = entrelaceEntree != nullptr ? lire (entrelaceEntree + 4 * i)
-                                                   : entrelacer (planEntree.g + 2 * i, planEntree.d + 2 * i);
-        const Voies y = cascade.traiter (x); // [L even, R even, L odd, R odd]
-        const Voies sortie = fois (plus (r, y), demi);
-        r = hautEnBas (y);
+        const Voies4 x = entrelaceEntree != nullptr ? Voies4::lire (entrelaceEntree + 4 * i)
+                                                    : Voies4::entrelacer (planEntree.g + 2 * i, planEntree.d + 2 * i);
+        const Voies4 y = cascade.traiter (x); // [L even, R even, L odd, R odd]
+        const Voies4 sortie = (r + y) * demi;
+        r = y.hautEnBas();
         if (entrelaceSortie != nullptr)
-            ecrireBas (entrelaceSortie + 2 * i, sortie);
+            sortie.ecrireBas (entrelaceSortie + 2 * i);
         else
         {
-            sortieG[i] = voie0 (sortie);
+            sortieG[i] = sortie.voie0();
             if (sortieD != nullptr)
-                sortieD[i] = voie1 (sortie);
+                sortieD[i] = sortie.voie1();
         }
     }
     cascade.rendre (etats, directes, canaux);
     float v[4];
-    ecrire (v, r);
+    r.ecrire (v);
     retard[0] = v[0];
     if (canaux > 1)
         retard[1] = v[1];

@@ -9,7 +9,7 @@
     stages at maximum quality and integer latency, in the same order, so the output is
     bit for bit JUCE's. What differs is how it runs: each sample goes through both
     channels and both polyphase paths at once, four lanes [left direct, right direct,
-    left delayed, right delayed] (one SSE register on x86, four floats stepped alike
+    left delayed, right delayed] (Voies<float>: one SSE register on x86, four floats stepped alike
     elsewhere: the same operations, the same bits), with the states in registers for a
     block, and the inner rates kept interleaved.
 

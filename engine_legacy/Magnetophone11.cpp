@@ -38,8 +38,8 @@ struct LecturePaire11
     template <typename Lecture>
     void rendre (Lecture& g, Lecture& d) const noexcept
     {
-        g.polarisation = polarisation.gauche();
-        d.polarisation = polarisation.droite();
+        g.polarisation = polarisation.voie0();
+        d.polarisation = polarisation.voie1();
         passeHaut8.rendre (g.passeHaut8, d.passeHaut8);
         for (int i = 0; i < 4; ++i)
         {
@@ -250,10 +250,10 @@ float Magnetophone11::lectureEtAppariement (float* const* voies, int nch, int n,
             const Paire q = clairesPaire.traiter<Lecture> (
                 Paire::de (e * copiesSeches[0][(size_t) j], e * copiesSeches[1][(size_t) j]), Paire (f1), Paire (s),
                 Paire (coefPolarisation));
-            W[0] = w.gauche();
-            W[1] = w.droite();
-            Q[0] = q.gauche();
-            Q[1] = q.droite();
+            W[0] = w.voie0();
+            W[1] = w.voie1();
+            Q[0] = q.voie0();
+            Q[1] = q.voie1();
         }
         else
         {

@@ -18,10 +18,10 @@ constexpr double deuxPi = 6.283185307179586;
 
 /** How a test builds a sample of type T from one value per lane and reads it back. */
 template <typename T>
-struct Voies;
+struct VoiesEssai;
 
 template <>
-struct Voies<double>
+struct VoiesEssai<double>
 {
     static constexpr int nombre = 1;
     static double de (const double (&v)[2]) { return v[0]; }
@@ -31,11 +31,11 @@ struct Voies<double>
 };
 
 template <>
-struct Voies<Paire>
+struct VoiesEssai<Paire>
 {
     static constexpr int nombre = 2;
     static Paire de (const double (&v)[2]) { return Paire::de (v[0], v[1]); }
-    static double voie (Paire x, int i) { return i == 0 ? x.gauche() : x.droite(); }
+    static double voie (Paire x, int i) { return i == 0 ? x.voie0() : x.voie1(); }
     static SectionBiquad<Paire> section (const Biquad& g, const Biquad& d) { return BiquadPaire::de (g, d); }
     static SectionPremierOrdre<Paire> section (const PremierOrdre& g, const PremierOrdre& d)
     {
@@ -53,13 +53,13 @@ void gainsDb (Section section, double f, double fs, double (&gains)[2])
     {
         const double s = std::sin (deuxPi * f * i / fs);
         const double x[2] = { s, 0.5 * s };
-        const T y = section.traiter (Voies<T>::de (x));
+        const T y = section.traiter (VoiesEssai<T>::de (x));
         if (i < debut)
             continue;
         for (int v = 0; v < 2; ++v)
         {
             entree[v] += x[v] * x[v];
-            sortie[v] += Voies<T>::voie (y, v) * Voies<T>::voie (y, v);
+            sortie[v] += VoiesEssai<T>::voie (y, v) * VoiesEssai<T>::voie (y, v);
         }
     }
     for (int v = 0; v < 2; ++v)
@@ -102,8 +102,8 @@ TYPED_TEST (SectionsTypees, LesBiquadsOntLeurGainAuxFrequencesDeDefinition)
         c.concevoir (g, c.f, fs);
         c.concevoir (d, c.f, fs);
         double gains[2];
-        gainsDb<T> (Voies<T>::section (g, d), c.f, fs, gains);
-        for (int v = 0; v < Voies<T>::nombre; ++v)
+        gainsDb<T> (VoiesEssai<T>::section (g, d), c.f, fs, gains);
+        for (int v = 0; v < VoiesEssai<T>::nombre; ++v)
             EXPECT_NEAR (gains[v], c.attenduDb, 0.01) << "lane " << v;
     }
 }
@@ -116,11 +116,11 @@ TYPED_TEST (SectionsTypees, LesPremiersOrdresSontAMiPuissanceASaCoupure)
     bas.passeBas (800.0, fs);
     haut.passeHaut (800.0, fs);
     double gains[2];
-    gainsDb<T> (Voies<T>::section (bas, bas), 800.0, fs, gains);
-    for (int v = 0; v < Voies<T>::nombre; ++v)
+    gainsDb<T> (VoiesEssai<T>::section (bas, bas), 800.0, fs, gains);
+    for (int v = 0; v < VoiesEssai<T>::nombre; ++v)
         EXPECT_NEAR (gains[v], attendu, 0.01);
-    gainsDb<T> (Voies<T>::section (haut, haut), 800.0, fs, gains);
-    for (int v = 0; v < Voies<T>::nombre; ++v)
+    gainsDb<T> (VoiesEssai<T>::section (haut, haut), 800.0, fs, gains);
+    for (int v = 0; v < VoiesEssai<T>::nombre; ++v)
         EXPECT_NEAR (gains[v], attendu, 0.01);
 }
 
@@ -133,8 +133,8 @@ TYPED_TEST (SectionsTypees, ChaqueVoieDonneLeResultatDoubleAuBitPres)
     PremierOrdre pg, pd;
     pg.emphase (70e-6, 70e-6 / 2.5, 96000.0, 1.0);
     pd.emphase (3180e-6, 2.0 * 3180e-6, 96000.0, 2.0);
-    auto biquad = Voies<T>::section (bg, bd);
-    auto premier = Voies<T>::section (pg, pd);
+    auto biquad = VoiesEssai<T>::section (bg, bd);
+    auto premier = VoiesEssai<T>::section (pg, pd);
     SectionBiquad<double> biquads[2] { bg, bd };
     SectionPremierOrdre<double> premiers[2] { pg, pd };
 
@@ -148,16 +148,17 @@ TYPED_TEST (SectionsTypees, ChaqueVoieDonneLeResultatDoubleAuBitPres)
         // Loud bursts reach the limiter's knee and its low-frequency state.
         const double ampleur = i % 500 < 40 ? 20.0 : 1.0;
         const double x[2] = { ampleur * loi (generateur), loi (generateur) };
-        const T yb = biquad.traiter (Voies<T>::de (x));
-        const T yp = premier.traiter (Voies<T>::de (x));
-        const T yl = limiteurDoux (Voies<T>::de (x), grave, T (a));
-        const T yf = preformagePair (Voies<T>::de (x), T (0.0082));
-        for (int v = 0; v < Voies<T>::nombre; ++v)
+        const T yb = biquad.traiter (VoiesEssai<T>::de (x));
+        const T yp = premier.traiter (VoiesEssai<T>::de (x));
+        const T yl = limiteurDoux (VoiesEssai<T>::de (x), grave, T (a));
+        const T yf = preformagePair (VoiesEssai<T>::de (x), T (0.0082));
+        for (int v = 0; v < VoiesEssai<T>::nombre; ++v)
         {
-            ASSERT_EQ (Voies<T>::voie (yb, v), biquads[v].traiter (x[v])) << "sample " << i << " lane " << v;
-            ASSERT_EQ (Voies<T>::voie (yp, v), premiers[v].traiter (x[v])) << "sample " << i << " lane " << v;
-            ASSERT_EQ (Voies<T>::voie (yl, v), limiteurDoux (x[v], graves[v], a)) << "sample " << i << " lane " << v;
-            ASSERT_EQ (Voies<T>::voie (yf, v), preformagePair (x[v], 0.0082)) << "sample " << i << " lane " << v;
+            ASSERT_EQ (VoiesEssai<T>::voie (yb, v), biquads[v].traiter (x[v])) << "sample " << i << " lane " << v;
+            ASSERT_EQ (VoiesEssai<T>::voie (yp, v), premiers[v].traiter (x[v])) << "sample " << i << " lane " << v;
+            ASSERT_EQ (VoiesEssai<T>::voie (yl, v), limiteurDoux (x[v], graves[v], a))
+                << "sample " << i << " lane " << v;
+            ASSERT_EQ (VoiesEssai<T>::voie (yf, v), preformagePair (x[v], 0.0082)) << "sample " << i << " lane " << v;
         }
     }
 }
@@ -179,9 +180,9 @@ TYPED_TEST (SectionsTypees, LeLimiteurDouxEstTransparentAFaibleNiveauEtBorneAFor
         T grave = T (0.0), y = T (0.0);
         const double entree[2] = { x, x };
         for (int i = 0; i < 2000; ++i)
-            y = limiteurDoux (Voies<T>::de (entree), grave, T (0.05));
-        for (int v = 0; v < Voies<T>::nombre; ++v)
-            EXPECT_NEAR (Voies<T>::voie (y, v), attendu, tolerance);
+            y = limiteurDoux (VoiesEssai<T>::de (entree), grave, T (0.05));
+        for (int v = 0; v < VoiesEssai<T>::nombre; ++v)
+            EXPECT_NEAR (VoiesEssai<T>::voie (y, v), attendu, tolerance);
     }
 }
 
@@ -198,8 +199,8 @@ TYPED_TEST (SectionsTypees, PreShaperAddsItsEvenTermExactly)
     {
         SCOPED_TRACE (v);
         const double x[2] = { v, v };
-        const T y = preformagePair (Voies<T>::de (x), T (w));
-        for (int i = 0; i < Voies<T>::nombre; ++i)
-            EXPECT_DOUBLE_EQ (Voies<T>::voie (y, i), attendu);
+        const T y = preformagePair (VoiesEssai<T>::de (x), T (w));
+        for (int i = 0; i < VoiesEssai<T>::nombre; ++i)
+            EXPECT_DOUBLE_EQ (VoiesEssai<T>::voie (y, i), attendu);
     }
 }
