@@ -373,15 +373,18 @@ struct ModeleHysteresis : Ancrage
         }
     }
 
-    /** traiterDeuxBloc's results, bit for bit, with the two models in the two lanes of
-        one register (Voies<double>): the field path of each sample depends on the inputs
-        alone, so each model's steps are planned a little ahead, and each lane then goes
-        through its own steps at its own pace, the k-th step of one beside the k-th of the
-        other, each lane's arithmetic the scalar step's. Where the lanes' Langevin branches
-        differ, each branch a lane needs is computed for both and each lane takes its own;
-        near a branch border or with |μ| > 2, each lane takes the scalar code. In the
-        engines it has not yet been measured faster than the interleaved scalar pair
-        (bench/hysteresis.cpp, BM_HysteresisBlocVoies*), so they keep traiterDeuxBloc. */
+    /** traiterDeuxBloc's results with the two models in the two lanes of one register
+        (Voies<double>): the field path of each sample depends on the inputs alone, so
+        each model's steps are planned a little ahead, and each lane then goes through its
+        own steps at its own pace, the k-th step of one beside the k-th of the other, each
+        lane's arithmetic the scalar step's. Where the lanes' Langevin branches differ,
+        each branch a lane needs is computed for both and each lane takes its own; near a
+        branch border or with |μ| > 2, each lane takes the scalar code. Bit for bit the
+        scalar pair's where multiply-adds do not fuse (baseline x86-64, the portable
+        form); where they do, the compiler fuses the lanes' chain and the scalar one in
+        different places, and the last bits part. Neither that nor its speed (in the
+        engines no faster than the interleaved scalar pair so far: bench/hysteresis.cpp,
+        BM_HysteresisBlocVoies*) lets the engines use it yet. */
     static void traiterDeuxBlocVoies (ModeleHysteresis& a, const double* xa, double* ya, ModeleHysteresis& b,
                                       const double* xb, double* yb, int n) noexcept
     {

@@ -474,15 +474,24 @@ TEST (Hysteresis, LesModelesEnDeuxVoiesDonnentLesMemesSortiesQueLesPasParEchanti
             Hysteresis::traiterDeuxBlocVoies (a, xa.data() + debut, xa.data() + debut, b, xb.data() + debut,
                                               xb.data() + debut, taille);
         }
+        // Where multiply-adds fuse (arm64, say), the compiler fuses the lanes' chain and the
+        // scalar one in different places: there the lanes hold to the scalar pair closely.
+#ifdef __FP_FAST_FMA
+        const auto verifier = [] (double obtenu, double attendu, int i) {
+            ASSERT_NEAR (obtenu, attendu, 1e-9 * (1.0 + std::abs (attendu))) << i;
+        };
+#else
+        const auto verifier = [] (double obtenu, double attendu, int i) { ASSERT_EQ (obtenu, attendu) << i; };
+#endif
         for (int i = 0; i < n; ++i)
         {
             double attenduA = 0.0, attenduB = 0.0;
             Hysteresis::traiterDeux (refA, cas.gauche[(size_t) i], attenduA, refB, cas.droite[(size_t) i], attenduB);
-            ASSERT_EQ (xa[(size_t) i], attenduA) << i;
-            ASSERT_EQ (xb[(size_t) i], attenduB) << i;
+            verifier (xa[(size_t) i], attenduA, i);
+            verifier (xb[(size_t) i], attenduB, i);
         }
-        EXPECT_EQ (a.M, refA.M);
-        EXPECT_EQ (b.M, refB.M);
+        verifier (a.M, refA.M, -1);
+        verifier (b.M, refB.M, -1);
         EXPECT_EQ (a.x3, refA.x3);
         EXPECT_EQ (b.x1, refB.x1);
     }
