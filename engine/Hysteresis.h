@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Voies.h"
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -16,84 +18,141 @@ inline constexpr double puissancesDeux32[32] = {
     0x1.ea4afa2a490dap+0, 0x1.f50765b6e4540p+0,
 };
 
-/** exp(x) for |x| ≤ 700, within about one ulp, inline: a library call in the step saves
-    and restores every vector register. x = (32·n + j)·ln 2/32 + r with |r| ≤ ln 2/64, and
-    exp(x) = 2^n · 2^(j/32) · exp(r), the last by its Taylor polynomial of degree 6
-    (truncation below 4e-18). Nothing guards the range: outside it the result is garbage,
-    so callers clamp. */
-inline double expRapide (double x) noexcept
+/** 2^(n/32) from the low bits of `arrondi`, which hold the integer n (expRapide). */
+inline double deuxPuissanceTrentedeuxiemes (double arrondi) noexcept
 {
-    constexpr double decalage = 0x1.8p52;                       // adding it rounds to an integer held in the low bits
-    const double arrondi = x * 0x1.71547652b82fep+5 + decalage; // x·32/ln 2
     std::uint64_t n;
     std::memcpy (&n, &arrondi, sizeof n);
-    const double kd = arrondi - decalage;
-    // ln 2/32 in two parts; the first has 21 zero bits, so kd times it is exact.
-    const double r = (x - kd * 0x1.62e42fee00000p-6) - kd * 0x1.a39ef35793c76p-38;
-    const double r2 = r * r;
-    const double p = r + r2 * ((0.5 + r * (1.0 / 6.0)) + r2 * ((1.0 / 24.0 + r * (1.0 / 120.0)) + r2 * (1.0 / 720.0)));
     const std::uint64_t j = n & 31;
     std::uint64_t bits;
     std::memcpy (&bits, &puissancesDeux32[j], sizeof bits);
     bits += (n - j) << 47; // 2^(n/32), the exponent field moved by whole units
     double t;
     std::memcpy (&t, &bits, sizeof t);
+    return t;
+}
+
+/** The same for each lane. */
+template <typename V>
+inline V deuxPuissanceTrentedeuxiemes (V arrondi) noexcept
+{
+    return arrondi.parVoie ([] (double a) { return deuxPuissanceTrentedeuxiemes (a); });
+}
+
+#if KORVANE_SSE2
+inline VoiesSse<double> deuxPuissanceTrentedeuxiemes (VoiesSse<double> arrondi) noexcept
+{
+    const __m128i n = _mm_castpd_si128 (arrondi.v);
+    const __m128i j = _mm_and_si128 (n, _mm_set1_epi64x (31));
+    const __m128d t = _mm_loadh_pd (_mm_load_sd (&puissancesDeux32[_mm_cvtsi128_si32 (j)]),
+                                    &puissancesDeux32[_mm_cvtsi128_si32 (_mm_unpackhi_epi64 (j, j))]);
+    return VoiesSse<double> (
+        _mm_castsi128_pd (_mm_add_epi64 (_mm_castpd_si128 (t), _mm_slli_epi64 (_mm_sub_epi64 (n, j), 47))));
+}
+#endif
+
+/** exp(x) for |x| ≤ 700, within about one ulp, inline: a library call in the step saves
+    and restores every vector register. x = (32·n + j)·ln 2/32 + r with |r| ≤ ln 2/64, and
+    exp(x) = 2^n · 2^(j/32) · exp(r), the last by its Taylor polynomial of degree 6
+    (truncation below 4e-18). Nothing guards the range: outside it the result is garbage,
+    so callers clamp. Of one value or of each lane. */
+template <typename T>
+inline T expRapide (T x) noexcept
+{
+    constexpr double decalage = 0x1.8p52;                  // adding it rounds to an integer held in the low bits
+    const T arrondi = x * 0x1.71547652b82fep+5 + decalage; // x·32/ln 2
+    const T kd = arrondi - decalage;
+    // ln 2/32 in two parts; the first has 21 zero bits, so kd times it is exact.
+    const T r = (x - kd * 0x1.62e42fee00000p-6) - kd * 0x1.a39ef35793c76p-38;
+    const T r2 = r * r;
+    const T p = r + r2 * ((0.5 + r * (1.0 / 6.0)) + r2 * ((1.0 / 24.0 + r * (1.0 / 120.0)) + r2 * (1.0 / 720.0)));
+    const T t = deuxPuissanceTrentedeuxiemes (arrondi);
     return t + t * p;
+}
+
+inline double bornerChamp (double v) noexcept
+{
+    v = v < -41.0 ? -41.0 : v;
+    return v > 41.0 ? 41.0 : v;
+}
+template <typename V>
+inline V bornerChamp (V v) noexcept
+{
+    v = choisir (v < -41.0, V (-41.0), v);
+    return choisir (V (41.0) < v, V (41.0), v);
 }
 
 /** exp(2η) where the exp branch of langevinMoins may use it: with |μ| ≤ 2 that branch
     needs |η| ≤ 20.01. Beyond ±20.5 the value is that of ±20.5, only to stay finite. */
-inline double expChamp (double eta) noexcept
+template <typename T>
+inline T expChamp (T eta) noexcept
 {
-    double v = 2.0 * eta;
-    v = v < -41.0 ? -41.0 : v;
-    v = v > 41.0 ? 41.0 : v;
-    return expRapide (v);
+    return expRapide (bornerChamp (2.0 * eta));
 }
 
-/** q = L(z) − μ and L′(z). */
-struct TermesLangevin
+/** q = L(z) − μ and L′(z), of one model (T = double) or of one per lane (Voies<double>). */
+template <typename T>
+struct TermesLangevinDe
 {
-    double q;
-    double derivee;
+    T q;
+    T derivee;
 };
+using TermesLangevin = TermesLangevinDe<double>;
 
 /** The series of langevinMoins. */
-inline TermesLangevin langevinMoinsSerie (double z, double mu) noexcept
+template <typename T>
+inline TermesLangevinDe<T> langevinMoinsSerie (T z, T mu) noexcept
 {
-    const double y = z * z, y2 = y * y;
-    const double l0 = 1.0 / 3.0 + y * (-1.0 / 45.0), l1 = 2.0 / 945.0 + y * (-1.0 / 4725.0),
-                 l2 = 2.0 / 93555.0 + y * (-1382.0 / 638512875.0);
-    const double d0 = 1.0 / 3.0 + y * (-1.0 / 15.0), d1 = 2.0 / 189.0 + y * (-7.0 / 4725.0),
-                 d2 = 2.0 / 10395.0 + y * (-15202.0 / 638512875.0);
+    const T y = z * z, y2 = y * y;
+    const T l0 = 1.0 / 3.0 + y * (-1.0 / 45.0), l1 = 2.0 / 945.0 + y * (-1.0 / 4725.0),
+            l2 = 2.0 / 93555.0 + y * (-1382.0 / 638512875.0);
+    const T d0 = 1.0 / 3.0 + y * (-1.0 / 15.0), d1 = 2.0 / 189.0 + y * (-7.0 / 4725.0),
+            d2 = 2.0 / 10395.0 + y * (-15202.0 / 638512875.0);
     return { (z * y2) * (l1 + y2 * l2) + (z * l0 - mu), d0 + y2 * (d1 + y2 * d2) };
 }
 
-/** The asymptote of langevinMoins. */
-inline TermesLangevin langevinMoinsAsymptote (double z, double mu) noexcept
+inline double signeDe (double z) noexcept
 {
-    const double inverse = 1.0 / z;
-    return { ((z > 0.0 ? 1.0 : -1.0) - inverse) - mu, inverse * inverse };
+    return z > 0.0 ? 1.0 : -1.0;
+}
+template <typename V>
+inline V signeDe (V z) noexcept
+{
+    return choisir (z > V (0.0), V (1.0), V (-1.0));
+}
+
+/** The asymptote of langevinMoins. */
+template <typename T>
+inline TermesLangevinDe<T> langevinMoinsAsymptote (T z, T mu) noexcept
+{
+    const T inverse = 1.0 / z;
+    return { (signeDe (z) - inverse) - mu, inverse * inverse };
+}
+
+/** exp(2z) − 1 = e2η·exp(0.01·μ) − 1 from e = e2η, for |μ| ≤ 2. */
+template <typename T>
+inline T expMoinsUnPolynome (T e, T mu) noexcept
+{
+    const T c0 = e - 1.0, c1 = e * 0.01, c2 = e * (0.0001 / 2.0), c3 = e * (1e-6 / 6.0), c4 = e * (1e-8 / 24.0),
+            c5 = e * (1e-10 / 120.0), c6 = e * (1e-12 / 720.0), c7 = e * (1e-14 / 5040.0);
+    const T m2 = mu * mu, m4 = m2 * m2;
+    return ((c0 + mu * c1) + m2 * (c2 + mu * c3)) + m4 * ((c4 + mu * c5) + m2 * (c6 + mu * c7));
+}
+
+/** The exp branch of langevinMoins from em1 = exp(2z) − 1. */
+template <typename T>
+inline TermesLangevinDe<T> langevinMoinsDepuisExp (T z, T mu, T em1) noexcept
+{
+    const T inverse = 1.0 / z;
+    const T d = 2.0 / em1;
+    return { d + ((1.0 - inverse) - mu), inverse * inverse - d * (2.0 + d) };
 }
 
 /** The exp branch of langevinMoins. */
 inline TermesLangevin langevinMoinsExp (double z, double mu, double eta) noexcept
 {
-    double em1; // exp(2z) − 1
-    if (std::abs (mu) <= 2.0)
-    {
-        const double e = expChamp (eta);
-        const double c0 = e - 1.0, c1 = e * 0.01, c2 = e * (0.0001 / 2.0), c3 = e * (1e-6 / 6.0),
-                     c4 = e * (1e-8 / 24.0), c5 = e * (1e-10 / 120.0), c6 = e * (1e-12 / 720.0),
-                     c7 = e * (1e-14 / 5040.0);
-        const double m2 = mu * mu, m4 = m2 * m2;
-        em1 = ((c0 + mu * c1) + m2 * (c2 + mu * c3)) + m4 * ((c4 + mu * c5) + m2 * (c6 + mu * c7));
-    }
-    else
-        em1 = expRapide (2.0 * z) - 1.0;
-    const double inverse = 1.0 / z;
-    const double d = 2.0 / em1;
-    return { d + ((1.0 - inverse) - mu), inverse * inverse - d * (2.0 + d) };
+    const double em1 = std::abs (mu) <= 2.0 ? expMoinsUnPolynome (expChamp (eta), mu) : expRapide (2.0 * z) - 1.0;
+    return langevinMoinsDepuisExp (z, mu, em1);
 }
 
 /** (L(z) − μ, L′(z)) for the Langevin function L(x) = coth x − 1/x: its series below
@@ -129,16 +188,54 @@ inline TermesLangevin langevinMoins (double z, double mu, double eta) noexcept
     return langevinMoinsExp (z, mu, eta);
 }
 
+/** langevinMoins of one model per lane, each lane with its scalar bits. Where every lane
+    has |μ| ≤ 2 and η clear of the borders (nearly always), η alone chooses each lane's
+    branch: the branches the lanes need are computed for all of them and each lane takes
+    its own. Elsewhere each lane goes through the scalar code. */
+template <typename V>
+inline TermesLangevinDe<V> langevinMoinsVoies (V z, V mu, V eta) noexcept
+{
+    constexpr int toutes = (1 << V::nombre) - 1;
+    const V ae = valeurAbsolue (eta);
+    const auto serie = ae < 0.39, exponentielle = (V (0.41) < ae) & (ae < 19.99), asymptote = V (20.01) < ae;
+    if (((valeurAbsolue (mu) <= 2.0) & (serie | exponentielle | asymptote)).bits() != toutes)
+    {
+        const TermesLangevin t0 = langevinMoins (z.voie0(), mu.voie0(), eta.voie0()),
+                             t1 = langevinMoins (z.voie1(), mu.voie1(), eta.voie1());
+        return { V::de (t0.q, t1.q), V::de (t0.derivee, t1.derivee) };
+    }
+    if (serie.bits() == toutes)
+        return langevinMoinsSerie (z, mu);
+    const V e = expChamp (eta);
+    const TermesLangevinDe<V> tx = langevinMoinsDepuisExp (z, mu, expMoinsUnPolynome (e, mu));
+    if (exponentielle.bits() == toutes)
+        return tx;
+    const TermesLangevinDe<V> ts = langevinMoinsSerie (z, mu), ta = langevinMoinsAsymptote (z, mu);
+    return { choisir (serie, ts.q, choisir (exponentielle, tx.q, ta.q)),
+             choisir (serie, ts.derivee, choisir (exponentielle, tx.derivee, ta.derivee)) };
+}
+
 /** A slope s = u·facteur + terme, kept in parts so that the step can fold its own
     multiplier into them beside the chain. */
-struct PenteEnParties
+template <typename T>
+struct PenteEnPartiesDe
 {
-    double u;       ///< q + √(q² + 0.0001), twice the smooth positive part
-    double facteur; ///< (1/(2k) + q·kc/(2k))·(1 + 0.005·c·L′)
-    double terme;   ///< (0.0001·kc/(4k) + c·L′)·(1 + 0.005·c·L′)
+    T u;       ///< q + √(q² + 0.0001), twice the smooth positive part
+    T facteur; ///< (1/(2k) + q·kc/(2k))·(1 + 0.005·c·L′)
+    T terme;   ///< (0.0001·kc/(4k) + c·L′)·(1 + 0.005·c·L′)
 
-    double valeur() const noexcept { return u * facteur + terme; }
+    T valeur() const noexcept { return u * facteur + terme; }
 };
+using PenteEnParties = PenteEnPartiesDe<double>;
+
+/** The slope from the Langevin terms and the model's c, 1/(2k) and kc/(2k). */
+template <typename T>
+inline PenteEnPartiesDe<T> penteEnParties (TermesLangevinDe<T> l, T c, T demiSurK, T kcSurDeuxK) noexcept
+{
+    const T cl = c * l.derivee, g = 1.0 + 0.005 * cl;
+    const T u = l.q + racine (l.q * l.q + 0.0001);
+    return { u, g * (demiSurK + l.q * kcSurDeuxK), g * ((0.0001 * 0.5) * kcSurDeuxK + cl) };
+}
 
 //==============================================================================
 /** Pinning constant k held in the record with its reciprocal, set per tape formula. A
@@ -207,10 +304,7 @@ struct ModeleHysteresis : Ancrage
     PenteEnParties penteSignee (double mu, double z, double eta) const noexcept
     {
         const TermesLangevin l = langevinMoins (z, mu, eta);
-        const double cl = c * l.derivee, g = 1.0 + 0.005 * cl;
-        const double demiSurK = this->foisInverseK (0.5), kcSurDeuxK = this->foisInverseK (0.5 * kc);
-        const double u = l.q + std::sqrt (l.q * l.q + 0.0001);
-        return { u, g * (demiSurK + l.q * kcSurDeuxK), g * ((0.0001 * 0.5) * kcSurDeuxK + cl) };
+        return penteEnParties (l, c, this->foisInverseK (0.5), this->foisInverseK (0.5 * kc));
     }
 
     /** One input sample in, the magnetisation at the previous input out. */
@@ -277,6 +371,70 @@ struct ModeleHysteresis : Ancrage
             if (! mb.actif)
                 mb.suivant (xb, yb, ib, n);
         }
+    }
+
+    /** traiterDeuxBloc's results with the two models in the two lanes of one register
+        (Voies<double>): the field path of each sample depends on the inputs alone, so
+        each model's steps are planned a little ahead, and each lane then goes through its
+        own steps at its own pace, the k-th step of one beside the k-th of the other, each
+        lane's arithmetic the scalar step's. Where the lanes' Langevin branches differ,
+        each branch a lane needs is computed for both and each lane takes its own; near a
+        branch border or with |μ| > 2, each lane takes the scalar code. Bit for bit the
+        scalar pair's where multiply-adds do not fuse (baseline x86-64, the portable
+        form); where they do, the compiler fuses the lanes' chain and the scalar one in
+        different places, and the last bits part. Neither that nor its speed (in the
+        engines no faster than the interleaved scalar pair so far: bench/hysteresis.cpp,
+        BM_HysteresisBlocVoies*) lets the engines use it yet. */
+    static void traiterDeuxBlocVoies (ModeleHysteresis& a, const double* xa, double* ya, ModeleHysteresis& b,
+                                      const double* xb, double* yb, int n) noexcept
+    {
+        using V = Voies<double>;
+        ModeleHysteresis* const modeles[2] = { &a, &b };
+        const double* const x[2] = { xa, xb };
+        double* const y[2] = { ya, yb };
+        const V c = V::de (a.c, b.c), demiSurK = V::de (a.foisInverseK (0.5), b.foisInverseK (0.5)),
+                kcSurDeuxK = V::de (a.foisInverseK (0.5 * a.kc), b.foisInverseK (0.5 * b.kc));
+        const auto pente = [&] (V m, V z, V eta) {
+            return penteEnParties (langevinMoinsVoies (z, m, eta), c, demiSurK, kcSurDeuxK);
+        };
+
+        // Each lane plans its samples a little ahead of its steps, in the same loop, so
+        // that the processor plans beside the chain of divisions and square roots.
+        PlanDeux plan;
+        int lu[2] = { 0, 0 }, ecrit[2] = { 0, 0 };
+        V mu (0.0), z (0.0), M = V::de (a.M, b.M);
+        M.ecrire (plan.aimantation);
+        for (int r = 0;; ++r)
+        {
+            for (int v = 0; v < 2; ++v)
+            {
+                while (plan.lignes[v] <= r && lu[v] < n)
+                    plan.planifier (*modeles[v], v, x[v][lu[v]++], y[v], ecrit[v], r);
+                if (lu[v] < n && plan.lignes[v] - r < PlanDeux::avance)
+                    plan.planifier (*modeles[v], v, x[v][lu[v]++], y[v], ecrit[v], r);
+            }
+            if (plan.lignes[0] <= r && plan.lignes[1] <= r)
+                break;
+            for (int v = 0; v < 2; ++v)
+                if (plan.lignes[v] <= r)
+                    plan.ajouterAttente (v); // this lane is done: a step of nothing, which leaves M alone
+
+            const auto& l = plan.ligne (r);
+            const V sens = V::lire (l.sens), eta = V::lire (l.eta);
+            const V muDebut = sens * M;
+            const auto debut = V::masque (l.debut);
+            mu = choisir (debut, muDebut, mu);
+            z = choisir (debut, eta + 0.005 * muDebut, z);
+            pasDe (mu, z, eta, V::lire (l.demi), V::lire (l.a), V::lire (l.demi005), V::lire (l.a005), pente);
+            const V fin = sens * mu;
+            M = choisir (V::masque (l.fin), choisir (valeurAbsolue (fin) <= limiteAimantation, fin, V (0.0)), M);
+            M.ecrire (plan.aimantation);
+            for (int v = 0; v < 2; ++v)
+                for (int k = l.sorties[v]; k > 0; --k)
+                    y[v][ecrit[v]++] = plan.aimantation[v];
+        }
+        a.M = M.voie0();
+        b.M = M.voie1();
     }
 
     /** traiter on each of N distinct models, steps interleaved as in traiterDeux. */
@@ -410,18 +568,103 @@ private:
         }
     };
 
-    /** One midpoint step: μ and z move to the step's end, and so does the field. Each of
-        M + s·h/2 and the next effective field is one multiply-add from the slope's u. */
+    /** The steps both models have planned and not yet taken, one row per step, lane v of
+        each row for model v, in a ring. */
+    struct PlanDeux
+    {
+        static constexpr int lignesMax = 256;         ///< a power of two
+        static constexpr int pasParEchantillon = 128; ///< two segments of at most 64 steps
+        static constexpr int avance = lignesMax - pasParEchantillon;
+
+        struct Ligne
+        {
+            alignas (16) double eta[2];
+            alignas (16) double demi[2];
+            alignas (16) double a[2];
+            alignas (16) double demi005[2];
+            alignas (16) double a005[2];
+            alignas (16) double sens[2];
+            alignas (16) std::uint64_t debut[2]; ///< all ones where a segment starts
+            alignas (16) std::uint64_t fin[2];   ///< all ones where it ends
+            int sorties[2];                      ///< outputs that take M after this step
+        };
+
+        Ligne lignesPlan[lignesMax];
+        int lignes[2] = { 0, 0 };              ///< rows planned so far
+        alignas (16) double aimantation[2] {}; ///< both models' M after the last step taken
+
+        Ligne& ligne (int r) noexcept { return lignesPlan[r & (lignesMax - 1)]; }
+
+        /** Plans model m's next sample x, the rows before `pris` being taken. A sample that
+            does not move the field gives M as it stands after the rows before it: at
+            once when all are taken. */
+        void planifier (ModeleHysteresis& m, int v, double x, double* y, int& ecrit, int pris) noexcept
+        {
+            const Trajet t = m.avancerEntrees (x);
+            const int avant = lignes[v];
+            for (int s = 0; s + 1 < t.nombre; ++s)
+                ajouterSegment (v, t.points[s], t.points[s + 1]);
+            if (lignes[v] > avant)
+                ligne (lignes[v] - 1).sorties[v] = 1;
+            else if (lignes[v] > pris)
+                ++ligne (lignes[v] - 1).sorties[v];
+            else
+                y[ecrit++] = aimantation[v];
+        }
+
+        void ajouterSegment (int v, double de, double vers) noexcept
+        {
+            Segment s;
+            if (! s.ouvrir (de, vers))
+                return;
+            for (int p = 0; p < s.restants; ++p)
+            {
+                Ligne& l = ligne (lignes[v]++);
+                l.eta[v] = s.eta;
+                l.demi[v] = s.demi;
+                l.a[v] = s.a;
+                l.demi005[v] = s.demi005;
+                l.a005[v] = s.a005;
+                l.sens[v] = s.sens;
+                l.debut[v] = p == 0 ? ~std::uint64_t {} : 0;
+                l.fin[v] = p + 1 == s.restants ? ~std::uint64_t {} : 0;
+                l.sorties[v] = 0;
+                s.eta = s.eta + s.a;
+            }
+        }
+
+        /** A row for lane v that steps over nothing and ends no segment. */
+        void ajouterAttente (int v) noexcept
+        {
+            Ligne& l = ligne (lignes[v]++);
+            l.eta[v] = l.demi[v] = l.a[v] = l.demi005[v] = l.a005[v] = 0.0;
+            l.sens[v] = 1.0;
+            l.debut[v] = l.fin[v] = 0;
+            l.sorties[v] = 0;
+        }
+    };
+
+    /** One midpoint step from η over a (half of it demi, and both times 0.005): μ and z
+        move to the step's end, whose η it returns. Each of M + s·h/2 and the next
+        effective field is one multiply-add from the slope's u. */
+    template <typename T, class Pente>
+    static T pasDe (T& mu, T& z, T eta, T demi, T a, T demi005, T a005, const Pente& pente) noexcept
+    {
+        const T etaMilieu = eta + demi;
+        const PenteEnPartiesDe<T> p1 = pente (mu, z, eta);
+        const T muMilieu = (mu + demi * p1.terme) + p1.u * (demi * p1.facteur);
+        const T zMilieu = ((etaMilieu + 0.005 * mu) + demi005 * p1.terme) + p1.u * (demi005 * p1.facteur);
+        const PenteEnPartiesDe<T> p2 = pente (muMilieu, zMilieu, etaMilieu);
+        const T etaFin = eta + a;
+        z = ((etaFin + 0.005 * mu) + a005 * p2.terme) + p2.u * (a005 * p2.facteur);
+        mu = (mu + a * p2.terme) + p2.u * (a * p2.facteur);
+        return etaFin;
+    }
+
     void pas (double& mu, double& z, Segment& s) const noexcept
     {
-        const double etaMilieu = s.eta + s.demi;
-        const PenteEnParties p1 = penteSignee (mu, z, s.eta);
-        const double muMilieu = (mu + s.demi * p1.terme) + p1.u * (s.demi * p1.facteur);
-        const double zMilieu = ((etaMilieu + 0.005 * mu) + s.demi005 * p1.terme) + p1.u * (s.demi005 * p1.facteur);
-        const PenteEnParties p2 = penteSignee (muMilieu, zMilieu, etaMilieu);
-        s.eta = s.eta + s.a;
-        z = ((s.eta + 0.005 * mu) + s.a005 * p2.terme) + p2.u * (s.a005 * p2.facteur);
-        mu = (mu + s.a * p2.terme) + p2.u * (s.a * p2.facteur);
+        s.eta = pasDe (mu, z, s.eta, s.demi, s.a, s.demi005, s.a005,
+                       [this] (double m, double x, double h) { return penteSignee (m, x, h); });
     }
 
     /** The field path of this sample from the input history, which it then shifts. */
