@@ -95,30 +95,40 @@ using FonctionBloc = void (*) (Hysteresis&, const double*, double*, Hysteresis&,
 
 // The engines run the model inside their chunk functions, built for baseline x86-64 and
 // for x86-64-v3: each block routine in both builds.
-KORVANE_VERSION_BASE void blocScalaire (Hysteresis& a, const double* xa, double* ya, Hysteresis& b, const double* xb,
-                                        double* yb, int n)
+KORVANE_VERSION_BASE void blocPaire (Hysteresis& a, const double* xa, double* ya, Hysteresis& b, const double* xb,
+                                     double* yb, int n)
 {
     Hysteresis::traiterDeuxBloc (a, xa, ya, b, xb, yb, n);
 }
-KORVANE_VERSION_V3 void blocScalaireV3 (Hysteresis& a, const double* xa, double* ya, Hysteresis& b, const double* xb,
-                                        double* yb, int n)
+KORVANE_VERSION_V3 void blocPaireV3 (Hysteresis& a, const double* xa, double* ya, Hysteresis& b, const double* xb,
+                                     double* yb, int n)
 {
     Hysteresis::traiterDeuxBloc (a, xa, ya, b, xb, yb, n);
 }
-KORVANE_VERSION_BASE void blocVoies (Hysteresis& a, const double* xa, double* ya, Hysteresis& b, const double* xb,
-                                     double* yb, int n)
+// The alternative the block routine is measured against: each model alone, its steps
+// one chain after the other.
+KORVANE_VERSION_BASE void seuls (Hysteresis& a, const double* xa, double* ya, Hysteresis& b, const double* xb,
+                                 double* yb, int n)
 {
-    Hysteresis::traiterDeuxBlocVoies (a, xa, ya, b, xb, yb, n);
+    for (int i = 0; i < n; ++i)
+    {
+        ya[i] = a.traiter (xa[i]);
+        yb[i] = b.traiter (xb[i]);
+    }
 }
-KORVANE_VERSION_V3 void blocVoiesV3 (Hysteresis& a, const double* xa, double* ya, Hysteresis& b, const double* xb,
-                                     double* yb, int n)
+KORVANE_VERSION_V3 void seulsV3 (Hysteresis& a, const double* xa, double* ya, Hysteresis& b, const double* xb,
+                                 double* yb, int n)
 {
-    Hysteresis::traiterDeuxBlocVoies (a, xa, ya, b, xb, yb, n);
+    for (int i = 0; i < n; ++i)
+    {
+        ya[i] = a.traiter (xa[i]);
+        yb[i] = b.traiter (xb[i]);
+    }
 }
 
 /** Two channels through a block routine, 512 samples at a time; the right channel is
     the left one scaled by −0.9, or its own input when given. */
-void mesurerBloc (benchmark::State& etat, const std::vector<double>& entree, FonctionBloc bloc = blocScalaire,
+void mesurerBloc (benchmark::State& etat, const std::vector<double>& entree, FonctionBloc bloc = blocPaire,
                   const std::vector<double>* autre = nullptr)
 {
     Hysteresis g, d;
@@ -155,13 +165,12 @@ std::vector<double> bruitColore (double amplitude, unsigned graine)
     return x;
 }
 
-/** Both block routines in both builds on one pair of signals. */
+/** The block routine and the models alone, in both builds, on one pair of signals. */
 void enregistrerBlocs (const char* nom, std::vector<double> gauche, std::vector<double> droite)
 {
-    const std::pair<const char*, FonctionBloc> routines[] = { { "Bloc", blocScalaire },
-                                                              { "BlocV3", blocScalaireV3 },
-                                                              { "BlocVoies", blocVoies },
-                                                              { "BlocVoiesV3", blocVoiesV3 } };
+    const std::pair<const char*, FonctionBloc> routines[] = {
+        { "Bloc", blocPaire }, { "BlocV3", blocPaireV3 }, { "Seuls", seuls }, { "SeulsV3", seulsV3 }
+    };
     for (const auto& [routine, fonction] : routines)
     {
         const FonctionBloc f = fonction;

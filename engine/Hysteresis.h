@@ -115,11 +115,6 @@ inline double signeDe (double z) noexcept
 {
     return z > 0.0 ? 1.0 : -1.0;
 }
-template <typename V>
-inline V signeDe (V z) noexcept
-{
-    return choisir (z > V (0.0), V (1.0), V (-1.0));
-}
 
 /** The asymptote of langevinMoins. */
 template <typename T>
@@ -145,7 +140,7 @@ inline TermesLangevinDe<T> langevinMoinsDepuisExp (T z, T mu, T em1) noexcept
 {
     const T inverse = 1.0 / z;
     const T d = 2.0 / em1;
-    return { d + ((1.0 - inverse) - mu), inverse * inverse - d * (2.0 + d) };
+    return { d + ((1.0 - inverse) - mu), inverse * inverse - horsFusion (d * (2.0 + d)) };
 }
 
 /** The exp branch of langevinMoins. */
@@ -189,16 +184,18 @@ inline TermesLangevin langevinMoins (double z, double mu, double eta) noexcept
 }
 
 /** langevinMoins of one model per lane, each lane with its scalar bits. Where every lane
-    has |μ| ≤ 2 and η clear of the borders (nearly always), η alone chooses each lane's
-    branch: the branches the lanes need are computed for all of them and each lane takes
-    its own. Elsewhere each lane goes through the scalar code. */
+    has |μ| ≤ 2 and η clear of the borders, η alone chooses each lane's branch: where
+    all take the series or all the exp branch, that branch for all of them; where some
+    take one and some the other (η crossing 0.4 in one channel only), both for all lanes
+    and each lane its own. Elsewhere (near a border, |μ| > 2, or a field beyond the
+    asymptote's 20: rare) each lane goes through the scalar code. */
 template <typename V>
 inline TermesLangevinDe<V> langevinMoinsVoies (V z, V mu, V eta) noexcept
 {
     constexpr int toutes = (1 << V::nombre) - 1;
     const V ae = valeurAbsolue (eta);
-    const auto serie = ae < 0.39, exponentielle = (V (0.41) < ae) & (ae < 19.99), asymptote = V (20.01) < ae;
-    if (((valeurAbsolue (mu) <= 2.0) & (serie | exponentielle | asymptote)).bits() != toutes)
+    const auto serie = ae < 0.39, exponentielle = (V (0.41) < ae) & (ae < 19.99);
+    if (((valeurAbsolue (mu) <= 2.0) & (serie | exponentielle)).bits() != toutes)
     {
         const TermesLangevin t0 = langevinMoins (z.voie0(), mu.voie0(), eta.voie0()),
                              t1 = langevinMoins (z.voie1(), mu.voie1(), eta.voie1());
@@ -206,13 +203,11 @@ inline TermesLangevinDe<V> langevinMoinsVoies (V z, V mu, V eta) noexcept
     }
     if (serie.bits() == toutes)
         return langevinMoinsSerie (z, mu);
-    const V e = expChamp (eta);
-    const TermesLangevinDe<V> tx = langevinMoinsDepuisExp (z, mu, expMoinsUnPolynome (e, mu));
+    const TermesLangevinDe<V> tx = langevinMoinsDepuisExp (z, mu, expMoinsUnPolynome (expChamp (eta), mu));
     if (exponentielle.bits() == toutes)
         return tx;
-    const TermesLangevinDe<V> ts = langevinMoinsSerie (z, mu), ta = langevinMoinsAsymptote (z, mu);
-    return { choisir (serie, ts.q, choisir (exponentielle, tx.q, ta.q)),
-             choisir (serie, ts.derivee, choisir (exponentielle, tx.derivee, ta.derivee)) };
+    const TermesLangevinDe<V> ts = langevinMoinsSerie (z, mu);
+    return { choisir (serie, ts.q, tx.q), choisir (serie, ts.derivee, tx.derivee) };
 }
 
 /** A slope s = u·facteur + terme, kept in parts so that the step can fold its own
@@ -318,20 +313,18 @@ struct ModeleHysteresis : Ancrage
     }
 
     /** a.traiter (xa) and b.traiter (xb), with the same results, for two distinct
-        models (the two channels): their integration steps are interleaved so that the
-        processor overlaps the two chains of dependent divisions and square roots, which
-        one model alone leaves mostly idle. */
+        models (the two channels): while both have steps to take, the k-th step of one
+        and the k-th of the other are taken together, in the two lanes of one register
+        (Voies<double>), each lane's arithmetic the scalar step's. */
     static void traiterDeux (ModeleHysteresis& a, double xa, double& ya, ModeleHysteresis& b, double xb,
                              double& yb) noexcept
     {
+        const ConstantesDeux k = ConstantesDeux::de (a, b);
         Marche ma, mb;
         ma.commencer (a, a.avancerEntrees (xa));
         mb.commencer (b, b.avancerEntrees (xb));
         while (ma.actif && mb.actif)
-        {
-            ma.avancer();
-            mb.avancer();
-        }
+            Marche::avancerDeux (ma, mb, k);
         while (ma.actif)
             ma.avancer();
         while (mb.actif)
@@ -342,18 +335,20 @@ struct ModeleHysteresis : Ancrage
 
     /** traiterDeux over n samples in a row: y[i] is what the i-th call would give (y may
         be x, overwritten in place). Each model goes through its own samples at its own
-        pace, so one that needs more steps on a sample does not leave the other idle. */
+        pace, so one that needs more steps on a sample does not leave the other idle: a
+        lane whose sample is done goes on with its next one while the other lane is still
+        stepping. */
     static void traiterDeuxBloc (ModeleHysteresis& a, const double* xa, double* ya, ModeleHysteresis& b,
                                  const double* xb, double* yb, int n) noexcept
     {
+        const ConstantesDeux k = ConstantesDeux::de (a, b);
         Marche ma, mb;
         int ia = 0, ib = 0;
         ma.suivre (a, xa, ya, ia, n);
         mb.suivre (b, xb, yb, ib, n);
         while (ma.actif && mb.actif)
         {
-            ma.avancer();
-            mb.avancer();
+            Marche::avancerDeux (ma, mb, k);
             if (! ma.actif)
                 ma.suivant (xa, ya, ia, n);
             if (! mb.actif)
@@ -371,70 +366,6 @@ struct ModeleHysteresis : Ancrage
             if (! mb.actif)
                 mb.suivant (xb, yb, ib, n);
         }
-    }
-
-    /** traiterDeuxBloc's results with the two models in the two lanes of one register
-        (Voies<double>): the field path of each sample depends on the inputs alone, so
-        each model's steps are planned a little ahead, and each lane then goes through its
-        own steps at its own pace, the k-th step of one beside the k-th of the other, each
-        lane's arithmetic the scalar step's. Where the lanes' Langevin branches differ,
-        each branch a lane needs is computed for both and each lane takes its own; near a
-        branch border or with |μ| > 2, each lane takes the scalar code. Bit for bit the
-        scalar pair's where multiply-adds do not fuse (baseline x86-64, the portable
-        form); where they do, the compiler fuses the lanes' chain and the scalar one in
-        different places, and the last bits part. Neither that nor its speed (in the
-        engines no faster than the interleaved scalar pair so far: bench/hysteresis.cpp,
-        BM_HysteresisBlocVoies*) lets the engines use it yet. */
-    static void traiterDeuxBlocVoies (ModeleHysteresis& a, const double* xa, double* ya, ModeleHysteresis& b,
-                                      const double* xb, double* yb, int n) noexcept
-    {
-        using V = Voies<double>;
-        ModeleHysteresis* const modeles[2] = { &a, &b };
-        const double* const x[2] = { xa, xb };
-        double* const y[2] = { ya, yb };
-        const V c = V::de (a.c, b.c), demiSurK = V::de (a.foisInverseK (0.5), b.foisInverseK (0.5)),
-                kcSurDeuxK = V::de (a.foisInverseK (0.5 * a.kc), b.foisInverseK (0.5 * b.kc));
-        const auto pente = [&] (V m, V z, V eta) {
-            return penteEnParties (langevinMoinsVoies (z, m, eta), c, demiSurK, kcSurDeuxK);
-        };
-
-        // Each lane plans its samples a little ahead of its steps, in the same loop, so
-        // that the processor plans beside the chain of divisions and square roots.
-        PlanDeux plan;
-        int lu[2] = { 0, 0 }, ecrit[2] = { 0, 0 };
-        V mu (0.0), z (0.0), M = V::de (a.M, b.M);
-        M.ecrire (plan.aimantation);
-        for (int r = 0;; ++r)
-        {
-            for (int v = 0; v < 2; ++v)
-            {
-                while (plan.lignes[v] <= r && lu[v] < n)
-                    plan.planifier (*modeles[v], v, x[v][lu[v]++], y[v], ecrit[v], r);
-                if (lu[v] < n && plan.lignes[v] - r < PlanDeux::avance)
-                    plan.planifier (*modeles[v], v, x[v][lu[v]++], y[v], ecrit[v], r);
-            }
-            if (plan.lignes[0] <= r && plan.lignes[1] <= r)
-                break;
-            for (int v = 0; v < 2; ++v)
-                if (plan.lignes[v] <= r)
-                    plan.ajouterAttente (v); // this lane is done: a step of nothing, which leaves M alone
-
-            const auto& l = plan.ligne (r);
-            const V sens = V::lire (l.sens), eta = V::lire (l.eta);
-            const V muDebut = sens * M;
-            const auto debut = V::masque (l.debut);
-            mu = choisir (debut, muDebut, mu);
-            z = choisir (debut, eta + 0.005 * muDebut, z);
-            pasDe (mu, z, eta, V::lire (l.demi), V::lire (l.a), V::lire (l.demi005), V::lire (l.a005), pente);
-            const V fin = sens * mu;
-            M = choisir (V::masque (l.fin), choisir (valeurAbsolue (fin) <= limiteAimantation, fin, V (0.0)), M);
-            M.ecrire (plan.aimantation);
-            for (int v = 0; v < 2; ++v)
-                for (int k = l.sorties[v]; k > 0; --k)
-                    y[v][ecrit[v]++] = plan.aimantation[v];
-        }
-        a.M = M.voie0();
-        b.M = M.voie1();
     }
 
     /** traiter on each of N distinct models, steps interleaved as in traiterDeux. */
@@ -472,6 +403,19 @@ private:
         ordinary field would bring it back. Like a non-finite one, it restarts at 0. */
     static constexpr double limiteAimantation = 10.0;
     static double zeroHorsBornes (double m) noexcept { return std::abs (m) <= limiteAimantation ? m : 0.0; }
+
+    /** Both models' c, 1/(2k) and kc/(2k), one per lane, for the slope. */
+    struct ConstantesDeux
+    {
+        Voies<double> c, demiSurK, kcSurDeuxK;
+
+        static ConstantesDeux de (const ModeleHysteresis& a, const ModeleHysteresis& b) noexcept
+        {
+            using V = Voies<double>;
+            return { V::de (a.c, b.c), V::de (a.foisInverseK (0.5), b.foisInverseK (0.5)),
+                     V::de (a.foisInverseK (0.5 * a.kc), b.foisInverseK (0.5 * b.kc)) };
+        }
+    };
 
     /** The steps of one segment, in the frame of its direction: η = sens·H, a = |h|. */
     struct Segment
@@ -561,86 +505,37 @@ private:
         void avancer() noexcept
         {
             modele->pas (mu, z, segment);
+            finirPas();
+        }
+
+        /** a.avancer() and b.avancer(), the two steps in the two lanes of one register. */
+        static void avancerDeux (Marche& a, Marche& b, const ConstantesDeux& k) noexcept
+        {
+            using V = Voies<double>;
+            const Segment &sa = a.segment, &sb = b.segment;
+            V mu = V::de (a.mu, b.mu), z = V::de (a.z, b.z);
+            const V eta = pasDe (mu, z, V::de (sa.eta, sb.eta), V::de (sa.demi, sb.demi), V::de (sa.a, sb.a),
+                                 V::de (sa.demi005, sb.demi005), V::de (sa.a005, sb.a005),
+                                 [&k] (V m, V x, V h) {
+                return penteEnParties (langevinMoinsVoies (x, m, h), k.c, k.demiSurK, k.kcSurDeuxK);
+            });
+            a.mu = mu.voie0();
+            b.mu = mu.voie1();
+            a.z = z.voie0();
+            b.z = z.voie1();
+            a.segment.eta = eta.voie0();
+            b.segment.eta = eta.voie1();
+            a.finirPas();
+            b.finirPas();
+        }
+
+    private:
+        void finirPas() noexcept
+        {
             if (--segment.restants > 0)
                 return;
             modele->M = zeroHorsBornes (segment.sens * mu);
             ouvrirSuite();
-        }
-    };
-
-    /** The steps both models have planned and not yet taken, one row per step, lane v of
-        each row for model v, in a ring. */
-    struct PlanDeux
-    {
-        static constexpr int lignesMax = 256;         ///< a power of two
-        static constexpr int pasParEchantillon = 128; ///< two segments of at most 64 steps
-        static constexpr int avance = lignesMax - pasParEchantillon;
-
-        struct Ligne
-        {
-            alignas (16) double eta[2];
-            alignas (16) double demi[2];
-            alignas (16) double a[2];
-            alignas (16) double demi005[2];
-            alignas (16) double a005[2];
-            alignas (16) double sens[2];
-            alignas (16) std::uint64_t debut[2]; ///< all ones where a segment starts
-            alignas (16) std::uint64_t fin[2];   ///< all ones where it ends
-            int sorties[2];                      ///< outputs that take M after this step
-        };
-
-        Ligne lignesPlan[lignesMax];
-        int lignes[2] = { 0, 0 };              ///< rows planned so far
-        alignas (16) double aimantation[2] {}; ///< both models' M after the last step taken
-
-        Ligne& ligne (int r) noexcept { return lignesPlan[r & (lignesMax - 1)]; }
-
-        /** Plans model m's next sample x, the rows before `pris` being taken. A sample that
-            does not move the field gives M as it stands after the rows before it: at
-            once when all are taken. */
-        void planifier (ModeleHysteresis& m, int v, double x, double* y, int& ecrit, int pris) noexcept
-        {
-            const Trajet t = m.avancerEntrees (x);
-            const int avant = lignes[v];
-            for (int s = 0; s + 1 < t.nombre; ++s)
-                ajouterSegment (v, t.points[s], t.points[s + 1]);
-            if (lignes[v] > avant)
-                ligne (lignes[v] - 1).sorties[v] = 1;
-            else if (lignes[v] > pris)
-                ++ligne (lignes[v] - 1).sorties[v];
-            else
-                y[ecrit++] = aimantation[v];
-        }
-
-        void ajouterSegment (int v, double de, double vers) noexcept
-        {
-            Segment s;
-            if (! s.ouvrir (de, vers))
-                return;
-            for (int p = 0; p < s.restants; ++p)
-            {
-                Ligne& l = ligne (lignes[v]++);
-                l.eta[v] = s.eta;
-                l.demi[v] = s.demi;
-                l.a[v] = s.a;
-                l.demi005[v] = s.demi005;
-                l.a005[v] = s.a005;
-                l.sens[v] = s.sens;
-                l.debut[v] = p == 0 ? ~std::uint64_t {} : 0;
-                l.fin[v] = p + 1 == s.restants ? ~std::uint64_t {} : 0;
-                l.sorties[v] = 0;
-                s.eta = s.eta + s.a;
-            }
-        }
-
-        /** A row for lane v that steps over nothing and ends no segment. */
-        void ajouterAttente (int v) noexcept
-        {
-            Ligne& l = ligne (lignes[v]++);
-            l.eta[v] = l.demi[v] = l.a[v] = l.demi005[v] = l.a005[v] = 0.0;
-            l.sens[v] = 1.0;
-            l.debut[v] = l.fin[v] = 0;
-            l.sorties[v] = 0;
         }
     };
 

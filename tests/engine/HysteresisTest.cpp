@@ -410,12 +410,14 @@ TEST (Hysteresis, LeBlocDeDeuxModelesDonneLesMemesSortiesQueLesPasParEchantillon
     }
 }
 
-TEST (Hysteresis, LesModelesEnDeuxVoiesDonnentLesMemesSortiesQueLesPasParEchantillon)
+TEST (Hysteresis, LesDeuxModelesEnDeuxVoiesDonnentChacunLesSortiesDuModeleSeul)
 {
-    // Pairs of channels that send the two lanes through different Langevin branches,
-    // different step counts (up to the 64-step cap), turning fields, samples that do not
-    // move the field, a bad sample and a runaway field; cut into blocks of uneven sizes,
-    // in place, with the two models' materials apart.
+    // The pair takes its two models' steps in the two lanes of one register: each model
+    // must still give what it gives alone, bit for bit. Pairs of channels that send the
+    // two lanes through different Langevin branches, different step counts (up to the
+    // 64-step cap), turning fields, samples that do not move the field, a bad sample and
+    // a runaway field; the block routine on blocks of uneven sizes, in place, and the
+    // per-sample one; the two models' materials apart.
     std::mt19937 generateur (11);
     std::normal_distribution<double> gauss (0.0, 1.0);
     std::uniform_real_distribution<double> loi (-9.0, 9.0);
@@ -462,20 +464,22 @@ TEST (Hysteresis, LesModelesEnDeuxVoiesDonnentLesMemesSortiesQueLesPasParEchanti
     for (const auto& cas : tous)
     {
         SCOPED_TRACE (cas.nom);
-        Hysteresis a, b, refA, refB;
-        for (auto* h : { &a, &refA })
+        Hysteresis a, b, c, d, seulA, seulB;
+        for (auto* h : { &a, &c, &seulA })
             h->regler (0.45, 0.72);
-        for (auto* h : { &b, &refB })
+        for (auto* h : { &b, &d, &seulB })
             h->regler (0.6, 0.881);
         std::vector<double> xa = cas.gauche, xb = cas.droite;
         for (int debut = 0, taille = 0; debut < n; debut += taille)
         {
             taille = std::min (n - debut, (int) (generateur() % 700));
-            Hysteresis::traiterDeuxBlocVoies (a, xa.data() + debut, xa.data() + debut, b, xb.data() + debut,
-                                              xb.data() + debut, taille);
+            Hysteresis::traiterDeuxBloc (a, xa.data() + debut, xa.data() + debut, b, xb.data() + debut,
+                                         xb.data() + debut, taille);
         }
-        // Where multiply-adds fuse (arm64, say), the compiler fuses the lanes' chain and the
-        // scalar one in different places: there the lanes hold to the scalar pair closely.
+        // Where multiply-adds fuse in this build (arm64, say), the compiler may fuse the
+        // lanes' chain and the scalar one in different places: there the pair holds to the
+        // single models closely. The engines' x86-64-v3 build is held to the scalar bits
+        // by the reference outputs.
 #ifdef __FP_FAST_FMA
         const auto verifier = [] (double obtenu, double attendu, int i) {
             ASSERT_NEAR (obtenu, attendu, 1e-9 * (1.0 + std::abs (attendu))) << i;
@@ -485,15 +489,19 @@ TEST (Hysteresis, LesModelesEnDeuxVoiesDonnentLesMemesSortiesQueLesPasParEchanti
 #endif
         for (int i = 0; i < n; ++i)
         {
-            double attenduA = 0.0, attenduB = 0.0;
-            Hysteresis::traiterDeux (refA, cas.gauche[(size_t) i], attenduA, refB, cas.droite[(size_t) i], attenduB);
+            const double attenduA = seulA.traiter (cas.gauche[(size_t) i]),
+                         attenduB = seulB.traiter (cas.droite[(size_t) i]);
+            double yc = 0.0, yd = 0.0;
+            Hysteresis::traiterDeux (c, cas.gauche[(size_t) i], yc, d, cas.droite[(size_t) i], yd);
             verifier (xa[(size_t) i], attenduA, i);
             verifier (xb[(size_t) i], attenduB, i);
+            verifier (yc, attenduA, i);
+            verifier (yd, attenduB, i);
         }
-        verifier (a.M, refA.M, -1);
-        verifier (b.M, refB.M, -1);
-        EXPECT_EQ (a.x3, refA.x3);
-        EXPECT_EQ (b.x1, refB.x1);
+        verifier (a.M, seulA.M, -1);
+        verifier (b.M, seulB.M, -1);
+        EXPECT_EQ (a.x3, seulA.x3);
+        EXPECT_EQ (b.x1, seulB.x1);
     }
 }
 
