@@ -183,28 +183,29 @@ inline TermesLangevin langevinMoins (double z, double mu, double eta) noexcept
     return langevinMoinsExp (z, mu, eta);
 }
 
-/** langevinMoins of one model per lane, each lane with its scalar bits. Where every lane
-    has |μ| ≤ 2 and η clear of the borders, η alone chooses each lane's branch: where
-    all take the series or all the exp branch, that branch for all of them; where some
-    take one and some the other (η crossing 0.4 in one channel only), both for all lanes
-    and each lane its own. Elsewhere (near a border, |μ| > 2, or a field beyond the
-    asymptote's 20: rare) each lane goes through the scalar code. */
+/** langevinMoins of one model per lane, each lane with its scalar bits. With |μ| ≤ 2 in
+    every lane and no field near the asymptote's 20, each lane takes the series or the
+    exp branch, as η alone chooses it, or |z| in the border band around 0.4: where all
+    take one branch, that one for all of them; where some take one and some the other
+    (η crossing 0.4 in one channel only), both for all lanes and each lane its own.
+    Elsewhere (|μ| > 2, a field beyond 19.99: rare) each lane goes through the scalar
+    code. */
 template <typename V>
 inline TermesLangevinDe<V> langevinMoinsVoies (V z, V mu, V eta) noexcept
 {
     constexpr int toutes = (1 << V::nombre) - 1;
     const V ae = valeurAbsolue (eta);
-    const auto serie = ae < 0.39, exponentielle = (V (0.41) < ae) & (ae < 19.99);
-    if (((valeurAbsolue (mu) <= 2.0) & (serie | exponentielle)).bits() != toutes)
+    if (((valeurAbsolue (mu) <= 2.0) & (ae < 19.99)).bits() != toutes)
     {
         const TermesLangevin t0 = langevinMoins (z.voie0(), mu.voie0(), eta.voie0()),
                              t1 = langevinMoins (z.voie1(), mu.voie1(), eta.voie1());
         return { V::de (t0.q, t1.q), V::de (t0.derivee, t1.derivee) };
     }
+    const auto serie = (ae < 0.39) | ((ae <= 0.41) & (valeurAbsolue (z) < 0.4));
     if (serie.bits() == toutes)
         return langevinMoinsSerie (z, mu);
     const TermesLangevinDe<V> tx = langevinMoinsDepuisExp (z, mu, expMoinsUnPolynome (expChamp (eta), mu));
-    if (exponentielle.bits() == toutes)
+    if (serie.bits() == 0)
         return tx;
     const TermesLangevinDe<V> ts = langevinMoinsSerie (z, mu);
     return { choisir (serie, ts.q, tx.q), choisir (serie, ts.derivee, tx.derivee) };
