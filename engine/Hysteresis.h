@@ -369,7 +369,8 @@ struct ModeleHysteresis : Ancrage
         }
     }
 
-    /** traiter on each of N distinct models, steps interleaved as in traiterDeux. */
+    /** traiter on each of N distinct models, their steps interleaved so that the
+        processor overlaps the models' chains. */
     template <std::size_t N>
     static void traiterEnsemble (ModeleHysteresis* const (&modeles)[N], const double (&entrees)[N],
                                  double (&sorties)[N]) noexcept

@@ -272,10 +272,10 @@ struct VoiesSse<double>
         using Mots = long long __attribute__ ((vector_size (16)));
         return VoiesSse ((__m128d) ((Mots) m.m != 0 ? (Mots) si.v : (Mots) sinon.v));
     }
-    /** a, which the compiler can no longer fuse into the multiply-add that uses it: where
-        a·b − c·d may fuse either product, the scalar code fuses the first, and the lanes'
-        code, whose operands the compiler takes in the other order, the second, unless
-        the second is so held. It costs no instruction. */
+    /** a, which the compiler can no longer fuse into the multiply-add that uses it. Where
+        multiply-adds fuse (x86-64-v3), the lanes' code, whose operands the compiler takes
+        in another order than the scalar code's, fuses c·d in a·b − c·d where the scalar
+        code does not; held, the lanes give the scalar bits. It costs no instruction. */
     friend VoiesSse horsFusion (VoiesSse a) noexcept
     {
         __asm__("" : "+x"(a.v));
