@@ -1,6 +1,7 @@
 // Cost of the tape tables' one-time fill and of one step of the hysteresis model.
 #include "engine/AnalyseHarmonique.h"
 #include "engine/EtageSaturation.h"
+#include "commun/JeuInstructions.h"
 #include "engine/Hysteresis.h"
 #include "engine/TablesBande.h"
 #include "tests/engine/HysteresisLitteral.h"
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -88,27 +91,96 @@ void mesurerPaire (benchmark::State& etat, const std::vector<double>& entree)
     etat.SetItemsProcessed (etat.iterations() * 2 * (int64_t) entree.size());
 }
 
-/** Two channels through Hysteresis::traiterDeuxBloc, a block of 512 samples at a time. */
-void mesurerBloc (benchmark::State& etat, const std::vector<double>& entree)
+using FonctionBloc = void (*) (Hysteresis&, const double*, double*, Hysteresis&, const double*, double*, int);
+
+// The engines run the model inside their chunk functions, built for baseline x86-64 and
+// for x86-64-v3: each block routine in both builds.
+KORVANE_VERSION_BASE void blocPaire (Hysteresis& a, const double* xa, double* ya, Hysteresis& b, const double* xb,
+                                     double* yb, int n)
+{
+    Hysteresis::traiterDeuxBloc (a, xa, ya, b, xb, yb, n);
+}
+KORVANE_VERSION_V3 void blocPaireV3 (Hysteresis& a, const double* xa, double* ya, Hysteresis& b, const double* xb,
+                                     double* yb, int n)
+{
+    Hysteresis::traiterDeuxBloc (a, xa, ya, b, xb, yb, n);
+}
+// The alternative the block routine is measured against: each model alone, its steps
+// one chain after the other.
+KORVANE_VERSION_BASE void seuls (Hysteresis& a, const double* xa, double* ya, Hysteresis& b, const double* xb,
+                                 double* yb, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        ya[i] = a.traiter (xa[i]);
+        yb[i] = b.traiter (xb[i]);
+    }
+}
+KORVANE_VERSION_V3 void seulsV3 (Hysteresis& a, const double* xa, double* ya, Hysteresis& b, const double* xb,
+                                 double* yb, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        ya[i] = a.traiter (xa[i]);
+        yb[i] = b.traiter (xb[i]);
+    }
+}
+
+/** Two channels through a block routine, 512 samples at a time; the right channel is
+    the left one scaled by −0.9, or its own input when given. */
+void mesurerBloc (benchmark::State& etat, const std::vector<double>& entree, FonctionBloc bloc = blocPaire,
+                  const std::vector<double>* autre = nullptr)
 {
     Hysteresis g, d;
     for (Hysteresis* h : { &g, &d })
         h->regler (0.6, 0.881);
     std::vector<double> droite (entree.size()), yg (entree.size()), yd (entree.size());
     for (size_t i = 0; i < entree.size(); ++i)
-        droite[i] = -0.9 * entree[i];
+        droite[i] = autre != nullptr ? (*autre)[i] : -0.9 * entree[i];
     for (auto _ : etat)
     {
         for (size_t i = 0; i < entree.size(); i += 512)
-            Hysteresis::traiterDeuxBloc (g, entree.data() + i, yg.data() + i, d, droite.data() + i, yd.data() + i,
-                                         (int) std::min<size_t> (512, entree.size() - i));
+            bloc (g, entree.data() + i, yg.data() + i, d, droite.data() + i, yd.data() + i,
+                  (int) std::min<size_t> (512, entree.size() - i));
         benchmark::DoNotOptimize (yg.data());
         benchmark::DoNotOptimize (yd.data());
     }
     etat.SetItemsProcessed (etat.iterations() * 2 * (int64_t) entree.size());
 }
 
-// A 0 VU 1 kHz sine on "456" at +6 dB: the calibrated amplitude, one step per sample.
+/** Pink-ish noise (three one-poles of white noise) as the oversampled field of a channel. */
+std::vector<double> bruitColore (double amplitude, unsigned graine)
+{
+    std::mt19937 generateur (graine);
+    std::normal_distribution<double> loi (0.0, 1.0);
+    std::vector<double> x (longueur);
+    double lent = 0.0, moyen = 0.0;
+    for (auto& v : x)
+    {
+        const double w = loi (generateur);
+        lent = 0.99 * lent + 0.1 * w;
+        moyen = 0.9 * moyen + 0.3 * w;
+        v = amplitude * (lent + moyen + 0.5 * w);
+    }
+    return x;
+}
+
+/** The block routine and the models alone, in both builds, on one pair of signals. */
+void enregistrerBlocs (const char* nom, std::vector<double> gauche, std::vector<double> droite)
+{
+    const std::pair<const char*, FonctionBloc> routines[] = {
+        { "Bloc", blocPaire }, { "BlocV3", blocPaireV3 }, { "Seuls", seuls }, { "SeulsV3", seulsV3 }
+    };
+    for (const auto& [routine, fonction] : routines)
+    {
+        const FonctionBloc f = fonction;
+        benchmark::RegisterBenchmark ((std::string ("BM_Hysteresis") + routine + nom).c_str(),
+                                      [gauche, droite, f] (benchmark::State& etat) {
+            mesurerBloc (etat, gauche, f, &droite);
+        });
+    }
+}
+
 void BM_HysteresisTraiterTypique (benchmark::State& etat)
 {
     mesurerPas (etat, sinus (0.73, 1000.0, 0.0082));
@@ -149,16 +221,6 @@ void BM_HysteresisPaireFort (benchmark::State& etat)
 void BM_HysteresisPaireBruitPlein (benchmark::State& etat)
 {
     mesurerPaire (etat, bruitBlanc (8.8));
-}
-
-void BM_HysteresisBlocTypique (benchmark::State& etat)
-{
-    mesurerBloc (etat, sinus (0.73, 1000.0, 0.0082));
-}
-
-void BM_HysteresisBlocFort (benchmark::State& etat)
-{
-    mesurerBloc (etat, sinus (8.8, 5000.0, 0.0082));
 }
 
 void BM_HysteresisBlocBruitPlein (benchmark::State& etat)
@@ -245,8 +307,6 @@ BENCHMARK (BM_HysteresisDeuxCanauxFort);
 BENCHMARK (BM_HysteresisPaireTypique);
 BENCHMARK (BM_HysteresisPaireFort);
 BENCHMARK (BM_HysteresisPaireBruitPlein);
-BENCHMARK (BM_HysteresisBlocTypique);
-BENCHMARK (BM_HysteresisBlocFort);
 BENCHMARK (BM_HysteresisBlocBruitPlein);
 BENCHMARK (BM_LitteralTraiterTypique);
 BENCHMARK (BM_LitteralTraiterFort);
@@ -256,4 +316,20 @@ BENCHMARK (BM_LimiteurDoux);
 BENCHMARK (BM_AnalyseHarmoniquesSeule)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_AnalyseHarmoniquesParQuatre)->Unit (benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main (int argc, char** argv)
+{
+    auto moinsNeufDixiemes = [] (std::vector<double> x) {
+        for (auto& v : x)
+            v *= -0.9;
+        return x;
+    };
+    enregistrerBlocs ("Typique", sinus (0.73, 1000.0, 0.0082), moinsNeufDixiemes (sinus (0.73, 1000.0, 0.0082)));
+    enregistrerBlocs ("Fort", sinus (8.8, 5000.0, 0.0082), moinsNeufDixiemes (sinus (8.8, 5000.0, 0.0082)));
+    enregistrerBlocs ("BruitColore", bruitColore (0.6, 1), bruitColore (0.6, 2));
+    enregistrerBlocs ("BruitColoreFort", bruitColore (3.0, 3), bruitColore (3.0, 4));
+    enregistrerBlocs ("Silence", std::vector<double> (longueur, 0.0), std::vector<double> (longueur, 0.0));
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Voies.h"
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -16,84 +18,136 @@ inline constexpr double puissancesDeux32[32] = {
     0x1.ea4afa2a490dap+0, 0x1.f50765b6e4540p+0,
 };
 
-/** exp(x) for |x| ≤ 700, within about one ulp, inline: a library call in the step saves
-    and restores every vector register. x = (32·n + j)·ln 2/32 + r with |r| ≤ ln 2/64, and
-    exp(x) = 2^n · 2^(j/32) · exp(r), the last by its Taylor polynomial of degree 6
-    (truncation below 4e-18). Nothing guards the range: outside it the result is garbage,
-    so callers clamp. */
-inline double expRapide (double x) noexcept
+/** 2^(n/32) from the low bits of `arrondi`, which hold the integer n (expRapide). */
+inline double deuxPuissanceTrentedeuxiemes (double arrondi) noexcept
 {
-    constexpr double decalage = 0x1.8p52;                       // adding it rounds to an integer held in the low bits
-    const double arrondi = x * 0x1.71547652b82fep+5 + decalage; // x·32/ln 2
     std::uint64_t n;
     std::memcpy (&n, &arrondi, sizeof n);
-    const double kd = arrondi - decalage;
-    // ln 2/32 in two parts; the first has 21 zero bits, so kd times it is exact.
-    const double r = (x - kd * 0x1.62e42fee00000p-6) - kd * 0x1.a39ef35793c76p-38;
-    const double r2 = r * r;
-    const double p = r + r2 * ((0.5 + r * (1.0 / 6.0)) + r2 * ((1.0 / 24.0 + r * (1.0 / 120.0)) + r2 * (1.0 / 720.0)));
     const std::uint64_t j = n & 31;
     std::uint64_t bits;
     std::memcpy (&bits, &puissancesDeux32[j], sizeof bits);
     bits += (n - j) << 47; // 2^(n/32), the exponent field moved by whole units
     double t;
     std::memcpy (&t, &bits, sizeof t);
+    return t;
+}
+
+/** The same for each lane. */
+template <typename V>
+inline V deuxPuissanceTrentedeuxiemes (V arrondi) noexcept
+{
+    return arrondi.parVoie ([] (double a) { return deuxPuissanceTrentedeuxiemes (a); });
+}
+
+#if KORVANE_SSE2
+inline VoiesSse<double> deuxPuissanceTrentedeuxiemes (VoiesSse<double> arrondi) noexcept
+{
+    const __m128i n = _mm_castpd_si128 (arrondi.v);
+    const __m128i j = _mm_and_si128 (n, _mm_set1_epi64x (31));
+    const __m128d t = _mm_loadh_pd (_mm_load_sd (&puissancesDeux32[_mm_cvtsi128_si32 (j)]),
+                                    &puissancesDeux32[_mm_cvtsi128_si32 (_mm_unpackhi_epi64 (j, j))]);
+    return VoiesSse<double> (
+        _mm_castsi128_pd (_mm_add_epi64 (_mm_castpd_si128 (t), _mm_slli_epi64 (_mm_sub_epi64 (n, j), 47))));
+}
+#endif
+
+/** exp(x) for |x| ≤ 700, within about one ulp, inline: a library call in the step saves
+    and restores every vector register. x = (32·n + j)·ln 2/32 + r with |r| ≤ ln 2/64, and
+    exp(x) = 2^n · 2^(j/32) · exp(r), the last by its Taylor polynomial of degree 6
+    (truncation below 4e-18). Nothing guards the range: outside it the result is garbage,
+    so callers clamp. Of one value or of each lane. */
+template <typename T>
+inline T expRapide (T x) noexcept
+{
+    constexpr double decalage = 0x1.8p52;                  // adding it rounds to an integer held in the low bits
+    const T arrondi = x * 0x1.71547652b82fep+5 + decalage; // x·32/ln 2
+    const T kd = arrondi - decalage;
+    // ln 2/32 in two parts; the first has 21 zero bits, so kd times it is exact.
+    const T r = (x - kd * 0x1.62e42fee00000p-6) - kd * 0x1.a39ef35793c76p-38;
+    const T r2 = r * r;
+    const T p = r + r2 * ((0.5 + r * (1.0 / 6.0)) + r2 * ((1.0 / 24.0 + r * (1.0 / 120.0)) + r2 * (1.0 / 720.0)));
+    const T t = deuxPuissanceTrentedeuxiemes (arrondi);
     return t + t * p;
+}
+
+inline double bornerChamp (double v) noexcept
+{
+    v = v < -41.0 ? -41.0 : v;
+    return v > 41.0 ? 41.0 : v;
+}
+template <typename V>
+inline V bornerChamp (V v) noexcept
+{
+    v = choisir (v < -41.0, V (-41.0), v);
+    return choisir (V (41.0) < v, V (41.0), v);
 }
 
 /** exp(2η) where the exp branch of langevinMoins may use it: with |μ| ≤ 2 that branch
     needs |η| ≤ 20.01. Beyond ±20.5 the value is that of ±20.5, only to stay finite. */
-inline double expChamp (double eta) noexcept
+template <typename T>
+inline T expChamp (T eta) noexcept
 {
-    double v = 2.0 * eta;
-    v = v < -41.0 ? -41.0 : v;
-    v = v > 41.0 ? 41.0 : v;
-    return expRapide (v);
+    return expRapide (bornerChamp (2.0 * eta));
 }
 
-/** q = L(z) − μ and L′(z). */
-struct TermesLangevin
+/** q = L(z) − μ and L′(z), of one model (T = double) or of one per lane (Voies<double>). */
+template <typename T>
+struct TermesLangevinDe
 {
-    double q;
-    double derivee;
+    T q;
+    T derivee;
 };
+using TermesLangevin = TermesLangevinDe<double>;
 
 /** The series of langevinMoins. */
-inline TermesLangevin langevinMoinsSerie (double z, double mu) noexcept
+template <typename T>
+inline TermesLangevinDe<T> langevinMoinsSerie (T z, T mu) noexcept
 {
-    const double y = z * z, y2 = y * y;
-    const double l0 = 1.0 / 3.0 + y * (-1.0 / 45.0), l1 = 2.0 / 945.0 + y * (-1.0 / 4725.0),
-                 l2 = 2.0 / 93555.0 + y * (-1382.0 / 638512875.0);
-    const double d0 = 1.0 / 3.0 + y * (-1.0 / 15.0), d1 = 2.0 / 189.0 + y * (-7.0 / 4725.0),
-                 d2 = 2.0 / 10395.0 + y * (-15202.0 / 638512875.0);
+    const T y = z * z, y2 = y * y;
+    const T l0 = 1.0 / 3.0 + y * (-1.0 / 45.0), l1 = 2.0 / 945.0 + y * (-1.0 / 4725.0),
+            l2 = 2.0 / 93555.0 + y * (-1382.0 / 638512875.0);
+    const T d0 = 1.0 / 3.0 + y * (-1.0 / 15.0), d1 = 2.0 / 189.0 + y * (-7.0 / 4725.0),
+            d2 = 2.0 / 10395.0 + y * (-15202.0 / 638512875.0);
     return { (z * y2) * (l1 + y2 * l2) + (z * l0 - mu), d0 + y2 * (d1 + y2 * d2) };
 }
 
-/** The asymptote of langevinMoins. */
-inline TermesLangevin langevinMoinsAsymptote (double z, double mu) noexcept
+inline double signeDe (double z) noexcept
 {
-    const double inverse = 1.0 / z;
-    return { ((z > 0.0 ? 1.0 : -1.0) - inverse) - mu, inverse * inverse };
+    return z > 0.0 ? 1.0 : -1.0;
+}
+
+/** The asymptote of langevinMoins. */
+template <typename T>
+inline TermesLangevinDe<T> langevinMoinsAsymptote (T z, T mu) noexcept
+{
+    const T inverse = 1.0 / z;
+    return { (signeDe (z) - inverse) - mu, inverse * inverse };
+}
+
+/** exp(2z) − 1 = e2η·exp(0.01·μ) − 1 from e = e2η, for |μ| ≤ 2. */
+template <typename T>
+inline T expMoinsUnPolynome (T e, T mu) noexcept
+{
+    const T c0 = e - 1.0, c1 = e * 0.01, c2 = e * (0.0001 / 2.0), c3 = e * (1e-6 / 6.0), c4 = e * (1e-8 / 24.0),
+            c5 = e * (1e-10 / 120.0), c6 = e * (1e-12 / 720.0), c7 = e * (1e-14 / 5040.0);
+    const T m2 = mu * mu, m4 = m2 * m2;
+    return ((c0 + mu * c1) + m2 * (c2 + mu * c3)) + m4 * ((c4 + mu * c5) + m2 * (c6 + mu * c7));
+}
+
+/** The exp branch of langevinMoins from em1 = exp(2z) − 1. */
+template <typename T>
+inline TermesLangevinDe<T> langevinMoinsDepuisExp (T z, T mu, T em1) noexcept
+{
+    const T inverse = 1.0 / z;
+    const T d = 2.0 / em1;
+    return { d + ((1.0 - inverse) - mu), inverse * inverse - horsFusion (d * (2.0 + d)) };
 }
 
 /** The exp branch of langevinMoins. */
 inline TermesLangevin langevinMoinsExp (double z, double mu, double eta) noexcept
 {
-    double em1; // exp(2z) − 1
-    if (std::abs (mu) <= 2.0)
-    {
-        const double e = expChamp (eta);
-        const double c0 = e - 1.0, c1 = e * 0.01, c2 = e * (0.0001 / 2.0), c3 = e * (1e-6 / 6.0),
-                     c4 = e * (1e-8 / 24.0), c5 = e * (1e-10 / 120.0), c6 = e * (1e-12 / 720.0),
-                     c7 = e * (1e-14 / 5040.0);
-        const double m2 = mu * mu, m4 = m2 * m2;
-        em1 = ((c0 + mu * c1) + m2 * (c2 + mu * c3)) + m4 * ((c4 + mu * c5) + m2 * (c6 + mu * c7));
-    }
-    else
-        em1 = expRapide (2.0 * z) - 1.0;
-    const double inverse = 1.0 / z;
-    const double d = 2.0 / em1;
-    return { d + ((1.0 - inverse) - mu), inverse * inverse - d * (2.0 + d) };
+    const double em1 = std::abs (mu) <= 2.0 ? expMoinsUnPolynome (expChamp (eta), mu) : expRapide (2.0 * z) - 1.0;
+    return langevinMoinsDepuisExp (z, mu, em1);
 }
 
 /** (L(z) − μ, L′(z)) for the Langevin function L(x) = coth x − 1/x: its series below
@@ -129,16 +183,55 @@ inline TermesLangevin langevinMoins (double z, double mu, double eta) noexcept
     return langevinMoinsExp (z, mu, eta);
 }
 
+/** langevinMoins of one model per lane, each lane with its scalar bits. With |μ| ≤ 2 in
+    every lane and no field near the asymptote's 20, each lane takes the series or the
+    exp branch, as η alone chooses it, or |z| in the border band around 0.4: where all
+    take one branch, that one for all of them; where some take one and some the other
+    (η crossing 0.4 in one channel only), both for all lanes and each lane its own.
+    Elsewhere (|μ| > 2, a field beyond 19.99: rare) each lane goes through the scalar
+    code. */
+template <typename V>
+inline TermesLangevinDe<V> langevinMoinsVoies (V z, V mu, V eta) noexcept
+{
+    constexpr int toutes = (1 << V::nombre) - 1;
+    const V ae = valeurAbsolue (eta);
+    if (((valeurAbsolue (mu) <= 2.0) & (ae < 19.99)).bits() != toutes)
+    {
+        const TermesLangevin t0 = langevinMoins (z.voie0(), mu.voie0(), eta.voie0()),
+                             t1 = langevinMoins (z.voie1(), mu.voie1(), eta.voie1());
+        return { V::de (t0.q, t1.q), V::de (t0.derivee, t1.derivee) };
+    }
+    const auto serie = (ae < 0.39) | ((ae <= 0.41) & (valeurAbsolue (z) < 0.4));
+    if (serie.bits() == toutes)
+        return langevinMoinsSerie (z, mu);
+    const TermesLangevinDe<V> tx = langevinMoinsDepuisExp (z, mu, expMoinsUnPolynome (expChamp (eta), mu));
+    if (serie.bits() == 0)
+        return tx;
+    const TermesLangevinDe<V> ts = langevinMoinsSerie (z, mu);
+    return { choisir (serie, ts.q, tx.q), choisir (serie, ts.derivee, tx.derivee) };
+}
+
 /** A slope s = u·facteur + terme, kept in parts so that the step can fold its own
     multiplier into them beside the chain. */
-struct PenteEnParties
+template <typename T>
+struct PenteEnPartiesDe
 {
-    double u;       ///< q + √(q² + 0.0001), twice the smooth positive part
-    double facteur; ///< (1/(2k) + q·kc/(2k))·(1 + 0.005·c·L′)
-    double terme;   ///< (0.0001·kc/(4k) + c·L′)·(1 + 0.005·c·L′)
+    T u;       ///< q + √(q² + 0.0001), twice the smooth positive part
+    T facteur; ///< (1/(2k) + q·kc/(2k))·(1 + 0.005·c·L′)
+    T terme;   ///< (0.0001·kc/(4k) + c·L′)·(1 + 0.005·c·L′)
 
-    double valeur() const noexcept { return u * facteur + terme; }
+    T valeur() const noexcept { return u * facteur + terme; }
 };
+using PenteEnParties = PenteEnPartiesDe<double>;
+
+/** The slope from the Langevin terms and the model's c, 1/(2k) and kc/(2k). */
+template <typename T>
+inline PenteEnPartiesDe<T> penteEnParties (TermesLangevinDe<T> l, T c, T demiSurK, T kcSurDeuxK) noexcept
+{
+    const T cl = c * l.derivee, g = 1.0 + 0.005 * cl;
+    const T u = l.q + racine (l.q * l.q + 0.0001);
+    return { u, g * (demiSurK + l.q * kcSurDeuxK), g * ((0.0001 * 0.5) * kcSurDeuxK + cl) };
+}
 
 //==============================================================================
 /** Pinning constant k held in the record with its reciprocal, set per tape formula. A
@@ -207,10 +300,7 @@ struct ModeleHysteresis : Ancrage
     PenteEnParties penteSignee (double mu, double z, double eta) const noexcept
     {
         const TermesLangevin l = langevinMoins (z, mu, eta);
-        const double cl = c * l.derivee, g = 1.0 + 0.005 * cl;
-        const double demiSurK = this->foisInverseK (0.5), kcSurDeuxK = this->foisInverseK (0.5 * kc);
-        const double u = l.q + std::sqrt (l.q * l.q + 0.0001);
-        return { u, g * (demiSurK + l.q * kcSurDeuxK), g * ((0.0001 * 0.5) * kcSurDeuxK + cl) };
+        return penteEnParties (l, c, this->foisInverseK (0.5), this->foisInverseK (0.5 * kc));
     }
 
     /** One input sample in, the magnetisation at the previous input out. */
@@ -224,20 +314,18 @@ struct ModeleHysteresis : Ancrage
     }
 
     /** a.traiter (xa) and b.traiter (xb), with the same results, for two distinct
-        models (the two channels): their integration steps are interleaved so that the
-        processor overlaps the two chains of dependent divisions and square roots, which
-        one model alone leaves mostly idle. */
+        models (the two channels): while both have steps to take, the k-th step of one
+        and the k-th of the other are taken together, in the two lanes of one register
+        (Voies<double>), each lane's arithmetic the scalar step's. */
     static void traiterDeux (ModeleHysteresis& a, double xa, double& ya, ModeleHysteresis& b, double xb,
                              double& yb) noexcept
     {
+        const ConstantesDeux k = ConstantesDeux::de (a, b);
         Marche ma, mb;
         ma.commencer (a, a.avancerEntrees (xa));
         mb.commencer (b, b.avancerEntrees (xb));
         while (ma.actif && mb.actif)
-        {
-            ma.avancer();
-            mb.avancer();
-        }
+            Marche::avancerDeux (ma, mb, k);
         while (ma.actif)
             ma.avancer();
         while (mb.actif)
@@ -248,18 +336,20 @@ struct ModeleHysteresis : Ancrage
 
     /** traiterDeux over n samples in a row: y[i] is what the i-th call would give (y may
         be x, overwritten in place). Each model goes through its own samples at its own
-        pace, so one that needs more steps on a sample does not leave the other idle. */
+        pace, so one that needs more steps on a sample does not leave the other idle: a
+        lane whose sample is done goes on with its next one while the other lane is still
+        stepping. */
     static void traiterDeuxBloc (ModeleHysteresis& a, const double* xa, double* ya, ModeleHysteresis& b,
                                  const double* xb, double* yb, int n) noexcept
     {
+        const ConstantesDeux k = ConstantesDeux::de (a, b);
         Marche ma, mb;
         int ia = 0, ib = 0;
         ma.suivre (a, xa, ya, ia, n);
         mb.suivre (b, xb, yb, ib, n);
         while (ma.actif && mb.actif)
         {
-            ma.avancer();
-            mb.avancer();
+            Marche::avancerDeux (ma, mb, k);
             if (! ma.actif)
                 ma.suivant (xa, ya, ia, n);
             if (! mb.actif)
@@ -279,7 +369,8 @@ struct ModeleHysteresis : Ancrage
         }
     }
 
-    /** traiter on each of N distinct models, steps interleaved as in traiterDeux. */
+    /** traiter on each of N distinct models, their steps interleaved so that the
+        processor overlaps the models' chains. */
     template <std::size_t N>
     static void traiterEnsemble (ModeleHysteresis* const (&modeles)[N], const double (&entrees)[N],
                                  double (&sorties)[N]) noexcept
@@ -314,6 +405,19 @@ private:
         ordinary field would bring it back. Like a non-finite one, it restarts at 0. */
     static constexpr double limiteAimantation = 10.0;
     static double zeroHorsBornes (double m) noexcept { return std::abs (m) <= limiteAimantation ? m : 0.0; }
+
+    /** Both models' c, 1/(2k) and kc/(2k), one per lane, for the slope. */
+    struct ConstantesDeux
+    {
+        Voies<double> c, demiSurK, kcSurDeuxK;
+
+        static ConstantesDeux de (const ModeleHysteresis& a, const ModeleHysteresis& b) noexcept
+        {
+            using V = Voies<double>;
+            return { V::de (a.c, b.c), V::de (a.foisInverseK (0.5), b.foisInverseK (0.5)),
+                     V::de (a.foisInverseK (0.5 * a.kc), b.foisInverseK (0.5 * b.kc)) };
+        }
+    };
 
     /** The steps of one segment, in the frame of its direction: η = sens·H, a = |h|. */
     struct Segment
@@ -403,6 +507,33 @@ private:
         void avancer() noexcept
         {
             modele->pas (mu, z, segment);
+            finirPas();
+        }
+
+        /** a.avancer() and b.avancer(), the two steps in the two lanes of one register. */
+        static void avancerDeux (Marche& a, Marche& b, const ConstantesDeux& k) noexcept
+        {
+            using V = Voies<double>;
+            const Segment &sa = a.segment, &sb = b.segment;
+            V mu = V::de (a.mu, b.mu), z = V::de (a.z, b.z);
+            const V eta = pasDe (mu, z, V::de (sa.eta, sb.eta), V::de (sa.demi, sb.demi), V::de (sa.a, sb.a),
+                                 V::de (sa.demi005, sb.demi005), V::de (sa.a005, sb.a005),
+                                 [&k] (V m, V x, V h) {
+                return penteEnParties (langevinMoinsVoies (x, m, h), k.c, k.demiSurK, k.kcSurDeuxK);
+            });
+            a.mu = mu.voie0();
+            b.mu = mu.voie1();
+            a.z = z.voie0();
+            b.z = z.voie1();
+            a.segment.eta = eta.voie0();
+            b.segment.eta = eta.voie1();
+            a.finirPas();
+            b.finirPas();
+        }
+
+    private:
+        void finirPas() noexcept
+        {
             if (--segment.restants > 0)
                 return;
             modele->M = zeroHorsBornes (segment.sens * mu);
@@ -410,18 +541,27 @@ private:
         }
     };
 
-    /** One midpoint step: μ and z move to the step's end, and so does the field. Each of
-        M + s·h/2 and the next effective field is one multiply-add from the slope's u. */
+    /** One midpoint step from η over a (half of it demi, and both times 0.005): μ and z
+        move to the step's end, whose η it returns. Each of M + s·h/2 and the next
+        effective field is one multiply-add from the slope's u. */
+    template <typename T, class Pente>
+    static T pasDe (T& mu, T& z, T eta, T demi, T a, T demi005, T a005, const Pente& pente) noexcept
+    {
+        const T etaMilieu = eta + demi;
+        const PenteEnPartiesDe<T> p1 = pente (mu, z, eta);
+        const T muMilieu = (mu + demi * p1.terme) + p1.u * (demi * p1.facteur);
+        const T zMilieu = ((etaMilieu + 0.005 * mu) + demi005 * p1.terme) + p1.u * (demi005 * p1.facteur);
+        const PenteEnPartiesDe<T> p2 = pente (muMilieu, zMilieu, etaMilieu);
+        const T etaFin = eta + a;
+        z = ((etaFin + 0.005 * mu) + a005 * p2.terme) + p2.u * (a005 * p2.facteur);
+        mu = (mu + a * p2.terme) + p2.u * (a * p2.facteur);
+        return etaFin;
+    }
+
     void pas (double& mu, double& z, Segment& s) const noexcept
     {
-        const double etaMilieu = s.eta + s.demi;
-        const PenteEnParties p1 = penteSignee (mu, z, s.eta);
-        const double muMilieu = (mu + s.demi * p1.terme) + p1.u * (s.demi * p1.facteur);
-        const double zMilieu = ((etaMilieu + 0.005 * mu) + s.demi005 * p1.terme) + p1.u * (s.demi005 * p1.facteur);
-        const PenteEnParties p2 = penteSignee (muMilieu, zMilieu, etaMilieu);
-        s.eta = s.eta + s.a;
-        z = ((s.eta + 0.005 * mu) + s.a005 * p2.terme) + p2.u * (s.a005 * p2.facteur);
-        mu = (mu + s.a * p2.terme) + p2.u * (s.a * p2.facteur);
+        s.eta = pasDe (mu, z, s.eta, s.demi, s.a, s.demi005, s.a005,
+                       [this] (double m, double x, double h) { return penteSignee (m, x, h); });
     }
 
     /** The field path of this sample from the input history, which it then shifts. */

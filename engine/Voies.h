@@ -25,6 +25,12 @@ inline double racine (double x) noexcept
     return std::sqrt (x);
 }
 
+/** x, as a value the compiler does not fuse into a multiply-add (see VoiesSse's). */
+inline double horsFusion (double x) noexcept
+{
+    return x;
+}
+
 /** The portable form: the lanes in an array, each operation lane by lane. */
 template <typename T>
 struct VoiesPortables
@@ -196,6 +202,8 @@ struct VoiesPortables
             sinon.v[i] = m.m[i] ? si.v[i] : sinon.v[i];
         return sinon;
     }
+    /** a: lane by lane the scalar code's own operations, fused or not as there. */
+    friend VoiesPortables horsFusion (VoiesPortables a) noexcept { return a; }
 };
 
 #if KORVANE_SSE2
@@ -263,6 +271,15 @@ struct VoiesSse<double>
         // A select the compiler may make one blend where the processor has it.
         using Mots = long long __attribute__ ((vector_size (16)));
         return VoiesSse ((__m128d) ((Mots) m.m != 0 ? (Mots) si.v : (Mots) sinon.v));
+    }
+    /** a, which the compiler can no longer fuse into the multiply-add that uses it. Where
+        multiply-adds fuse (x86-64-v3), the lanes' code, whose operands the compiler takes
+        in another order than the scalar code's, fuses c·d in a·b − c·d where the scalar
+        code does not; held, the lanes give the scalar bits. It costs no instruction. */
+    friend VoiesSse horsFusion (VoiesSse a) noexcept
+    {
+        __asm__("" : "+x"(a.v));
+        return a;
     }
 };
 

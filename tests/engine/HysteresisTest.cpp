@@ -410,6 +410,101 @@ TEST (Hysteresis, LeBlocDeDeuxModelesDonneLesMemesSortiesQueLesPasParEchantillon
     }
 }
 
+TEST (Hysteresis, LesDeuxModelesEnDeuxVoiesDonnentChacunLesSortiesDuModeleSeul)
+{
+    // The pair takes its two models' steps in the two lanes of one register: each model
+    // must still give what it gives alone, bit for bit. Pairs of channels that send the
+    // two lanes through different Langevin branches, different step counts (up to the
+    // 64-step cap), turning fields, samples that do not move the field, a bad sample and
+    // a runaway field; the block routine on blocks of uneven sizes, in place, and the
+    // per-sample one; the two models' materials apart.
+    std::mt19937 generateur (11);
+    std::normal_distribution<double> gauss (0.0, 1.0);
+    std::uniform_real_distribution<double> loi (-9.0, 9.0);
+    const int n = 6000;
+    auto bruit = [&] (double amplitude) {
+        std::vector<double> x ((size_t) n);
+        double lent = 0.0, moyen = 0.0;
+        for (auto& v : x)
+        {
+            const double w = gauss (generateur);
+            lent = 0.99 * lent + 0.1 * w;
+            moyen = 0.9 * moyen + 0.3 * w;
+            v = amplitude * (lent + moyen + 0.5 * w);
+        }
+        return x;
+    };
+    auto sinus = [&] (double amplitude, double pas) {
+        std::vector<double> x ((size_t) n);
+        for (int i = 0; i < n; ++i)
+            x[(size_t) i] = amplitude * std::sin (i * pas);
+        return x;
+    };
+    std::vector<double> melange ((size_t) n);
+    for (int i = 0; i < n; ++i)
+        melange[(size_t) i] = i == 1234       ? std::numeric_limits<double>::quiet_NaN()
+                              : i % 500 < 40  ? 0.4
+                              : i % 500 < 250 ? loi (generateur)
+                                              : 2.0 * std::sin (i * 0.02);
+    struct Cas
+    {
+        const char* nom;
+        std::vector<double> gauche, droite;
+    };
+    const Cas tous[] = {
+        { "bruits faibles", bruit (0.1), bruit (0.1) },
+        { "bruits moyens", bruit (0.6), bruit (0.5) },
+        { "bruits forts", bruit (4.0), bruit (3.0) },
+        { "sinus", sinus (2.0, 0.01), sinus (1.5, 0.013) },
+        { "silence et sinus", std::vector<double> ((size_t) n, 0.0), sinus (0.8, 0.002) },
+        { "silence", std::vector<double> ((size_t) n, 0.0), std::vector<double> ((size_t) n, 0.0) },
+        { "melange", melange, bruit (1.0) },
+        { "champ demesure", sinus (300.0, 0.3), bruit (0.2) },
+    };
+    for (const auto& cas : tous)
+    {
+        SCOPED_TRACE (cas.nom);
+        Hysteresis a, b, c, d, seulA, seulB;
+        for (auto* h : { &a, &c, &seulA })
+            h->regler (0.45, 0.72);
+        for (auto* h : { &b, &d, &seulB })
+            h->regler (0.6, 0.881);
+        std::vector<double> xa = cas.gauche, xb = cas.droite;
+        for (int debut = 0, taille = 0; debut < n; debut += taille)
+        {
+            taille = std::min (n - debut, (int) (generateur() % 700));
+            Hysteresis::traiterDeuxBloc (a, xa.data() + debut, xa.data() + debut, b, xb.data() + debut,
+                                         xb.data() + debut, taille);
+        }
+        // Where multiply-adds fuse in this build (arm64, say), the compiler may fuse the
+        // lanes' chain and the scalar one in different places: there the pair holds to the
+        // single models closely. The engines' x86-64-v3 build is held to the scalar bits
+        // by the reference outputs.
+#ifdef __FP_FAST_FMA
+        const auto verifier = [] (double obtenu, double attendu, int i) {
+            ASSERT_NEAR (obtenu, attendu, 1e-9 * (1.0 + std::abs (attendu))) << i;
+        };
+#else
+        const auto verifier = [] (double obtenu, double attendu, int i) { ASSERT_EQ (obtenu, attendu) << i; };
+#endif
+        for (int i = 0; i < n; ++i)
+        {
+            const double attenduA = seulA.traiter (cas.gauche[(size_t) i]),
+                         attenduB = seulB.traiter (cas.droite[(size_t) i]);
+            double yc = 0.0, yd = 0.0;
+            Hysteresis::traiterDeux (c, cas.gauche[(size_t) i], yc, d, cas.droite[(size_t) i], yd);
+            verifier (xa[(size_t) i], attenduA, i);
+            verifier (xb[(size_t) i], attenduB, i);
+            verifier (yc, attenduA, i);
+            verifier (yd, attenduB, i);
+        }
+        verifier (a.M, seulA.M, -1);
+        verifier (b.M, seulB.M, -1);
+        EXPECT_EQ (a.x3, seulA.x3);
+        EXPECT_EQ (b.x1, seulB.x1);
+    }
+}
+
 TEST (Hysteresis, LesPasParEchantillonNAllouentNiNeVerrouillent)
 {
     Hysteresis g, d, seul;
