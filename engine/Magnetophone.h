@@ -74,9 +74,6 @@ public:
         static void pourChaqueSectionLecture (Action&& a, Canaux&... c)
         {
             for (int i = 0; i < 3; ++i)
-            {
-                a (c.desemphase[i]...);
-                a (c.plateauGraveInverse[i]...);
                 for (int k = 0; k < 6; ++k)
                 {
                     a (c.chaineRepro[i][k]...);
@@ -84,6 +81,18 @@ public:
                     a (c.chaineReproClaire[i][k]...);
                     a (c.chaineSyncClaire[i][k]...);
                 }
+            pourChaqueSectionHorsTetes (a, c...);
+        }
+
+        /** The same walk without the heads' chains (chaineRepro … chaineSyncClaire), for
+            a twin that holds them its own way. */
+        template <typename Action, typename... Canaux>
+        static void pourChaqueSectionHorsTetes (Action&& a, Canaux&... c)
+        {
+            for (int i = 0; i < 3; ++i)
+            {
+                a (c.desemphase[i]...);
+                a (c.plateauGraveInverse[i]...);
                 a (c.bosse[i]...);
                 a (c.filtreSouffle[i]...);
             }
@@ -180,6 +189,8 @@ private:
     void effacerBande() noexcept;
     void effacerEntree() noexcept;
 
+    /** Every crossfade on its target and every record-side control on its fixed point. */
+    bool fonduesImmobiles (const Cibles& cibles) const noexcept;
     void remplirParEchantillon (const Cibles& cibles, int n) noexcept;
     void coteEnregistrement (float* const* canaux, int c, int n, bool bande, bool entree) noexcept;
 
