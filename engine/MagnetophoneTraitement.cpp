@@ -45,55 +45,6 @@ inline void lisser (double& x, double cible, double coef) noexcept
 {
     x = x + (cible - x) * coef;
 }
-
-/** n input samples through a ring of `longueur` from `position`: each one read as input,
-    stored, and the oldest written out. Returns the next position. */
-inline int retarder (float* anneau, int longueur, int position, const float* x, float* sortie, int n) noexcept
-{
-    for (int j = 0; j < n; ++j)
-    {
-        sortie[j] = anneau[position];
-        anneau[position] = echantillonEntree (x[j]);
-        if (++position == longueur)
-            position = 0;
-    }
-    return position;
-}
-
-/** The record sections of both channels, loaded for one chunk and stepped together. */
-struct EnregistrementPaire
-{
-    PremierOrdrePaire plateauGrave[3], emphase[3], bandeAigus;
-    Paire enveloppe1, enveloppe2;
-
-    static EnregistrementPaire de (const Magnetophone::Canal& g, const Magnetophone::Canal& d) noexcept
-    {
-        EnregistrementPaire e;
-        for (int i = 0; i < 3; ++i)
-        {
-            e.plateauGrave[i] = PremierOrdrePaire::de (g.plateauGrave[i], d.plateauGrave[i]);
-            e.emphase[i] = PremierOrdrePaire::de (g.emphase[i], d.emphase[i]);
-        }
-        e.bandeAigus = PremierOrdrePaire::de (g.bandeAigus, d.bandeAigus);
-        e.enveloppe1 = Paire::de (g.enveloppe1, d.enveloppe1);
-        e.enveloppe2 = Paire::de (g.enveloppe2, d.enveloppe2);
-        return e;
-    }
-
-    void rendre (Magnetophone::Canal& g, Magnetophone::Canal& d) const noexcept
-    {
-        for (int i = 0; i < 3; ++i)
-        {
-            plateauGrave[i].rendre (g.plateauGrave[i], d.plateauGrave[i]);
-            emphase[i].rendre (g.emphase[i], d.emphase[i]);
-        }
-        bandeAigus.rendre (g.bandeAigus, d.bandeAigus);
-        g.enveloppe1 = enveloppe1.voie0();
-        d.enveloppe1 = enveloppe1.voie1();
-        g.enveloppe2 = enveloppe2.voie0();
-        d.enveloppe2 = enveloppe2.voie1();
-    }
-};
 } // namespace
 
 void Magnetophone::traiter (float* const* entrees, int canauxDemandes, int n, const Reglages& reglages,
@@ -303,52 +254,46 @@ void Magnetophone::remplirParEchantillon (const Cibles& t, int n) noexcept
 
 void Magnetophone::coteEnregistrement (float* const* entrees, int c, int n, bool bande, bool entree) noexcept
 {
-    // The dry copy waits as long as the oversampled paths take.
     int position = indexSec;
     for (int ch = 0; ch < c; ++ch)
-        position =
-            retarder (canaux[ch].anneauSec.data(), latenceSurech, indexSec, entrees[ch], voieTravail (voieSec, ch), n);
-    indexSec = position;
-
-    // Both channels in the two lanes of a pair (the second silent in mono): the limiter's
-    // square roots and divide then serve both at once.
-    const int second = c > 1 ? 1 : 0;
-    const float* x[2] = { entrees[0], entrees[second] };
-    float* bandeSortie[2] = { voieTravail (voieBande, 0), voieTravail (voieBande, 1) };
-    float* entreeSortie[2] = { voieTravail (voieEntree, 0), voieTravail (voieEntree, 1) };
-    const Paire masque = Paire::de (1.0, c > 1 ? 1.0 : 0.0);
-    EnregistrementPaire e = EnregistrementPaire::de (canaux[0], canaux[1]);
-    const Paire attaque = Paire (coefAttaque), retour = Paire (coefRetour), lissage = Paire (coef3ms);
-
-    for (int j = 0; j < n; ++j)
     {
-        const Paire v = Paire::de ((double) echantillonEntree (x[0][j]), (double) echantillonEntree (x[1][j])) * masque;
-        const Paire u = Paire ((double) gainEntree[(size_t) j]) * v;
-        if (entree)
+        auto& canal = canaux[ch];
+        const float* x = entrees[ch];
+        float* sec = voieTravail (voieSec, ch);
+        float* bandeSortie = voieTravail (voieBande, ch);
+        float* entreeSortie = voieTravail (voieEntree, ch);
+        float* anneau = canal.anneauSec.data();
+        position = indexSec;
+
+        for (int j = 0; j < n; ++j)
         {
-            entreeSortie[0][j] = enFloatBorne (u.voie0());
-            entreeSortie[1][j] = enFloatBorne (u.voie1());
-        }
-        if (bande)
-        {
-            Paire E = Paire (0.0);
-            for (int i = 0; i < 3; ++i)
-                E +=
-                    Paire ((double) poidsVitesse[i][(size_t) j]) * e.emphase[i].traiter (e.plateauGrave[i].traiter (u));
-            const Paire F = e.bandeAigus.traiter (E);
-            const Paire aF = Paire ((double) echelleModele[(size_t) j]) * F;
-            const Paire P = aF * aF;
-            e.enveloppe1 = e.enveloppe1 + (P - e.enveloppe1) * choisir (P > e.enveloppe1, attaque, retour);
-            e.enveloppe2 = e.enveloppe2 + (e.enveloppe1 - e.enveloppe2) * lissage;
-            const double seuil = (double) seuilAigus[(size_t) j];
-            const Paire g = racine (racine (Paire (1.0) + Paire (2.0) * e.enveloppe2 / Paire (seuil * seuil)));
-            const Paire sortie = E - (Paire (1.0) - Paire (1.0) / g) * F;
-            bandeSortie[0][j] = enFloatBorne (sortie.voie0());
-            bandeSortie[1][j] = enFloatBorne (sortie.voie1());
+            const float v = echantillonEntree (x[j]);
+            sec[j] = anneau[position];
+            anneau[position] = v;
+            if (++position == latenceSurech)
+                position = 0;
+
+            const double u = (double) gainEntree[(size_t) j] * (double) v;
+            if (entree)
+                entreeSortie[j] = enFloatBorne (u);
+            if (bande)
+            {
+                double E = 0.0;
+                for (int i = 0; i < 3; ++i)
+                    E += (double) poidsVitesse[i][(size_t) j]
+                         * canal.emphase[i].traiter (canal.plateauGrave[i].traiter (u));
+                const double F = canal.bandeAigus.traiter (E);
+                const double aF = (double) echelleModele[(size_t) j] * F;
+                const double P = aF * aF;
+                canal.enveloppe1 += (P - canal.enveloppe1) * (P > canal.enveloppe1 ? coefAttaque : coefRetour);
+                canal.enveloppe2 += (canal.enveloppe1 - canal.enveloppe2) * coef3ms;
+                const double seuil = (double) seuilAigus[(size_t) j];
+                const double g = std::sqrt (std::sqrt (1.0 + 2.0 * canal.enveloppe2 / (seuil * seuil)));
+                bandeSortie[j] = enFloatBorne (E - (1.0 - 1.0 / g) * F);
+            }
         }
     }
-    if (bande)
-        e.rendre (canaux[0], canaux[1]);
+    indexSec = position;
 }
 
 void Magnetophone::cheminBande (int c, int n) noexcept
