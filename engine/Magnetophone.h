@@ -161,7 +161,8 @@ private:
     uint32_t etatAleaSouffle[2] { 0x9e3779b9u, 0x85ebca6bu };
     double moyenneCarre = 0.0, carreGauche = 0.0, carreDroite = 0.0;
     double coefMesure = 0.0;
-    std::vector<double> champs; ///< model input of both channels for one chunk, oversampled
+    std::vector<double> champs;        ///< model input of both channels for one chunk, oversampled
+    std::vector<double> avantLimiteur; ///< per channel, the record EQ's output and its highs, for one chunk
 
     struct Cibles;
     struct Lecture;
@@ -193,6 +194,7 @@ private:
     bool fonduesImmobiles (const Cibles& cibles) const noexcept;
     void remplirParEchantillon (const Cibles& cibles, int n) noexcept;
     void coteEnregistrement (float* const* canaux, int c, int n, bool bande, bool entree) noexcept;
+    void limiterAigus (int c, int n) noexcept; ///< the record side's high-frequency limiter
 
     /** The tape path at the oversampled rate: soft limiter, pre-shaper, the models. */
     void cheminBande (int c, int n) noexcept;

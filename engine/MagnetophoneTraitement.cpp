@@ -260,7 +260,8 @@ void Magnetophone::coteEnregistrement (float* const* entrees, int c, int n, bool
         auto& canal = canaux[ch];
         const float* x = entrees[ch];
         float* sec = voieTravail (voieSec, ch);
-        float* bandeSortie = voieTravail (voieBande, ch);
+        double* emphases = &avantLimiteur[(size_t) (2 * ch * tailleBloc)];
+        double* aigus = emphases + tailleBloc;
         float* entreeSortie = voieTravail (voieEntree, ch);
         float* anneau = canal.anneauSec.data();
         position = indexSec;
@@ -282,18 +283,47 @@ void Magnetophone::coteEnregistrement (float* const* entrees, int c, int n, bool
                 for (int i = 0; i < 3; ++i)
                     E += (double) poidsVitesse[i][(size_t) j]
                          * canal.emphase[i].traiter (canal.plateauGrave[i].traiter (u));
-                const double F = canal.bandeAigus.traiter (E);
-                const double aF = (double) echelleModele[(size_t) j] * F;
-                const double P = aF * aF;
-                canal.enveloppe1 += (P - canal.enveloppe1) * (P > canal.enveloppe1 ? coefAttaque : coefRetour);
-                canal.enveloppe2 += (canal.enveloppe1 - canal.enveloppe2) * coef3ms;
-                const double seuil = (double) seuilAigus[(size_t) j];
-                const double g = std::sqrt (std::sqrt (1.0 + 2.0 * canal.enveloppe2 / (seuil * seuil)));
-                bandeSortie[j] = enFloatBorne (E - (1.0 - 1.0 / g) * F);
+                aigus[j] = canal.bandeAigus.traiter (E);
+                emphases[j] = E;
             }
         }
     }
     indexSec = position;
+    if (bande)
+        limiterAigus (c, n);
+}
+
+void Magnetophone::limiterAigus (int c, int n) noexcept
+{
+    // Both channels in the two lanes of a pair, so that the square roots and the divide
+    // serve both at once; in mono the second lane repeats the first and is not kept.
+    const int second = c > 1 ? 1 : 0;
+    const double* E[2] = { &avantLimiteur[0], &avantLimiteur[(size_t) (2 * second * tailleBloc)] };
+    const double* F[2] = { E[0] + tailleBloc, E[1] + tailleBloc };
+    float* sortie[2] = { voieTravail (voieBande, 0), voieTravail (voieBande, second) };
+    Paire e1 = Paire::de (canaux[0].enveloppe1, canaux[second].enveloppe1);
+    Paire e2 = Paire::de (canaux[0].enveloppe2, canaux[second].enveloppe2);
+    const Paire attaque = Paire (coefAttaque), retour = Paire (coefRetour), lissage = Paire (coef3ms);
+    for (int j = 0; j < n; ++j)
+    {
+        const Paire aigus = Paire::de (F[0][j], F[1][j]);
+        const Paire aF = Paire ((double) echelleModele[(size_t) j]) * aigus;
+        const Paire P = aF * aF;
+        e1 = e1 + (P - e1) * choisir (P > e1, attaque, retour);
+        e2 = e2 + (e1 - e2) * lissage;
+        const double seuil = (double) seuilAigus[(size_t) j];
+        const Paire g = racine (racine (Paire (1.0) + Paire (2.0) * e2 / Paire (seuil * seuil)));
+        const Paire y = Paire::de (E[0][j], E[1][j]) - (Paire (1.0) - Paire (1.0) / g) * aigus;
+        sortie[0][j] = enFloatBorne (y.voie0());
+        sortie[1][j] = enFloatBorne (y.voie1());
+    }
+    canaux[0].enveloppe1 = e1.voie0();
+    canaux[0].enveloppe2 = e2.voie0();
+    if (c > 1)
+    {
+        canaux[1].enveloppe1 = e1.voie1();
+        canaux[1].enveloppe2 = e2.voie1();
+    }
 }
 
 void Magnetophone::cheminBande (int c, int n) noexcept
