@@ -74,9 +74,6 @@ public:
         static void pourChaqueSectionLecture (Action&& a, Canaux&... c)
         {
             for (int i = 0; i < 3; ++i)
-            {
-                a (c.desemphase[i]...);
-                a (c.plateauGraveInverse[i]...);
                 for (int k = 0; k < 6; ++k)
                 {
                     a (c.chaineRepro[i][k]...);
@@ -84,6 +81,18 @@ public:
                     a (c.chaineReproClaire[i][k]...);
                     a (c.chaineSyncClaire[i][k]...);
                 }
+            pourChaqueSectionHorsTetes (a, c...);
+        }
+
+        /** The same walk without the heads' chains (chaineRepro … chaineSyncClaire), for
+            a twin that holds them its own way. */
+        template <typename Action, typename... Canaux>
+        static void pourChaqueSectionHorsTetes (Action&& a, Canaux&... c)
+        {
+            for (int i = 0; i < 3; ++i)
+            {
+                a (c.desemphase[i]...);
+                a (c.plateauGraveInverse[i]...);
                 a (c.bosse[i]...);
                 a (c.filtreSouffle[i]...);
             }
@@ -152,7 +161,8 @@ private:
     uint32_t etatAleaSouffle[2] { 0x9e3779b9u, 0x85ebca6bu };
     double moyenneCarre = 0.0, carreGauche = 0.0, carreDroite = 0.0;
     double coefMesure = 0.0;
-    std::vector<double> champs; ///< model input of both channels for one chunk, oversampled
+    std::vector<double> champs;        ///< model input of both channels for one chunk, oversampled
+    std::vector<double> avantLimiteur; ///< per channel, the record EQ's output and its highs, for one chunk
 
     struct Cibles;
     struct Lecture;
@@ -180,8 +190,11 @@ private:
     void effacerBande() noexcept;
     void effacerEntree() noexcept;
 
+    /** Every crossfade on its target and every record-side control on its fixed point. */
+    bool fonduesImmobiles (const Cibles& cibles) const noexcept;
     void remplirParEchantillon (const Cibles& cibles, int n) noexcept;
     void coteEnregistrement (float* const* canaux, int c, int n, bool bande, bool entree) noexcept;
+    void limiterAigus (int c, int n) noexcept; ///< the record side's high-frequency limiter
 
     /** The tape path at the oversampled rate: soft limiter, pre-shaper, the models. */
     void cheminBande (int c, int n) noexcept;

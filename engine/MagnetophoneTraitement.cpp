@@ -5,11 +5,16 @@
 #include "engine/EtageSaturation.h"
 #include "commun/JeuInstructions.h"
 #include "engine/PaireCanaux.h"
+#include "engine/QuatreVoies.h"
 #include "engine/SouffleRose.h"
 #include "engine/TableInterpolation.h"
 #include "engine/TablesBande.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
 
 /** What one chunk's settings ask for beside the smoothed controls' targets: the
     crossfades' targets and which paths run. */
@@ -180,9 +185,26 @@ void Magnetophone::relancerChemins (Cibles& t) noexcept
     entreeActive = t.entreeTourne;
 }
 
+bool Magnetophone::fonduesImmobiles (const Cibles& t) const noexcept
+{
+    const double k = commandes.coef;
+    for (const auto* l : { &commandes.gain, &commandes.echelle, &commandes.compensation, &commandes.seuil })
+        if (l->valeur + (l->cible - l->valeur) * k != l->valeur)
+            return false;
+    for (int i = 0; i < 3; ++i)
+        if (etatVitesse[i] != (i == indexVitesse ? 1.0 : 0.0))
+            return false;
+    return etatBande == t.bandeCible && etatEntree == t.entreeCible && etatThru == t.thruCible
+           && etatSync == t.syncCible && etatSouffle == t.souffleCible;
+}
+
 void Magnetophone::remplirParEchantillon (const Cibles& t, int n) noexcept
 {
-    for (int j = 0; j < n; ++j)
+    // With every crossfade on its target (the weights then sum to exactly 1) and every
+    // control on its fixed point, each sample repeats the one before: the first is
+    // computed, the others copied.
+    const int calcules = fonduesImmobiles (t) ? 1 : n;
+    for (int j = 0; j < calcules; ++j)
     {
         commandes.avancerEnregistrement();
 
@@ -224,6 +246,10 @@ void Magnetophone::remplirParEchantillon (const Cibles& t, int n) noexcept
         poidsSync[(size_t) j] = enFloatBorne (etatSync);
         poidsSouffle[(size_t) j] = enFloatBorne (etatSouffle);
     }
+    if (calcules < n)
+        for (auto* v : { &gainEntree, &echelleModele, &compensation, &seuilAigus, &poidsVitesse[0], &poidsVitesse[1],
+                         &poidsVitesse[2], &poidsBande, &poidsEntree, &poidsThru, &poidsSync, &poidsSouffle })
+            std::fill (v->begin() + calcules, v->begin() + n, (*v)[(size_t) calcules - 1]);
 }
 
 void Magnetophone::coteEnregistrement (float* const* entrees, int c, int n, bool bande, bool entree) noexcept
@@ -234,7 +260,8 @@ void Magnetophone::coteEnregistrement (float* const* entrees, int c, int n, bool
         auto& canal = canaux[ch];
         const float* x = entrees[ch];
         float* sec = voieTravail (voieSec, ch);
-        float* bandeSortie = voieTravail (voieBande, ch);
+        double* emphases = &avantLimiteur[(size_t) (2 * ch * tailleBloc)];
+        double* aigus = emphases + tailleBloc;
         float* entreeSortie = voieTravail (voieEntree, ch);
         float* anneau = canal.anneauSec.data();
         position = indexSec;
@@ -256,18 +283,47 @@ void Magnetophone::coteEnregistrement (float* const* entrees, int c, int n, bool
                 for (int i = 0; i < 3; ++i)
                     E += (double) poidsVitesse[i][(size_t) j]
                          * canal.emphase[i].traiter (canal.plateauGrave[i].traiter (u));
-                const double F = canal.bandeAigus.traiter (E);
-                const double aF = (double) echelleModele[(size_t) j] * F;
-                const double P = aF * aF;
-                canal.enveloppe1 += (P - canal.enveloppe1) * (P > canal.enveloppe1 ? coefAttaque : coefRetour);
-                canal.enveloppe2 += (canal.enveloppe1 - canal.enveloppe2) * coef3ms;
-                const double seuil = (double) seuilAigus[(size_t) j];
-                const double g = std::sqrt (std::sqrt (1.0 + 2.0 * canal.enveloppe2 / (seuil * seuil)));
-                bandeSortie[j] = enFloatBorne (E - (1.0 - 1.0 / g) * F);
+                aigus[j] = canal.bandeAigus.traiter (E);
+                emphases[j] = E;
             }
         }
     }
     indexSec = position;
+    if (bande)
+        limiterAigus (c, n);
+}
+
+void Magnetophone::limiterAigus (int c, int n) noexcept
+{
+    // Both channels in the two lanes of a pair, so that the square roots and the divide
+    // serve both at once; in mono the second lane repeats the first and is not kept.
+    const int second = c > 1 ? 1 : 0;
+    const double* E[2] = { &avantLimiteur[0], &avantLimiteur[(size_t) (2 * second * tailleBloc)] };
+    const double* F[2] = { E[0] + tailleBloc, E[1] + tailleBloc };
+    float* sortie[2] = { voieTravail (voieBande, 0), voieTravail (voieBande, second) };
+    Paire e1 = Paire::de (canaux[0].enveloppe1, canaux[second].enveloppe1);
+    Paire e2 = Paire::de (canaux[0].enveloppe2, canaux[second].enveloppe2);
+    const Paire attaque = Paire (coefAttaque), retour = Paire (coefRetour), lissage = Paire (coef3ms);
+    for (int j = 0; j < n; ++j)
+    {
+        const Paire aigus = Paire::de (F[0][j], F[1][j]);
+        const Paire aF = Paire ((double) echelleModele[(size_t) j]) * aigus;
+        const Paire P = aF * aF;
+        e1 = e1 + (P - e1) * choisir (P > e1, attaque, retour);
+        e2 = e2 + (e1 - e2) * lissage;
+        const double seuil = (double) seuilAigus[(size_t) j];
+        const Paire g = racine (racine (Paire (1.0) + Paire (2.0) * e2 / Paire (seuil * seuil)));
+        const Paire y = Paire::de (E[0][j], E[1][j]) - (Paire (1.0) - Paire (1.0) / g) * aigus;
+        sortie[0][j] = enFloatBorne (y.voie0());
+        sortie[1][j] = enFloatBorne (y.voie1());
+    }
+    canaux[0].enveloppe1 = e1.voie0();
+    canaux[0].enveloppe2 = e2.voie0();
+    if (c > 1)
+    {
+        canaux[1].enveloppe1 = e1.voie1();
+        canaux[1].enveloppe2 = e2.voie1();
+    }
 }
 
 void Magnetophone::cheminBande (int c, int n) noexcept
@@ -453,32 +509,48 @@ void Magnetophone::cheminEntree (int c, int n) noexcept
 namespace
 {
 /** The playback sections of both channels, loaded for one chunk and stepped together;
-    named as in the channel's record, so one walk covers both. */
+    named as in the channel's record, so one walk covers both. Each speed's repro and sync
+    chains go four lanes wide: tetes[i][k] holds section k of the repro chain of speed i
+    (lanes 0 and 1) and of its sync chain (lanes 2 and 3); tetesClaires, their twins. */
 struct LecturePaire
 {
     PremierOrdrePaire desemphase[3], plateauGraveInverse[3];
-    BiquadPaire chaineRepro[3][6], chaineSync[3][6], chaineReproClaire[3][6], chaineSyncClaire[3][6], bosse[3];
+    BiquadQuatre tetes[3][6], tetesClaires[3][6];
+    BiquadPaire bosse[3];
     PremierOrdrePaire aigusFormule, polarisation, polarisationClaire, souffleAigus;
     BiquadPaire passeHaut8Sortie, passeHaut8Entree, passeHaut8Clair, passeBas12Clair, passeBas12Sortie,
         filtreSouffle[3];
 
-    template <typename Action>
-    static void pourChaque (LecturePaire& p, Magnetophone::Canal& g, Magnetophone::Canal& d, Action&& a)
+    template <typename Action, typename ActionTetes>
+    static void pourChaque (LecturePaire& p, Magnetophone::Canal& g, Magnetophone::Canal& d, Action&& a,
+                            ActionTetes&& t)
     {
-        Magnetophone::Canal::pourChaqueSectionLecture (a, p, g, d);
+        Magnetophone::Canal::pourChaqueSectionHorsTetes (a, p, g, d);
         a (p.passeHaut8Entree, g.passeHaut8Entree, d.passeHaut8Entree);
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < 6; ++k)
+            {
+                t (p.tetes[i][k], g.chaineRepro[i][k], d.chaineRepro[i][k], g.chaineSync[i][k], d.chaineSync[i][k]);
+                t (p.tetesClaires[i][k], g.chaineReproClaire[i][k], d.chaineReproClaire[i][k], g.chaineSyncClaire[i][k],
+                   d.chaineSyncClaire[i][k]);
+            }
     }
 
     void charger (Magnetophone::Canal& g, Magnetophone::Canal& d)
     {
-        pourChaque (*this, g, d, [] (auto& paire, auto& sg, auto& sd) {
-            paire = std::remove_reference_t<decltype (paire)>::de (sg, sd);
-        });
+        pourChaque (
+            *this, g, d,
+            [] (auto& paire, auto& sg, auto& sd) { paire = std::remove_reference_t<decltype (paire)>::de (sg, sd); },
+            [] (BiquadQuatre& q, Biquad& rg, Biquad& rd, Biquad& sg, Biquad& sd) {
+            q = BiquadQuatre::de (rg, rd, sg, sd);
+            });
     }
 
     void rendre (Magnetophone::Canal& g, Magnetophone::Canal& d)
     {
-        pourChaque (*this, g, d, [] (auto& paire, auto& sg, auto& sd) { paire.rendre (sg, sd); });
+        pourChaque (
+            *this, g, d, [] (auto& paire, auto& sg, auto& sd) { paire.rendre (sg, sd); },
+            [] (BiquadQuatre& q, Biquad& rg, Biquad& rd, Biquad& sg, Biquad& sd) { q.rendre (rg, rd, sg, sd); });
     }
 };
 
@@ -488,13 +560,12 @@ inline double plusGrand (Paire p, int c) noexcept
 }
 
 /** One speed's repro and sync chains, crossfaded by the sync weight S. */
-inline Paire tetes (BiquadPaire (&repro)[6], BiquadPaire (&synchro)[6], Paire x, Paire S) noexcept
+inline Paire tetes (BiquadQuatre (&chaines)[6], Paire x, Paire S) noexcept
 {
-    Paire r = x, s = x;
-    for (auto& section : repro)
-        r = section.traiter (r);
-    for (auto& section : synchro)
-        s = section.traiter (s);
+    QuatreVoies rs = QuatreVoies::de (x, x);
+    for (auto& section : chaines)
+        rs = section.traiter (rs);
+    const Paire r = rs.bas(), s = rs.haut();
     return r + (s - r) * S;
 }
 
@@ -507,7 +578,7 @@ inline Paire egalisationLecture (LecturePaire& f, Paire x, const double (&w)[3],
     for (int i = 0; i < 3; ++i)
     {
         const Paire z = f.plateauGraveInverse[i].traiter (f.desemphase[i].traiter (x));
-        T += Paire (w[i]) * tetes (f.chaineRepro[i], f.chaineSync[i], z, S);
+        T += Paire (w[i]) * tetes (f.tetes[i], z, S);
     }
     Paire B = Paire (0.0);
     for (int i = 0; i < 3; ++i)
@@ -531,7 +602,7 @@ struct MesureTassement
     {
         Paire C = Paire (0.0);
         for (int i = 0; i < 3; ++i)
-            C += Paire (w[i]) * tetes (f.chaineReproClaire[i], f.chaineSyncClaire[i], b, S);
+            C += Paire (w[i]) * tetes (f.tetesClaires[i], b, S);
         C = C + (C - f.polarisationClaire.traiter (C)) * Paire (polarisation - 1.0);
         C = f.passeHaut8Clair.traiter (C);
         const double crSec = plusGrand (sec, c);
@@ -574,23 +645,64 @@ inline Paire souffle (LecturePaire& f, uint32_t (&etats)[2], Magnetophone::Canal
     return N;
 }
 
-/** The tape ring read at a fractional delay (wow and flutter) through the interpolation table. */
-inline Paire lectureAnneau (const float* table, const float* gauche, const float* droite, int ecriture, double retard,
-                            int L) noexcept
+inline bool memesBits (float a, float b) noexcept
 {
-    const auto lu = tableInterpolation::lecture (ecriture, retard, L);
-    float coefs[tableInterpolation::prises];
-    tableInterpolation::coefficients (table, lu.rangee, lu.phi, coefs);
-    int idx = lu.premiere;
-    Paire somme = Paire (0.0);
-    for (int m = 0; m < tableInterpolation::prises; ++m)
-    {
-        somme += Paire ((double) coefs[m]) * Paire::de ((double) gauche[idx], (double) droite[idx]);
-        if (++idx == L)
-            idx = 0;
-    }
-    return somme;
+    uint32_t x, y;
+    std::memcpy (&x, &a, sizeof x);
+    std::memcpy (&y, &b, sizeof y);
+    return x == y;
 }
+
+/** The tape ring read at a fractional delay (wow and flutter) through the interpolation
+    table. The 16 coefficients are kept while the delay's row and weight stay, as they do
+    without wow. */
+struct LectureAnneau
+{
+    float coefs[tableInterpolation::prises];
+    int rangee = -1;
+    float phi = 0.0f;
+
+    Paire lire (const float* table, const float* gauche, const float* droite, int ecriture, double retard,
+                int L) noexcept
+    {
+        const auto lu = tableInterpolation::lecture (ecriture, retard, L);
+        if (lu.rangee != rangee || ! memesBits (lu.phi, phi))
+        {
+            tableInterpolation::coefficients (table, lu.rangee, lu.phi, coefs);
+            rangee = lu.rangee;
+            phi = lu.phi;
+        }
+        // The taps up to the ring's end, then those from its start, in one order.
+        constexpr int P = tableInterpolation::prises;
+        const int avantFin = std::min (P, L - lu.premiere);
+        const float* g = gauche + lu.premiere;
+        const float* d = droite + lu.premiere;
+        Paire somme = Paire (0.0);
+        for (int m = 0; m < avantFin; ++m)
+            somme += Paire ((double) coefs[m]) * Paire::de ((double) g[m], (double) d[m]);
+        for (int m = avantFin; m < P; ++m)
+            somme +=
+                Paire ((double) coefs[m]) * Paire::de ((double) gauche[m - avantFin], (double) droite[m - avantFin]);
+        return somme;
+    }
+};
+
+/** 1/x, kept while x stays. */
+struct Inverse
+{
+    float x = 1.0f;
+    double inverse = 1.0;
+
+    double de (float y) noexcept
+    {
+        if (! memesBits (y, x))
+        {
+            x = y;
+            inverse = 1.0 / (double) y;
+        }
+        return inverse;
+    }
+};
 
 /** Output meters: 300 ms mean squares of each side and of the channels' average. */
 struct Compteurs
@@ -627,6 +739,8 @@ struct Magnetophone::Lecture
     Paire masque;
     float *anneauBande[2], *anneauDirect[2];
     double gainsSouffle[3];
+    LectureAnneau anneau;
+    Inverse inverseGain;
 };
 
 void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const Cibles& t, float* tassement) noexcept
@@ -649,7 +763,9 @@ void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const C
                 Paire::de (1.0, c > 1 ? 1.0 : 0.0),
                 { canaux[0].anneauBande.data(), canaux[1].anneauBande.data() },
                 { canaux[0].anneauDirect.data(), canaux[1].anneauDirect.data() },
-                { decibelsEnGain (dbSouffle[0]), decibelsEnGain (dbSouffle[1]), decibelsEnGain (dbSouffle[2]) } };
+                { decibelsEnGain (dbSouffle[0]), decibelsEnGain (dbSouffle[1]), decibelsEnGain (dbSouffle[2]) },
+                {},
+                {} };
     l.f.charger (canaux[0], canaux[1]);
     const double seuilTassement = 0.25 * t.amplitude;
     double tassementMax = 0.0;
@@ -662,7 +778,7 @@ void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const C
         const double retard = l.bande ? retardPleurage (w) : retardBase;
         // The output gain: the output level, and with the link the drive undone.
         const double G =
-            ((1.0 / (double) gainEntree[(size_t) j] - 1.0) * commandes.lien.valeur + 1.0) * commandes.sortie.valeur;
+            ((l.inverseGain.de (gainEntree[(size_t) j]) - 1.0) * commandes.lien.valeur + 1.0) * commandes.sortie.valeur;
 
         double bande[2] = { 0.0, 0.0 }, directs[2];
         if (l.bande)
@@ -757,7 +873,7 @@ void Magnetophone::ecrireEtLire (Lecture& l, float* const* sorties, int j, doubl
     double sommes[2] = { 0.0, 0.0 };
     if (l.bande)
     {
-        const Paire lu = lectureAnneau (tableInterpolation.data(), l.anneauBande[0], l.anneauBande[l.second],
+        const Paire lu = l.anneau.lire (tableInterpolation.data(), l.anneauBande[0], l.anneauBande[l.second],
                                         indexEcriture, retard, L);
         sommes[0] = lu.voie0();
         sommes[1] = lu.voie1();
