@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/SorvettaProcessor.h"
-
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -11,8 +9,11 @@
 // generator is deterministic for its seed: tests compare results bit for bit.
 namespace korvane::essais
 {
-/** Sets a parameter by its value in the parameter's units, as the host-notifying paths do. */
-inline void regler (SorvettaProcessor& p, const char* id, float valeur)
+/** Sets a parameter of the processor (SorvettaProcessor) by its value in the parameter's
+    units, as the host-notifying paths do. A template, so that the engines' tests, which
+    use the signals alone, need nothing of the plug-in. */
+template <typename Processeur>
+void regler (Processeur& p, const char* id, float valeur)
 {
     auto* param = p.parametres.getParameter (id);
     param->setValueNotifyingHost (param->convertTo0to1 (valeur));
