@@ -18,8 +18,11 @@
 // other work keeps busy it shows how many cores the fill actually got.
 #include "core/SorvettaProcessor.h"
 #include "engine/AnalyseHarmonique.h"
+#include "engine/Magnetophone.h"
+#include "engine/TableInterpolation.h"
 #include "engine/TablesBande.h"
 #include "engine_legacy/CompensationNiveau11.h"
+#include "engine_legacy/Magnetophone11.h"
 #include "engine_legacy/TableGainPolarisation11.h"
 
 #include <juce_events/juce_events.h>
@@ -129,6 +132,17 @@ int parties()
     p->setRateAndBufferSizeDetails (48000, 512);
     ligne ("first prepareToPlay, tables ready:", chronometrer ([&] { p->prepareToPlay (48000, 512); }));
     ligne ("second prepareToPlay:", chronometrer ([&] { p->prepareToPlay (48000, 512); }));
+    // What each engine instance spends on its first preparation, and its share that the
+    // interpolation kernel of its wow & flutter delays takes.
+    auto bande = std::make_unique<Magnetophone>();
+    ligne ("  a fresh tape engine, first preparation:", chronometrer ([&] { bande->preparer (48000, 512, 2, 0); }));
+    ligne ("  the same, second preparation:", chronometrer ([&] { bande->preparer (48000, 512, 2, 0); }));
+    auto ancien = std::make_unique<Magnetophone11>();
+    ligne ("  a fresh legacy engine, first preparation:", chronometrer ([&] { ancien->preparer (48000, 512, 2, 0); }));
+    ligne ("  the same, second preparation:", chronometrer ([&] { ancien->preparer (48000, 512, 2, 0); }));
+    std::vector<float> noyau;
+    ligne ("  of a first one, the interpolation kernel:",
+           chronometrer ([&] { tableInterpolation::construire (noyau); }));
     if constexpr (tablesEnDonnees)
     {
         ligne ("not at load, the analysis waves (ondesAnalyse):", chronometrer ([] { ondesAnalyse(); }));
