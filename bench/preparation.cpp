@@ -12,7 +12,7 @@
 //                                                   the tables kept as data)
 //      build/bench/bench_preparation --premiere    (one process, one first preparation and
 //                                                   nothing else: what a profiler records)
-//      perf record -e cpu-clock -g -- sh -c 'for i in $(seq 20); do build/bench/bench_preparation --premiere; done'
+//      perf record -e cpu-clock --call-graph dwarf -- sh -c 'for i in $(seq 20); do build/bench/bench_preparation --premiere; done'
 //
 // "cores busy" is the CPU time of all threads over the wall time: on a machine that
 // other work keeps busy it shows how many cores the fill actually got.
