@@ -1,5 +1,6 @@
-// First preparation of the legacy engine (which builds the process-wide bias-gain and
-// loudness-compensation tables: 114 offline runs) and the engine's real-time factor,
+// First preparation of the legacy engine (which reads the process-wide bias-gain and
+// loudness-compensation tables kept as data on x86-64, and elsewhere builds them: 21
+// analyses and 114 offline runs) and the engine's real-time factor,
 // stereo, 512-sample blocks at 48 kHz, with the processor's default settings.
 // Run: build/bench/bench_moteur11 [--table] [--base] [seconds per window, default 2]
 // (--base: the baseline x86-64 code)

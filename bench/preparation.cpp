@@ -10,13 +10,19 @@
 //      build/bench/bench_preparation --parts       (one process: each table alone, the rest of
 //                                                   the preparation, then the computation of
 //                                                   the tables kept as data)
+//      build/bench/bench_preparation --premiere    (one process, one first preparation and
+//                                                   nothing else: what a profiler records)
+//      perf record -e cpu-clock --call-graph dwarf -- sh -c 'for i in $(seq 20); do build/bench/bench_preparation --premiere; done'
 //
 // "cores busy" is the CPU time of all threads over the wall time: on a machine that
 // other work keeps busy it shows how many cores the fill actually got.
 #include "core/SorvettaProcessor.h"
 #include "engine/AnalyseHarmonique.h"
+#include "engine/Magnetophone.h"
+#include "engine/TableInterpolation.h"
 #include "engine/TablesBande.h"
 #include "engine_legacy/CompensationNiveau11.h"
+#include "engine_legacy/Magnetophone11.h"
 #include "engine_legacy/TableGainPolarisation11.h"
 
 #include <juce_events/juce_events.h>
@@ -85,8 +91,8 @@ int coeursPermis()
     return sched_getaffinity (0, sizeof ensemble, &ensemble) == 0 ? CPU_COUNT (&ensemble) : 0;
 }
 
-// One child: the first preparation, then the median of five repeated ones.
-int enfant()
+// One child: the first preparation, then the median of `repetitions` repeated ones.
+int enfant (int repetitions)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     SorvettaProcessor p;
@@ -95,10 +101,15 @@ int enfant()
     const double premiere = chronometrer ([&] { p.prepareToPlay (48000, 512); });
     const double cpuPremiere = processeurMs() - cpu0;
     std::vector<double> suivantes;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < repetitions; ++i)
         suivantes.push_back (chronometrer ([&] { p.prepareToPlay (48000, 512); }));
     std::printf ("%.3f %.3f %.3f\n", premiere, mediane (suivantes), cpuPremiere);
     return 0;
+}
+
+void ligne (const char* quoi, double ms)
+{
+    std::printf ("%-50s %8.1f ms\n", quoi, ms);
 }
 
 // One child: each process-wide table timed alone, in the order the first preparation
@@ -108,31 +119,37 @@ int parties()
 {
     juce::ScopedJuceInitialiser_GUI juce;
     std::printf ("cores allowed: %d, load average: %s\n", coeursPermis(), chargeMachine().c_str());
-    std::printf ("analysis waves (ondesAnalyse):                  %8.1f ms\n", chronometrer ([] { ondesAnalyse(); }));
-    std::printf ("legacy bias-gain table (21 analyses):           %8.1f ms\n",
-                 chronometrer ([] { tableGainPolarisation11(); }));
-    std::printf ("%s %8.1f ms\n",
-                 tablesEnDonnees ? "legacy level compensation (read as data):      "
-                                 : "legacy level compensation (114 runs):          ",
-                 chronometrer ([] { tablesCompensation11(); }));
-    std::printf ("%s %8.1f ms\n",
-                 tablesEnDonnees ? "tape tables (read as data):                    "
-                                 : "tape tables (22 bisection steps + 84 gains):   ",
-                 chronometrer ([] { construireTablesFormules(); }));
+    if constexpr (! tablesEnDonnees)
+        ligne ("analysis waves (ondesAnalyse):", chronometrer ([] { ondesAnalyse(); }));
+    ligne (tablesEnDonnees ? "legacy bias-gain table (read as data):" : "legacy bias-gain table (21 analyses):",
+           chronometrer ([] { tableGainPolarisation11(); }));
+    ligne (tablesEnDonnees ? "legacy level compensation (read as data):" : "legacy level compensation (114 runs):",
+           chronometrer ([] { tablesCompensation11(); }));
+    ligne (tablesEnDonnees ? "tape tables (read as data):" : "tape tables (22 bisection steps + 84 gains):",
+           chronometrer ([] { construireTablesFormules(); }));
     std::unique_ptr<SorvettaProcessor> p;
-    std::printf ("SorvettaProcessor constructor:                  %8.1f ms\n",
-                 chronometrer ([&] { p = std::make_unique<SorvettaProcessor>(); }));
+    ligne ("SorvettaProcessor constructor:", chronometrer ([&] { p = std::make_unique<SorvettaProcessor>(); }));
     p->setRateAndBufferSizeDetails (48000, 512);
-    std::printf ("first prepareToPlay, tables ready:              %8.1f ms\n",
-                 chronometrer ([&] { p->prepareToPlay (48000, 512); }));
-    std::printf ("second prepareToPlay:                           %8.1f ms\n",
-                 chronometrer ([&] { p->prepareToPlay (48000, 512); }));
+    ligne ("first prepareToPlay, tables ready:", chronometrer ([&] { p->prepareToPlay (48000, 512); }));
+    ligne ("second prepareToPlay:", chronometrer ([&] { p->prepareToPlay (48000, 512); }));
+    // What each engine instance spends on its first preparation, and its share that the
+    // interpolation kernel of its wow & flutter delays takes.
+    auto bande = std::make_unique<Magnetophone>();
+    ligne ("  a fresh tape engine, first preparation:", chronometrer ([&] { bande->preparer (48000, 512, 2, 0); }));
+    ligne ("  the same, second preparation:", chronometrer ([&] { bande->preparer (48000, 512, 2, 0); }));
+    auto ancien = std::make_unique<Magnetophone11>();
+    ligne ("  a fresh legacy engine, first preparation:", chronometrer ([&] { ancien->preparer (48000, 512, 2, 0); }));
+    ligne ("  the same, second preparation:", chronometrer ([&] { ancien->preparer (48000, 512, 2, 0); }));
+    std::vector<float> noyau;
+    ligne ("  of a first one, the interpolation kernel:",
+           chronometrer ([&] { tableInterpolation::construire (noyau); }));
     if constexpr (tablesEnDonnees)
     {
-        std::printf ("not at load, computing the level compensation:  %8.1f ms\n",
-                     chronometrer ([] { construireTablesCompensation11 (0); }));
-        std::printf ("not at load, computing the tape tables:         %8.1f ms\n",
-                     chronometrer ([] { calculerTablesFormules (0); }));
+        ligne ("not at load, the analysis waves (ondesAnalyse):", chronometrer ([] { ondesAnalyse(); }));
+        ligne ("not at load, computing the bias-gain table:", chronometrer ([] { calculerTableGainPolarisation11(); }));
+        ligne ("not at load, computing the level compensation:",
+               chronometrer ([] { construireTablesCompensation11 (0); }));
+        ligne ("not at load, computing the tape tables:", chronometrer ([] { calculerTablesFormules (0); }));
     }
     return 0;
 }
@@ -148,7 +165,9 @@ std::string cheminProgramme()
 int main (int argc, char** argv)
 {
     if (argc > 1 && std::strcmp (argv[1], "--enfant") == 0)
-        return enfant();
+        return enfant (5);
+    if (argc > 1 && std::strcmp (argv[1], "--premiere") == 0)
+        return enfant (0);
     if (argc > 1 && std::strcmp (argv[1], "--parts") == 0)
         return parties();
 

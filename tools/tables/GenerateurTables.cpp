@@ -1,14 +1,18 @@
 // Computes the process-wide tables with the baseline x86-64 build of the engines and
 // writes them as C++ sources under the given tree:
 //   korvane_tables <source tree>
-// writes engine/TablesBandeDonnees.cpp and engine_legacy/CompensationNiveau11Donnees.cpp.
-// Every value is the shortest decimal that reads back as the same double.
+// writes engine/TablesBandeDonnees.cpp, engine_legacy/CompensationNiveau11Donnees.cpp and
+// engine_legacy/TableGainPolarisation11Donnees.cpp.
+// Every value is the shortest decimal that reads back as the same double. Exits with 3,
+// having written only the bias-gain table, when that table differs from the one built in.
 #include "commun/JeuInstructions.h"
 #include "engine/TablesBande.h"
 #include "engine_legacy/CompensationNiveau11.h"
+#include "engine_legacy/TableGainPolarisation11.h"
 
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -88,6 +92,21 @@ std::string sourceCompensation11()
     }
     return s + "    // clang-format on\n};\n";
 }
+
+std::string sourceGainPolarisation11()
+{
+    const auto t = calculerTableGainPolarisation11();
+    std::string s = entete ("calculerTableGainPolarisation11", "engine_legacy/TableGainPolarisation11.h");
+    // One line per bias point, as the table is indexed.
+    s += "const std::array<double, 21> tableGainPolarisation11Donnees = {\n    // clang-format off\n";
+    for (size_t i = 0; i < t.size(); ++i)
+    {
+        char biais[16];
+        std::snprintf (biais, sizeof biais, "%.2f", (double) i / 20.0);
+        s += "    " + exact (t[i]) + ", // bias " + biais + "\n";
+    }
+    return s + "    // clang-format on\n};\n";
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -99,7 +118,21 @@ int main (int argc, char** argv)
     }
     forcerJeuInstructions (JeuInstructions::base);
     const std::string racine = argv[1];
-    const bool bon = ecrire (racine + "/engine/TablesBandeDonnees.cpp", sourceTablesBande())
-                     && ecrire (racine + "/engine_legacy/CompensationNiveau11Donnees.cpp", sourceCompensation11());
+
+    // The legacy tape core that the level compensation runs reads the bias-gain table this
+    // program was built with: when that table moves, the compensation can only be computed
+    // once the program is rebuilt on the new one.
+    const auto gains = calculerTableGainPolarisation11();
+    if (std::memcmp (gains.data(), tableGainPolarisation11Donnees.data(), sizeof gains) != 0)
+    {
+        if (! ecrire (racine + "/engine_legacy/TableGainPolarisation11Donnees.cpp", sourceGainPolarisation11()))
+            return 1;
+        std::fprintf (stderr, "the bias-gain table moved: rebuild this program and run it again\n");
+        return 3;
+    }
+    const bool bon =
+        ecrire (racine + "/engine/TablesBandeDonnees.cpp", sourceTablesBande())
+        && ecrire (racine + "/engine_legacy/CompensationNiveau11Donnees.cpp", sourceCompensation11())
+        && ecrire (racine + "/engine_legacy/TableGainPolarisation11Donnees.cpp", sourceGainPolarisation11());
     return bon ? 0 : 1;
 }
