@@ -69,12 +69,28 @@ done
 caracteristiques=$($objdump -p "$dll" | awk '/^DllCharacteristics/ {print $2}')
 [ $((0x$caracteristiques & 0x160)) -eq $((0x160)) ] || echouer "DllCharacteristics $caracteristiques"
 
-# Every GoogleTest program, with its counts from its own report.
+# Every GoogleTest program, with its counts from its own report; as many at once as there
+# are jobs (each is one Wine process, mostly on one thread), the longest first.
 rapports=$(mktemp -d)
-for programme in autocalibration core editor engine engine_legacy network; do
-    exe="$construction/tests/tests_$programme.exe"
+lancer()
+{
     # GoogleTest takes a path without a drive letter as relative: Wine's Z: is the root.
-    if ! "$vin" "$exe" --gtest_output="xml:Z:$rapports/$programme.xml" > "$rapports/$programme.log" 2>&1; then
+    local rc=0
+    "$vin" "$construction/tests/tests_$1.exe" --gtest_output="xml:Z:$rapports/$1.xml" > "$rapports/$1.log" 2>&1 || rc=$?
+    echo "$rc" > "$rapports/$1.rc"
+}
+en_cours=0
+for programme in core editor network engine autocalibration engine_legacy; do
+    lancer "$programme" &
+    en_cours=$((en_cours + 1))
+    if [ "$en_cours" -ge "$taches" ]; then
+        wait -n || true
+        en_cours=$((en_cours - 1))
+    fi
+done
+wait
+for programme in autocalibration core editor engine engine_legacy network; do
+    if [ "$(cat "$rapports/$programme.rc")" != 0 ]; then
         grep -E '^\[  FAILED  \]|Failure' "$rapports/$programme.log" | head -n 40
         echouer "tests_$programme under Wine"
     fi
