@@ -17,7 +17,11 @@
 // sections, shapers and hysteresis are templates over the sample type and run the very
 // code of one channel. On x86 (unless KORVANE_PORTABLE) one SSE register; elsewhere the
 // portable form, lanes in an array, which gives the same bits. The tests hold the two
-// forms to each other.
+// forms to each other. That holds where multiply-adds do not fuse (the baseline build,
+// the portable form). In the x86-64-v3 build the compiler fuses a·b + c, and may fuse a
+// lane expression at another place than the scalar one (an overloaded operator's operands
+// are taken in the other order): there the reference outputs are what holds each stage to
+// its old bits, and horsFusion keeps a product out of a fusion where the scalar code has none.
 
 /** √x of one lane alone, so that code templated over the sample type says racine for both. */
 inline double racine (double x) noexcept
