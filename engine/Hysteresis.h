@@ -342,31 +342,13 @@ struct ModeleHysteresis : Ancrage
     static void traiterDeuxBloc (ModeleHysteresis& a, const double* xa, double* ya, ModeleHysteresis& b,
                                  const double* xb, double* yb, int n) noexcept
     {
-        const ConstantesDeux k = ConstantesDeux::de (a, b);
-        Marche ma, mb;
-        int ia = 0, ib = 0;
-        ma.suivre (a, xa, ya, ia, n);
-        mb.suivre (b, xb, yb, ib, n);
-        while (ma.actif && mb.actif)
-        {
-            Marche::avancerDeux (ma, mb, k);
-            if (! ma.actif)
-                ma.suivant (xa, ya, ia, n);
-            if (! mb.actif)
-                mb.suivant (xb, yb, ib, n);
-        }
+        MarcheBloc ma (a, xa, ya, n), mb (b, xb, yb, n);
+        if (ma.actif && mb.actif)
+            MarcheBloc::avancerEnVoies (ma, mb, ConstantesDeux::de (a, b));
         while (ma.actif)
-        {
             ma.avancer();
-            if (! ma.actif)
-                ma.suivant (xa, ya, ia, n);
-        }
         while (mb.actif)
-        {
             mb.avancer();
-            if (! mb.actif)
-                mb.suivant (xb, yb, ib, n);
-        }
     }
 
     /** traiter on each of N distinct models, their steps interleaved so that the
@@ -446,9 +428,49 @@ private:
             demi005 = 0.005 * demi;
             return true;
         }
+
+        /** μ and z at the segment's start, from the magnetisation m. */
+        void depart (double m, double& mu, double& z) const noexcept
+        {
+            mu = sens * m;
+            z = eta + 0.005 * mu;
+        }
     };
 
-    /** One model's progress along its path for this sample. */
+    /** Two models' μ and z, one per lane, the values on the steps' dependent chain; the
+        segments' own values are read from them at each step. */
+    struct EnVoies
+    {
+        using V = Voies<double>;
+        V mu, z;
+
+        /** One step of each segment, g's in lane 0 and d's in lane 1, each lane's
+            arithmetic the scalar step's. */
+        void avancer (Segment& g, Segment& d, const ConstantesDeux& k) noexcept
+        {
+            const V eta = pasDe (mu, z, V::de (g.eta, d.eta), V::de (g.demi, d.demi), V::de (g.a, d.a),
+                                 V::de (g.demi005, d.demi005), V::de (g.a005, d.a005),
+                                 [&k] (V m, V x, V h) {
+                return penteEnParties (langevinMoinsVoies (x, m, h), k.c, k.demiSurK, k.kcSurDeuxK);
+            });
+            g.eta = eta.voie0();
+            d.eta = eta.voie1();
+        }
+
+        /** Lane L starts the segment s from the magnetisation m. */
+        template <int L>
+        void partir (const Segment& s, double m) noexcept
+        {
+            double muL, zL;
+            s.depart (m, muL, zL);
+            mu = mu.template avecVoie<L> (muL);
+            z = z.template avecVoie<L> (zL);
+        }
+    };
+
+    /** One model's progress along its path for this sample. The magnetisation a segment
+        starts from is handed on as a value: read back from the model, it would wait for
+        its own store on every segment. */
     struct Marche
     {
         ModeleHysteresis* modele = nullptr;
@@ -457,87 +479,159 @@ private:
         double coude = 0.0, fin = 0.0; ///< the second segment, when the path turns
         bool actif = false, suite = false;
 
-        void commencer (ModeleHysteresis& m, const Trajet& t) noexcept
+        /** The path t from the magnetisation m. */
+        void commencer (ModeleHysteresis& m, const Trajet& t) noexcept { commencer (m, t, m.M); }
+        void commencer (ModeleHysteresis& m, const Trajet& t, double aimantation) noexcept
         {
             modele = &m;
             coude = t.points[1];
             fin = t.points[2];
             suite = t.nombre == 3;
-            actif = ouvrir (t.points[0], coude);
-            if (! actif)
-                ouvrirSuite();
+            actif = ouvrir (t.points[0], coude, aimantation) || ouvrirSuite (aimantation);
         }
 
-        /** Starts the sample i of x, after writing the outputs of those that do not move
-            the field; inactive once all n are done. */
-        void suivre (ModeleHysteresis& m, const double* x, double* y, int& i, int n) noexcept
+        bool ouvrirSuite (double aimantation) noexcept
         {
-            modele = &m;
-            for (; i < n; ++i)
-            {
-                commencer (m, m.avancerEntrees (x[i]));
-                if (actif)
-                    return;
-                y[i] = m.M;
-            }
-        }
-
-        /** The current sample is done: its output, then the next sample. */
-        void suivant (const double* x, double* y, int& i, int n) noexcept
-        {
-            y[i++] = modele->M;
-            suivre (*modele, x, y, i, n);
-        }
-
-        void ouvrirSuite() noexcept
-        {
-            actif = suite && ouvrir (coude, fin);
+            const bool ouvert = suite && ouvrir (coude, fin, aimantation);
             suite = false;
+            return ouvert;
         }
 
-        bool ouvrir (double de, double vers) noexcept
+        bool ouvrir (double de, double vers, double aimantation) noexcept
         {
             if (! segment.ouvrir (de, vers))
                 return false;
-            mu = segment.sens * modele->M;
-            z = segment.eta + 0.005 * mu;
+            segment.depart (aimantation, mu, z);
             return true;
         }
 
         void avancer() noexcept
         {
             modele->pas (mu, z, segment);
-            finirPas();
+            if (--segment.restants == 0)
+                finirSegment (mu);
+        }
+
+        /** The segment ends at μ = muFin: the model's magnetisation, which it returns, and
+            the path's second segment if there is one. */
+        double finirSegment (double muFin) noexcept
+        {
+            const double m = zeroHorsBornes (segment.sens * muFin);
+            modele->M = m;
+            actif = ouvrirSuite (m);
+            return m;
         }
 
         /** a.avancer() and b.avancer(), the two steps in the two lanes of one register. */
         static void avancerDeux (Marche& a, Marche& b, const ConstantesDeux& k) noexcept
         {
+            EnVoies e = enVoies (a, b);
+            e.avancer (a.segment, b.segment, k);
+            a.reprendre<0> (e);
+            b.reprendre<1> (e);
+            if (--a.segment.restants == 0)
+                a.finirSegment (a.mu);
+            if (--b.segment.restants == 0)
+                b.finirSegment (b.mu);
+        }
+
+        static EnVoies enVoies (const Marche& g, const Marche& d) noexcept
+        {
             using V = Voies<double>;
-            const Segment &sa = a.segment, &sb = b.segment;
-            V mu = V::de (a.mu, b.mu), z = V::de (a.z, b.z);
-            const V eta = pasDe (mu, z, V::de (sa.eta, sb.eta), V::de (sa.demi, sb.demi), V::de (sa.a, sb.a),
-                                 V::de (sa.demi005, sb.demi005), V::de (sa.a005, sb.a005),
-                                 [&k] (V m, V x, V h) {
-                return penteEnParties (langevinMoinsVoies (x, m, h), k.c, k.demiSurK, k.kcSurDeuxK);
-            });
-            a.mu = mu.voie0();
-            b.mu = mu.voie1();
-            a.z = z.voie0();
-            b.z = z.voie1();
-            a.segment.eta = eta.voie0();
-            b.segment.eta = eta.voie1();
-            a.finirPas();
-            b.finirPas();
+            return { V::de (g.mu, d.mu), V::de (g.z, d.z) };
+        }
+
+        /** μ and z from lane L. */
+        template <int L>
+        void reprendre (const EnVoies& e) noexcept
+        {
+            mu = e.mu.template voie<L>();
+            z = e.z.template voie<L>();
+        }
+    };
+
+    /** A march through n samples of x, the outputs to y, at sample i. */
+    struct MarcheBloc : Marche
+    {
+        using Marche::actif, Marche::modele, Marche::mu, Marche::segment, Marche::z;
+
+        const double* x;
+        double* y;
+        int i = 0, n;
+
+        MarcheBloc (ModeleHysteresis& m, const double* entrees, double* sorties, int nombre) noexcept
+            : x (entrees),
+              y (sorties),
+              n (nombre)
+        {
+            modele = &m;
+            suivre (m.M);
+        }
+
+        /** From sample i on, with the magnetisation m: the outputs of the samples that do
+            not move the field, then the first that does started; inactive once all n are
+            done. */
+        void suivre (double m) noexcept
+        {
+            for (; i < n; ++i)
+            {
+                this->commencer (*modele, modele->avancerEntrees (x[i]), m);
+                if (actif)
+                    return;
+                y[i] = m;
+            }
+        }
+
+        void avancer() noexcept
+        {
+            modele->pas (mu, z, segment);
+            if (--segment.restants == 0)
+                finirSegment (mu);
+        }
+
+        /** As the march's, and at the end of the sample its output and the next one. */
+        double finirSegment (double muFin) noexcept
+        {
+            const double m = Marche::finirSegment (muFin);
+            if (! actif)
+            {
+                y[i++] = m;
+                suivre (m);
+            }
+            return m;
+        }
+
+        /** a and b through their blocks together, each step of both in the two lanes of
+            one register (as avancerDeux), until one has no sample left; the other is then
+            left to go on alone. Between steps the state stays in the registers: a lane
+            whose segment ends takes its next one in that lane alone, each model at its own
+            pace. */
+        static void avancerEnVoies (MarcheBloc& a, MarcheBloc& b, const ConstantesDeux& k) noexcept
+        {
+            EnVoies e = Marche::enVoies (a, b);
+            for (;;)
+            {
+                e.avancer (a.segment, b.segment, k);
+                if (--a.segment.restants == 0)
+                    a.template relancer<0> (e);
+                if (--b.segment.restants == 0)
+                    b.template relancer<1> (e);
+                if (! (a.actif && b.actif))
+                    break;
+            }
+            a.template reprendre<0> (e);
+            b.template reprendre<1> (e);
         }
 
     private:
-        void finirPas() noexcept
+        /** Lane L's segment has ended: the march goes on, and if it opens a segment, the
+            lane starts it. */
+        template <int L>
+        void relancer (EnVoies& e) noexcept
         {
-            if (--segment.restants > 0)
-                return;
-            modele->M = zeroHorsBornes (segment.sens * mu);
-            ouvrirSuite();
+            const double m = finirSegment (e.mu.template voie<L>());
+            if (actif)
+                e.template partir<L> (segment, m);
         }
     };
 

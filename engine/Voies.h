@@ -107,6 +107,19 @@ struct VoiesPortables
     }
     T voie0() const noexcept { return v[0]; }
     T voie1() const noexcept { return v[1]; }
+    template <int L>
+    T voie() const noexcept
+    {
+        return v[L];
+    }
+    /** These lanes with lane L replaced by x. */
+    template <int L>
+    VoiesPortables avecVoie (T x) const noexcept
+    {
+        VoiesPortables r = *this;
+        r.v[L] = x;
+        return r;
+    }
 
     /** f applied to each lane alone: a scalar routine inside lane code. */
     template <class F>
@@ -253,6 +266,19 @@ struct VoiesSse<double>
     }
     double voie0() const noexcept { return _mm_cvtsd_f64 (v); }
     double voie1() const noexcept { return _mm_cvtsd_f64 (_mm_unpackhi_pd (v, v)); }
+    template <int L>
+    double voie() const noexcept
+    {
+        static_assert (L == 0 || L == 1, "two lanes");
+        return L == 0 ? voie0() : voie1();
+    }
+    template <int L>
+    VoiesSse avecVoie (double x) const noexcept
+    {
+        static_assert (L == 0 || L == 1, "two lanes");
+        const __m128d w = _mm_set_sd (x);
+        return VoiesSse (L == 0 ? _mm_move_sd (v, w) : _mm_unpacklo_pd (v, w));
+    }
 
     template <class F>
     VoiesSse parVoie (F&& f) const noexcept
