@@ -306,6 +306,11 @@ struct ModeleHysteresis : Ancrage
     /** One input sample in, the magnetisation at the previous input out. */
     double traiter (double x) noexcept
     {
+        if (auRepos (x))
+        {
+            decalerEntrees (x);
+            return M;
+        }
         Marche marche;
         marche.commencer (*this, avancerEntrees (x));
         while (marche.actif)
@@ -573,12 +578,12 @@ private:
             done. */
         void suivre (double m) noexcept
         {
-            for (; i < n; ++i)
+            while ((i = modele->passerRepos (x, y, i, n, m)) < n)
             {
                 this->commencer (*modele, modele->avancerEntrees (x[i]), m);
                 if (actif)
                     return;
-                y[i] = m;
+                y[i++] = m;
             }
         }
 
@@ -658,6 +663,38 @@ private:
                        [this] (double m, double x, double h) { return penteSignee (m, x, h); });
     }
 
+    /** A field that stayed put over the last segment and stays there with x: its path is
+        empty (the segment has no length, and with x = x2 the curve has no turn in it), so
+        the sample only shifts the history (where x may be −0 and the history +0). */
+    bool auRepos (double x) const noexcept { return x == x1 && x1 == x2; }
+    void decalerEntrees (double x) noexcept
+    {
+        x3 = x2;
+        x2 = x1;
+        x1 = x;
+    }
+
+    /** From sample i of x on, the samples at rest: each shifts the history, and y takes m,
+        the magnetisation they leave alone. Returns the first sample that is not. Silence
+        is such a run, kept in registers. */
+    int passerRepos (const double* x, double* y, int i, int n, double m) noexcept
+    {
+        if (i == n || ! auRepos (x[i]))
+            return i;
+        double h3 = x3, h2 = x2, h1 = x1;
+        for (; i < n && x[i] == h1; ++i)
+        {
+            h3 = h2;
+            h2 = h1;
+            h1 = x[i];
+            y[i] = m;
+        }
+        x3 = h3;
+        x2 = h2;
+        x1 = h1;
+        return i;
+    }
+
     /** The field path of this sample from the input history, which it then shifts. */
     Trajet avancerEntrees (double x) noexcept
     {
@@ -699,9 +736,7 @@ private:
                 t = { { x2, ((A * u + B) * u + m0) * u + x2, x1 }, 3 };
         }
 
-        x3 = x2;
-        x2 = x1;
-        x1 = x;
+        decalerEntrees (x);
         return t;
     }
 };

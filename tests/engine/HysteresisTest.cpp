@@ -58,6 +58,21 @@ double integrerEnPas (const litteral::Hysteresis& h, double de, double vers, int
     }
     return M;
 }
+
+/** Rests of every length from 1 to 6 samples at 0, their zeros of alternating sign, and
+    of 30 at 0.25, between stretches of motion: the paths a resting field skips. */
+std::vector<double> repos (int n)
+{
+    std::vector<double> x;
+    for (int i = 0; i < n; ++i)
+    {
+        const int phase = i % 60;
+        x.push_back (phase < 1 + (i / 60) % 6 ? ((i & 1) != 0 ? -0.0 : 0.0)
+                     : phase < 30             ? 0.6 * std::sin (i * 0.3)
+                                              : 0.25);
+    }
+    return x;
+}
 } // namespace
 
 TEST (Langevin, EgaleLaFormeExacteEtContinueAuxBornesDeSesBranches)
@@ -326,6 +341,7 @@ TEST (Hysteresis, PasSimpleEtPasApparieSuiventLeModeleLitteralAuxArrondisPres)
                                 : n % 50 < 5 ? 0.5
                                              : loi (generateur));
     cas.push_back (bruit);
+    cas.push_back ({ "rests of every length, with signed zeros", repos (3000) });
     Cas rose { "pink-like noise at 0 VU", {} };
     double b0 = 0.0, b1 = 0.0;
     for (int n = 0; n < 8000; ++n)
@@ -459,6 +475,7 @@ TEST (Hysteresis, LesDeuxModelesEnDeuxVoiesDonnentChacunLesSortiesDuModeleSeul)
         { "silence et sinus", std::vector<double> ((size_t) n, 0.0), sinus (0.8, 0.002) },
         { "silence", std::vector<double> ((size_t) n, 0.0), std::vector<double> ((size_t) n, 0.0) },
         { "melange", melange, bruit (1.0) },
+        { "repos", repos (n), bruit (0.3) },
         { "champ demesure", sinus (300.0, 0.3), bruit (0.2) },
     };
     for (const auto& cas : tous)
