@@ -6,8 +6,8 @@
 
 // Compiled for baseline x86-64 only (no FMA), so each multiply and add rounds on its own
 // as in JUCE's own build; the engines call it once per block from either build. Where the
-// processor has fused multiply-adds, GCC fuses the same pairs here as in JUCE's loops (the
-// same expressions, contraction on in both), so the bits stay JUCE's there too.
+// processor has fused multiply-adds (arm64), nothing fuses, here or in JUCE's loops
+// (CMakeLists.txt), so the bits stay JUCE's there too.
 
 namespace
 {

@@ -493,11 +493,12 @@ TEST (Hysteresis, LesDeuxModelesEnDeuxVoiesDonnentChacunLesSortiesDuModeleSeul)
             Hysteresis::traiterDeuxBloc (a, xa.data() + debut, xa.data() + debut, b, xb.data() + debut,
                                          xb.data() + debut, taille);
         }
-        // Where multiply-adds fuse in this build (arm64, say), the compiler may fuse the
+        // Where multiply-adds fuse in this build (x86-64 compiled for a processor with FMA:
+        // other processors' builds fuse none, CMakeLists.txt), the compiler may fuse the
         // lanes' chain and the scalar one in different places: there the pair holds to the
         // single models closely. The engines' x86-64-v3 build is held to the scalar bits
         // by the reference outputs.
-#ifdef __FP_FAST_FMA
+#if defined(__FP_FAST_FMA) && (defined(__x86_64__) || defined(__i386__))
         const auto verifier = [] (double obtenu, double attendu, int i) {
             ASSERT_NEAR (obtenu, attendu, 1e-9 * (1.0 + std::abs (attendu))) << i;
         };

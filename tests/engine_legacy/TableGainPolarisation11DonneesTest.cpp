@@ -14,7 +14,7 @@ TEST (TableGainPolarisation11Donnees, LeCalculRedonneLesDonneesAuBitPresSurChaqu
 {
     surChaqueJeu ([] {
         const auto calcul = calculerTableGainPolarisation11();
-        // Elsewhere the model's steps round differently (arm64 fuses multiply-adds).
+        // Elsewhere the maths library may round the model's steps differently.
         comparerAuxDonnees (calcul.data(), tableGainPolarisation11Donnees.data(), (int) calcul.size(), 1e-5);
     });
 }
