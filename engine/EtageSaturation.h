@@ -11,10 +11,11 @@
 inline constexpr double pulsationGraveLimiteur = 2.0 * 3.141592653589793 * 60.0;
 
 /** Soft limiter of the record electronics, in units of the 0 VU sine peak, over a sample
-    type T (double, or a two-lane pair). lf is the caller's low-frequency state, a its
-    one-pole coefficient; the output tends to ±12 and carries a small even-order term. */
+    type T (double, or a two-lane pair). lf is the caller's low-frequency state, a (≥ 0)
+    its one-pole coefficient; the output tends to ±12 and carries a small even-order term.
+    This is its formula; limiteurDoux below skips it where it gives +0. */
 template <typename T>
-inline T limiteurDoux (T x, T& lf, T a) noexcept
+inline T limiteurDouxCalcule (T x, T& lf, T a) noexcept
 {
     lf = lf + (x - lf) * a;
     const T lf2 = lf * lf;
@@ -25,6 +26,31 @@ inline T limiteurDoux (T x, T& lf, T a) noexcept
     const T r2 = r * r;
     const T q = T (1.0) / racine (racine (T (1.0) + r2 * r2));
     return y * q + T (0.0008) * (y * y) * (q * q);
+}
+
+/** x and lf zero, of either sign, in every lane. */
+inline bool limiteurAuRepos (double x, double lf) noexcept
+{
+    return x == 0.0 && lf == 0.0;
+}
+template <typename V>
+inline bool limiteurAuRepos (V x, V lf) noexcept
+{
+    return ((valeurAbsolue (x) <= 0.0) & (valeurAbsolue (lf) <= 0.0)).bits() == (1 << V::nombre) - 1;
+}
+
+/** The soft limiter. At rest (silence, once the low-frequency state has died away) the
+    formula gives +0 and leaves lf at +0, whatever the zeros' signs; without its roots and
+    divisions. */
+template <typename T>
+inline T limiteurDoux (T x, T& lf, T a) noexcept
+{
+    if (limiteurAuRepos (x, lf))
+    {
+        lf = T (0.0);
+        return T (0.0);
+    }
+    return limiteurDouxCalcule (x, lf, a);
 }
 
 /** Even-order coefficient for bias b in 0..1. */

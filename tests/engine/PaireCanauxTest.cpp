@@ -191,3 +191,31 @@ TEST (Voies, LaFormeDuProcesseurEtLaFormePortableDonnentLesBitsDuCalculScalaire)
         verifier (VoiesPortables<float> {});
     }
 }
+
+TEST (PaireCanaux, LeLimiteurAuReposDonneLesBitsDeSaFormule)
+{
+    // Zeros of both signs in the input and the low-frequency state, with the coefficient
+    // of the engine and 0; one lane at rest and the other not; then a sample that moves.
+    const double zeros[2] = { 0.0, -0.0 };
+    for (double a : { 0.0, 1.0 - std::exp (-376.99111843077515 / (8 * 48000.0)) })
+        for (double x : zeros)
+            for (double etat : zeros)
+                for (double autre : { -0.0, 1e-300, 0.5 })
+                {
+                    double lf = etat, lfFormule = etat;
+                    ASSERT_EQ (bitsDe (limiteurDoux (x, lf, a)), bitsDe (limiteurDouxCalcule (x, lfFormule, a)));
+                    ASSERT_EQ (bitsDe (lf), bitsDe (lfFormule));
+                    Paire lfPaire = Paire::de (etat, autre), lfPaireFormule = lfPaire;
+                    const Paire v = limiteurDoux (Paire::de (x, -x), lfPaire, Paire (a)),
+                                w = limiteurDouxCalcule (Paire::de (x, -x), lfPaireFormule, Paire (a));
+                    for (int voie : { 0, 1 })
+                    {
+                        ASSERT_EQ (bitsDe (voie == 0 ? v.voie0() : v.voie1()),
+                                   bitsDe (voie == 0 ? w.voie0() : w.voie1()));
+                        ASSERT_EQ (bitsDe (voie == 0 ? lfPaire.voie0() : lfPaire.voie1()),
+                                   bitsDe (voie == 0 ? lfPaireFormule.voie0() : lfPaireFormule.voie1()));
+                    }
+                    ASSERT_EQ (limiteurDoux (0.25, lf, a), limiteurDouxCalcule (0.25, lfFormule, a));
+                    ASSERT_EQ (bitsDe (lf), bitsDe (lfFormule));
+                }
+}
