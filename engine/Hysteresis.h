@@ -442,8 +442,8 @@ private:
         }
     };
 
-    /** Two models' μ and z, one per lane, the values on the steps' dependent chain; the
-        segments' own values are read from them at each step. */
+    /** Two models' μ and z, one per lane, the values on the steps' dependent chain; each
+        step reads the segments' own values from the segments. */
     struct EnVoies
     {
         using V = Voies<double>;
@@ -484,7 +484,7 @@ private:
         double coude = 0.0, fin = 0.0; ///< the second segment, when the path turns
         bool actif = false, suite = false;
 
-        /** The path t from the magnetisation m. */
+        /** The path t, from the model m's magnetisation or from `aimantation`. */
         void commencer (ModeleHysteresis& m, const Trajet& t) noexcept { commencer (m, t, m.M); }
         void commencer (ModeleHysteresis& m, const Trajet& t, double aimantation) noexcept
         {
@@ -608,7 +608,7 @@ private:
 
         /** a and b through their blocks together, each step of both in the two lanes of
             one register (as avancerDeux), until one has no sample left; the other is then
-            left to go on alone. Between steps the state stays in the registers: a lane
+            left to go on alone. Between steps μ and z stay in the registers: a lane
             whose segment ends takes its next one in that lane alone, each model at its own
             pace. */
         static void avancerEnVoies (MarcheBloc& a, MarcheBloc& b, const ConstantesDeux& k) noexcept
