@@ -2,6 +2,7 @@
 
 #include "autocalibration/Analyses.h"
 #include "autocalibration/Auto.h"
+#include "core/Contournement.h"
 #include "core/TableParametres.h"
 #include "engine/Magnetophone.h"
 #include "engine_legacy/Magnetophone11.h"
@@ -33,6 +34,10 @@ public:
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
+    /** The host's bypass (the wrapper's own parameter): the input, delayed by the reported
+        latency, crossfaded in and out. */
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlockBypassed;
 
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }
@@ -125,6 +130,8 @@ private:
     juce::CriticalSection verrouEtat;
     /** The last preparation of the engines failed: processing stays suspended. */
     bool moteursEnEchec = false;
+    /** The host's bypass; prepared with the engines, run by the audio thread. */
+    Contournement contournement;
     EcritureMoteur ecritureMoteur { *this };
 
 public:
@@ -149,8 +156,19 @@ private:
     template <typename Fonction>
     void parTranches (juce::AudioBuffer<float>& buffer, int canaux, Fonction&& fn) noexcept;
 
-    /** The "output" parameter of "SON 1.1" as a gain ramp over the block (gainSortie). */
-    void appliquerGainSortie11 (juce::AudioBuffer<float>& buffer, int canaux) noexcept;
+    /** One block, processed or bypassed. */
+    void traiterBloc (juce::AudioBuffer<float>& buffer, bool contourne) noexcept;
+
+    /** The "output" parameter of "SON 1.1" as a gain ramp over a block, applied chunk by
+        chunk. */
+    struct RampeGain
+    {
+        bool active = false;
+        float gain = 1.0f, pas = 0.0f; // the gain of the next sample, and its step
+        void appliquer (float* const* canaux, int nombreCanaux, int n) noexcept;
+    };
+    /** The ramp of a block of n samples; gainSortie moves to where it ends. */
+    RampeGain rampeGainSortie11 (int n) noexcept;
 
     /** The meters of the engine that plays the current sound version. */
     const Mesures& mesuresActives() const noexcept;

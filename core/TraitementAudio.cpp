@@ -58,6 +58,9 @@ void SorvettaProcessor::preparerMoteurs (int canaux) noexcept
     {
         magnetophone11.preparer (frequence, tailleBloc, canaux, 0);
         magnetophone.preparer (frequence, tailleBloc, canaux, 0);
+        // The reported latency, whichever sound plays: the bypass keeps the track where it
+        // is heard processed.
+        contournement.preparer (frequence, magnetophone.latence, tailleBloc);
         moteursEnEchec = false;
     }
     catch (...)
@@ -83,6 +86,17 @@ void SorvettaProcessor::parTranches (juce::AudioBuffer<float>& buffer, int canau
 
 void SorvettaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    traiterBloc (buffer, false);
+}
+
+void SorvettaProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    // JUCE's own bypass hands the input back undelayed; the engine runs on underneath.
+    traiterBloc (buffer, true);
+}
+
+void SorvettaProcessor::traiterBloc (juce::AudioBuffer<float>& buffer, bool contourne) noexcept
+{
     juce::ScopedNoDenormals sansDenormaux;
 
     const int n = buffer.getNumSamples();
@@ -102,23 +116,29 @@ void SorvettaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
             joue = position->getIsPlaying();
     enLecture.exchange (joue);
 
+    // Chunk by chunk, the bypass last: what it keeps and what it mixes are the same samples.
     if (moteur.load() == 1)
     {
         const auto reglages11 = lireReglages11();
+        auto rampe = rampeGainSortie11 (n);
         parTranches (buffer, canaux, [&] (float* const* pointeurs, int longueur) {
+            contournement.garder (pointeurs, canaux, longueur);
             magnetophone11.traiter (pointeurs, canaux, longueur, reglages11, nullptr);
+            rampe.appliquer (pointeurs, canaux, longueur);
+            contournement.melanger (pointeurs, canaux, longueur, contourne);
         });
-        appliquerGainSortie11 (buffer, canaux);
         return;
     }
 
     const auto reglages = lireReglages();
     parTranches (buffer, canaux, [&] (float* const* pointeurs, int longueur) {
+        contournement.garder (pointeurs, canaux, longueur);
         magnetophone.traiter (pointeurs, canaux, longueur, reglages, nullptr);
+        contournement.melanger (pointeurs, canaux, longueur, contourne);
     });
 }
 
-void SorvettaProcessor::appliquerGainSortie11 (juce::AudioBuffer<float>& buffer, int canaux) noexcept
+SorvettaProcessor::RampeGain SorvettaProcessor::rampeGainSortie11 (int n) noexcept
 {
     const float d = valeursBrutes.auDixiemeDeDb (korvane::parametres::Parametre::output);
     const float cible = d > -100.0f ? std::pow (10.0f, d * 0.05f) : 0.0f;
@@ -127,23 +147,32 @@ void SorvettaProcessor::appliquerGainSortie11 (juce::AudioBuffer<float>& buffer,
 
     const float g = gainSortie;
     if (g == 1.0f && cible == 1.0f)
-        return;
+        return {};
 
     // Halfway towards the target on every block, until within 0.0001.
     const float suivant = std::abs (cible - g) < 0.0001f ? cible : g + (cible - g) * 0.5f;
-    const int n = buffer.getNumSamples();
-    const float pas = (suivant - g) / (float) n;
-    for (int c = 0; c < canaux; ++c)
+    gainSortie = suivant;
+    return { true, g, (suivant - g) / (float) n };
+}
+
+void SorvettaProcessor::RampeGain::appliquer (float* const* canaux, int nombreCanaux, int n) noexcept
+{
+    if (! active)
+        return;
+    // Every channel takes the same gains, added up sample by sample from the block's start.
+    float fin = gain;
+    for (int c = 0; c < nombreCanaux; ++c)
     {
-        float* x = buffer.getWritePointer (c);
-        float gain = g;
+        float* x = canaux[c];
+        float g = gain;
         for (int k = 0; k < n; ++k)
         {
-            x[k] *= gain;
-            gain += pas;
+            x[k] *= g;
+            g += pas;
         }
+        fin = g;
     }
-    gainSortie = suivant;
+    gain = fin;
 }
 
 void SorvettaProcessor::reglerMoteur (int version)

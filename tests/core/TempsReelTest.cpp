@@ -21,6 +21,7 @@ struct Hote
     juce::MidiBuffer midi;
     long allocations = 0, verrous = 0, blocs = 0, blocsSon2 = 0;
     juce::Random alea { 11 };
+    bool contourne = false; // the wrapper's bypass: processBlockBypassed instead
 
     Hote (SorvettaProcessor& processeur, int canaux, int bloc)
         : p (processeur),
@@ -39,7 +40,10 @@ struct Hote
         if (p.isSuspended())
             return;
         korvane::essais::SurveillanceTempsReel surveillance;
-        p.processBlock (buffer, midi);
+        if (contourne)
+            p.processBlockBypassed (buffer, midi);
+        else
+            p.processBlock (buffer, midi);
         allocations += surveillance.allocations();
         verrous += surveillance.verrous();
         ++blocs;
@@ -202,4 +206,31 @@ TEST (TempsReel, UnBlocPlusLongQueLePlafondCommunNAlloueNiNeVerrouillePendantLEc
         EXPECT_EQ (hote.verrous, 0);
         p.reglageAuto.arreter();
     }
+}
+
+TEST (TempsReel, LeContournementDeLHoteNAlloueNiNeVerrouilleQuandIlBascule)
+{
+    // Bypass switched on and off at every few blocks, from the first block on, in both
+    // sounds, mono and stereo, blocks shorter and longer than prepared: the crossfades, the
+    // delay line and the engine beneath them.
+    for (const int version : { 2, 1 })
+        for (const int canaux : { 2, 1 })
+        {
+            SCOPED_TRACE (testing::Message() << "sound " << version << ", " << canaux << " ch");
+            SorvettaProcessor p;
+            const auto ensemble = canaux == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+            ASSERT_TRUE (p.setBusesLayout ({ { ensemble }, { ensemble } }));
+            p.reglerMoteur (version);
+            preparer (p, 48000, 256);
+            regler (p, "output", 3.0f); // the legacy gain ramp too
+            Hote hote (p, canaux, 256);
+            for (int k = 0; k < 40; ++k)
+            {
+                hote.contourne = (k / 3) % 2 == 0;
+                hote.bloc (k % 5 == 4 ? 1000 : (k % 5 == 2 ? 37 : 256));
+            }
+            EXPECT_EQ (hote.blocs, 40);
+            EXPECT_EQ (hote.allocations, 0);
+            EXPECT_EQ (hote.verrous, 0);
+        }
 }

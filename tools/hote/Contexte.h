@@ -16,9 +16,10 @@ struct Contexte
     juce::File module() const;
     juce::PluginDescription description;
 
-    /** A new instance, prepared for the given rate and block as a host would,
+    /** A new instance, prepared for the given rate and block as a host would, stereo or mono,
         with the message loop pumped so the host has read the latency. */
-    std::unique_ptr<juce::AudioPluginInstance> creerInstance (double frequence = 48000.0, int bloc = 512);
+    std::unique_ptr<juce::AudioPluginInstance> creerInstance (double frequence = 48000.0, int bloc = 512,
+                                                              int canaux = 2);
 
     /** Records a result; the program fails if any check fails. */
     void verifier (bool condition, const juce::String& quoi);

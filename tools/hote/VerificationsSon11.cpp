@@ -11,35 +11,6 @@
 
 namespace
 {
-/** The host-side state with a same-length substitution inside the plug-in's own chunk
-    (the component state), so no length field has to change. */
-juce::MemoryBlock remplacer (const juce::MemoryBlock& etat,
-                             std::initializer_list<std::pair<const char*, const char*>> paires)
-{
-    auto xml = juce::AudioProcessor::getXmlFromBinary (etat.getData(), (int) etat.getSize());
-    if (xml == nullptr)
-        return {};
-    auto* composant = xml->getChildByName ("IComponent");
-    if (composant == nullptr)
-        return {};
-    juce::MemoryBlock octets;
-    octets.fromBase64Encoding (composant->getAllSubText());
-    std::string texte (static_cast<const char*> (octets.getData()), octets.getSize()); // binary: holds zeros
-    for (auto [de, vers] : paires)
-    {
-        const auto i = texte.find (de);
-        if (i == std::string::npos || std::strlen (de) != std::strlen (vers))
-            return {};
-        texte.replace (i, std::strlen (de), vers);
-    }
-    octets.replaceAll (texte.data(), texte.size());
-    composant->deleteAllTextElements();
-    composant->addTextElement (octets.toBase64Encoding());
-    juce::MemoryBlock resultat;
-    juce::AudioProcessor::copyXmlToBinary (*xml, resultat);
-    return resultat;
-}
-
 /** Whether the plug-in's chunk inside a host-side state holds this text. */
 bool contient (const juce::MemoryBlock& etat, const char* quoi)
 {

@@ -75,7 +75,7 @@ juce::File Contexte::module() const
 #endif
 }
 
-std::unique_ptr<juce::AudioPluginInstance> Contexte::creerInstance (double frequence, int bloc)
+std::unique_ptr<juce::AudioPluginInstance> Contexte::creerInstance (double frequence, int bloc, int canaux)
 {
     juce::String erreur;
     auto instance = format.createInstanceFromDescription (description, frequence, bloc, erreur);
@@ -87,7 +87,12 @@ std::unique_ptr<juce::AudioPluginInstance> Contexte::creerInstance (double frequ
     // Windows: what the module allocates and locks is counted once it is loaded.
     korvane::essais::surveillerModule (moduleCharge (module().getFullPathName().toStdString()));
     instance->enableAllBuses();
-    instance->setPlayConfigDetails (2, 2, frequence, bloc);
+    if (canaux == 1)
+    {
+        const auto mono = juce::AudioChannelSet::mono();
+        verifier (instance->setBusesLayout ({ { mono }, { mono } }), "mono layout taken");
+    }
+    instance->setPlayConfigDetails (canaux, canaux, frequence, bloc);
     instance->prepareToPlay (frequence, bloc);
     pomperMessages();
     return instance;
