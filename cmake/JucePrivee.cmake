@@ -383,6 +383,79 @@ private:
         [=[    ClientBufferMapper bufferMapper;
     int preparedBlockSize = 1; // what bufferMapper's scratch buffers hold, samples]=])
 
+    # --- State loads never call back into the host. ---
+    # Ardour 7.3 holds a lock around a preset or state load that its restartComponent takes
+    # too: the wrapper's synchronous restartComponent (kParamValuesChanged) from inside
+    # setComponentState froze it for good. During a load (setState, setComponentState) the
+    # wrapper now calls nothing of the host's: the restart it owes goes through the message
+    # loop, after the call has returned, and the host then reads the loaded values.
+    korvane_corriger("juce_audio_processors/format_types/juce_VST3Common.h"
+        [=[            triggerAsyncUpdate();
+    }
+
+private:
+    void handleAsyncUpdate() override
+    {
+        listener.restartComponentOnMessageThread (flags.exchange (0));]=]
+        [=[            triggerAsyncUpdate();
+    }
+
+    /*  Always through the message loop, never from inside the caller: for restarts owed
+        while the host is inside one of our calls, which it may not expect to be re-entered. */
+    void restartLater (int32 newFlags)
+    {
+        if (newFlags == 0)
+            return;
+
+        flags.fetch_or (newFlags);
+        triggerAsyncUpdate();
+    }
+
+private:
+    void handleAsyncUpdate() override
+    {
+        listener.restartComponentOnMessageThread (flags.exchange (0));]=])
+    korvane_corriger("juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp"
+        [=[        // As an IEditController member, the host should only call this from the message thread.
+        assertHostMessageThread();
+
+        if (auto* pluginInstance = getPluginInstance())
+        {
+            for (auto vstParamId : audioProcessor->getParamIDs())]=]
+        [=[        // As an IEditController member, the host should only call this from the message thread.
+        assertHostMessageThread();
+
+        // A load: no gesture or edit goes back to the host from inside it (see inSetState).
+        const ScopedValueSetter<bool> loading (inSetState, true);
+
+        if (auto* pluginInstance = getPluginInstance())
+        {
+            for (auto vstParamId : audioProcessor->getParamIDs())]=])
+    korvane_corriger("juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp"
+        [=[        if (auto* handler = getComponentHandler())
+            handler->restartComponent (Vst::kParamValuesChanged);
+
+        return Vst::EditController::setComponentState (stream);]=]
+        [=[        // After this call has returned: the host may hold, around it, a lock that its
+        // restartComponent takes too. The values it then reads are the ones set above.
+        componentRestarter.restartLater (Vst::kParamValuesChanged);
+
+        return Vst::EditController::setComponentState (stream);]=])
+    korvane_corriger("juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp"
+        [=[        if (inSetupProcessing)
+            flags &= Vst::kLatencyChanged;
+
+        componentRestarter.restart (flags);]=]
+        [=[        if (inSetupProcessing)
+            flags &= Vst::kLatencyChanged;
+
+        // What the processor says during a state load reaches the host after the load.
+        if (inSetState)
+            componentRestarter.restartLater (flags);
+        else
+            componentRestarter.restart (flags);]=])
+    # --- end of state loads ---
+
     # JUCE's package config, with the module path moved to the copy.
     file(READ "${_juce_config}" _config)
     string(REPLACE "${KORVANE_JUCE_SOURCE}" "${_modules}" _config "${_config}")
