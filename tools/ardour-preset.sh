@@ -4,7 +4,7 @@
 #     tools/ardour-preset.sh [bundle.vst3] [seconds]
 # Needs Debian's `ardour` package (ardour7-lua); not run by the tests (too heavy for CI).
 # Ardour's settings, caches and the session go to a temporary folder; a load that does not
-# return within the bound (30 s) is reported as a freeze, status 2.
+# return within the bound (30 s) is reported as a freeze, status 2. Needs Xvfb, as the tests do.
 set -eu
 bundle=$(realpath "${1:-build/Ferrite_artefacts/Release/VST3/Ferrite.vst3}")
 limite=${2:-30}
@@ -26,11 +26,13 @@ sleep 1
 LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -q -f "$essai/greffons/$(basename "$bundle")"
 id=$(sed -n 's/.*<VST3Info[^>]* uid="\([0-9A-F]*\)".*/\1/p' "$essai"/cache/ardour7/vst/*.v3i | head -n 1)
 
+# On a private display (tools/hote/sous-xvfb.sh), never on the caller's.
 statut=0
-timeout -k 5 "$limite" ardour7-lua "$ici/ardour-preset.lua" "$id" "$essai/session" >"$essai/sortie" 2>&1 || statut=$?
-grep -E "^(drive|preset|loading|done)" "$essai/sortie" | sed 's/\ttable: 0x[0-9a-f]*//' || true
-if [ "$statut" -eq 124 ] || [ "$statut" -eq 137 ]; then
-    echo "FROZEN: the preset load did not return within $limite s"
+timeout -k 5 "$limite" sh "$ici/hote/sous-xvfb.sh" ardour7-lua "$ici/ardour-preset.lua" "$id" "$essai/session" \
+    >"$essai/sortie" 2>&1 || statut=$?
+grep -E "^(drive|preset|loading|done)" "$essai/sortie" || true
+if grep -q '^loading' "$essai/sortie" && ! grep -q '^preset loaded' "$essai/sortie"; then
+    echo "FROZEN: the preset load did not return within $limite s (status $statut)"
     exit 2
 fi
 grep -q '^done' "$essai/sortie" || { tail -n 20 "$essai/sortie"; exit 1; }
