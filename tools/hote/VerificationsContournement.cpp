@@ -47,10 +47,10 @@ const Verification impulsion (62, "bypass keeps time", [] (Contexte& c) {
                 for (int i = 0; i < entree.getNumSamples(); ++i)
                     exacte = exacte && r.sortie.getSample (ch, i) == (i == position + latence ? 0.5f : 0.0f);
             const juce::String ou = juce::String (fs / 1000.0, 1) + " kHz " + (canaux == 1 ? "mono" : "stereo");
-            c.verifier (exacte, ou + ": bypassed, the impulse at " + juce::String (positionDuMaximum (r.sortie, 0))
-                                    + " samples from the input's, processed at "
-                                    + juce::String (positionDuMaximum (t.sortie, 0)) + ", latency "
-                                    + juce::String (latence));
+            c.verifier (exacte, ou + ": an impulse at sample " + juce::String (position) + " comes out bypassed at "
+                                    + juce::String (positionDuMaximum (r.sortie, 0)) + ", alone (processed: peak at "
+                                    + juce::String (positionDuMaximum (t.sortie, 0)) + "; latency "
+                                    + juce::String (latence) + ")");
             c.verifier (r.allocations == 0, ou + ": nothing allocated on the audio thread while bypassed ("
                                                 + juce::String (r.allocations) + " seen)");
         }
