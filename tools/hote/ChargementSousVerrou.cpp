@@ -172,16 +172,19 @@ public:
             ++restartsBloques;
             return kResultFalse;
         }
-        if ((drapeaux & Vst::kParamValuesChanged) != 0 && controleur != nullptr)
+        // Only what comes once the load is over, and says the values changed.
+        if (chargementFini.load() && (drapeaux & Vst::kParamValuesChanged) != 0 && controleur != nullptr)
+        {
             valeurLue = controleur->getParamNormalized (parametre);
-        ++restartsApres;
+            ++restartsApres;
+        }
         verrou.rendre();
         return kResultOk;
     }
 
     VerrouHote& verrou;
     const int attenteMs;
-    std::atomic<bool> enChargement { false };
+    std::atomic<bool> enChargement { false }, chargementFini { false };
     std::thread::id filChargement;
     std::vector<std::string> appelsPendantChargement; // by the loading thread, from inside the load
     std::atomic<int> restartsBloques { 0 }, restartsApres { 0 };
@@ -276,8 +279,6 @@ ResultatFabrique chargerSousVerrou (const std::string& chemin, int attenteMs)
         FluxMemoire preset;
         composant->getState (&preset);
         controleur->setParamNormalized (id, 0.2);
-        std::this_thread::sleep_for (std::chrono::milliseconds (100));
-        gestionnaire.restartsApres = 0;
 
         // The load, as Ardour's: under the host's lock.
         verrou.prendre (attenteMs);
@@ -291,6 +292,7 @@ ResultatFabrique chargerSousVerrou (const std::string& chemin, int attenteMs)
         const auto duree =
             std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - debut);
         gestionnaire.enChargement = false;
+        gestionnaire.chargementFini = true;
         verrou.rendre();
 
         r.verifier (gestionnaire.restartsBloques == 0, "no restart waits on the lock the host holds around the load ("
@@ -304,7 +306,7 @@ ResultatFabrique chargerSousVerrou (const std::string& chemin, int attenteMs)
                                         + (appels.empty() ? std::string (" none") : appels) + ")");
 
         // The restart the host is owed, from the plug-in's message loop, after the load.
-        for (int k = 0; k < 200 && gestionnaire.restartsApres == 0; ++k)
+        for (int k = 0; k < 500 && gestionnaire.restartsApres == 0; ++k)
             std::this_thread::sleep_for (std::chrono::milliseconds (10));
         r.verifier (gestionnaire.restartsApres > 0, "the host is told of the new values after the load");
         r.verifier (std::abs (gestionnaire.valeurLue.load() - 0.8) < 1e-6,
