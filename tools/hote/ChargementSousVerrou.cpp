@@ -228,7 +228,7 @@ bool parametreContinu (Vst::IEditController& c, Vst::ParamID& id)
 }
 } // namespace
 
-ResultatFabrique chargerSousVerrou (const std::string& chemin, int attenteMs)
+ResultatFabrique chargerSousVerrou (const std::string& chemin, int attenteMs, const std::function<void()>& pomper)
 {
     ResultatFabrique r;
     const Module bibliotheque (chemin);
@@ -307,7 +307,10 @@ ResultatFabrique chargerSousVerrou (const std::string& chemin, int attenteMs)
 
         // The restart the host is owed, from the plug-in's message loop, after the load.
         for (int k = 0; k < 500 && gestionnaire.restartsApres == 0; ++k)
+        {
+            pomper();
             std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        }
         r.verifier (gestionnaire.restartsApres > 0, "the host is told of the new values after the load");
         r.verifier (std::abs (gestionnaire.valeurLue.load() - 0.8) < 1e-6,
                     "and reads the loaded value then (" + std::to_string (gestionnaire.valeurLue.load())

@@ -6,7 +6,8 @@
 namespace
 {
 const Verification chargement (87, "preset loaded under the host's lock", [] (Contexte& c) {
-    for (auto& [ok, quoi] : chargerSousVerrou (c.module().getFullPathName().toStdString(), 2000).lignes)
+    for (auto& [ok, quoi] :
+         chargerSousVerrou (c.module().getFullPathName().toStdString(), 2000, [] { pomperMessages (0); }).lignes)
         c.verifier (ok, juce::String::fromUTF8 (quoi.c_str()));
 });
 } // namespace
