@@ -48,6 +48,8 @@ public:
             if (ecoute.waitUntilReady (true, 200) != 1)
                 continue;
             std::unique_ptr<juce::StreamingSocket> membre (ecoute.waitForNextConnection());
+            if (membre != nullptr && ! accueillir (*membre))
+                continue;
             // A few frames per connection, then a new connection and its "bonjour".
             for (int k = 0; membre != nullptr && k < 8 && ! threadShouldExit(); ++k)
                 if (! lireTrame (*membre))
@@ -56,6 +58,17 @@ public:
     }
 
 private:
+    /** A member speaks only to a peer that has greeted it as the leader does. */
+    static bool accueillir (juce::StreamingSocket& s)
+    {
+        const char charge[] = R"({"type": "bienvenue"})";
+        const auto taille = (juce::uint32) sizeof (charge) - 1;
+        const juce::uint32 entete[2] = { juce::ByteOrder::swapIfBigEndian (korvane::reseau::magieReseau),
+                                         juce::ByteOrder::swapIfBigEndian (taille) };
+        return s.write (entete, sizeof (entete)) == (int) sizeof (entete)
+               && s.write (charge, (int) taille) == (int) taille;
+    }
+
     bool lire (juce::StreamingSocket& s, void* destination, int taille)
     {
         auto* o = static_cast<char*> (destination);

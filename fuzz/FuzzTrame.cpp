@@ -1,7 +1,7 @@
 // Frames from a peer posing as the leader: an 8-byte header (magic, payload length) and the
-// payload, taken as the member's connection takes them: the header rule of the interprocess
-// reader, the connection's bounded file of frames for the message thread, then the member's
-// own decoding and handling, with the processor's real setters.
+// payload, taken as the member's connection takes them once the peer has greeted: the header
+// rule of the interprocess reader, the connection's bounded file of frames for the message
+// thread, then the member's own decoding and handling, with the processor's real setters.
 //
 // Findings: an exception out of the connection's entry point or out of the decoding and
 // handling it wraps (in a host they would be swallowed or end the process), a file of
@@ -115,11 +115,26 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     return 0;
 }
 
+namespace
+{
+/** A connection whose peer has greeted as the leader does: what follows its greeting goes on
+    to the message thread, which is what is fuzzed here. */
+Membre::Connexion* connexionAccueillie (SorvettaProcessor& p)
+{
+    auto* connexion = new Membre::Connexion (p.membre);
+    connexion->messageReceived (
+        korvane::reseau::ecrireMessage (korvane::reseau::creerObjet ({ { "type", "bienvenue" } })));
+    if (connexion->accueil() != Membre::Connexion::Accueil::recu)
+        constat ("the leader's own greeting was not taken as one");
+    return connexion;
+}
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* donnees, size_t taille)
 {
     auto& p = processeur();
     // Never destroyed: it outlives the run, as the processor does.
-    static auto* connexion = new Membre::Connexion (p.membre);
+    static auto* connexion = connexionAccueillie (p);
 
     // Several frames may follow each other in one input, as on a socket.
     size_t position = 0;
@@ -155,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* donnees, size_t taille)
         {
             p.membre.connecte.exchange (false);
             delete connexion;
-            connexion = new Membre::Connexion (p.membre);
+            connexion = connexionAccueillie (p);
         }
 
         // What the message thread does with the frame, at once.

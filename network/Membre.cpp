@@ -23,6 +23,13 @@ float enFloat (const juce::var& nombre)
     constexpr double plusGrand = std::numeric_limits<float>::max();
     return (float) juce::jlimit (-plusGrand, plusGrand, static_cast<double> (nombre));
 }
+
+/** The leader's greeting, as the protocol's reader reads it: an object of type "bienvenue". */
+bool estBienvenue (const juce::MemoryBlock& charge)
+{
+    const auto message = lireMessage (charge);
+    return message.isObject() && message["type"].isString() && message["type"].toString() == "bienvenue";
+}
 } // namespace
 
 Membre::Connexion::Connexion (Membre& proprietaire)
@@ -50,10 +57,37 @@ void Membre::Connexion::connectionMade()
 void Membre::Connexion::connectionLost()
 {
     membre->connecte.exchange (false);
+    accueillir (Accueil::refuse);
+}
+
+void Membre::Connexion::accueillir (Accueil etat)
+{
+    // Only the first word counts, and only the searching member thread waits for it: the loss
+    // of a connection that greeted is the loop's to notice, on its own time.
+    auto attendu = Accueil::attendu;
+    if (etatAccueil.compare_exchange_strong (attendu, etat))
+        membre->notify();
 }
 
 void Membre::Connexion::messageReceived (const juce::MemoryBlock& charge)
 {
+    // A leader greets before anything else. Whatever a program that is no leader sends is
+    // none of the member's business: it never reaches the message thread.
+    if (etatAccueil.load() != Accueil::recu)
+    {
+        bool bienvenue = false;
+        try
+        {
+            bienvenue = estBienvenue (charge);
+        }
+        catch (...)
+        {
+            // Out of memory reading it: no greeting, and the port is passed over.
+        }
+        accueillir (bienvenue ? Accueil::recu : Accueil::refuse);
+        return;
+    }
+
     if (! membre->filMessages)
     {
         traiter (charge);
@@ -204,14 +238,36 @@ void Membre::envoyerInstantane()
     envoyer (creerObjet ({ { "type", "parametres" }, { "parametres", instantane } }));
 }
 
+bool Membre::attendreAccueil (const Connexion& connexion)
+{
+    const auto debut = juce::Time::getMillisecondCounter();
+    for (;;)
+    {
+        const auto etat = connexion.accueil();
+        if (etat != Connexion::Accueil::attendu)
+            return etat == Connexion::Accueil::recu;
+
+        // JUCE's reader can stop without a word (a peer closing inside a frame header).
+        const auto ecoule = (int) (juce::Time::getMillisecondCounter() - debut);
+        if (threadShouldExit() || ecoule >= delaiAccueilMs || ! connexion.isConnected())
+            return false;
+
+        // The reader and the destructor wake this wait; the slice catches a silent stop.
+        wait (juce::jmin (50, delaiAccueilMs - ecoule));
+    }
+}
+
 void Membre::chercherChef()
 {
     const int base = portReseau();
     for (int port = base; port < base + nombrePorts && port <= 65535 && ! threadShouldExit(); ++port)
     {
         auto connexion = std::make_unique<Connexion> (*this);
-        // A socket connected to itself is no leader: it would hear its own frames.
-        if (connexion->connectToSocket ("127.0.0.1", port, 250) && ! connexion->surElleMeme())
+        // A socket connected to itself is no leader: it would hear its own frames. Nor is a
+        // program that holds a port of the range and does not greet as the leader does; the
+        // leader itself may well be on a later port, having found this one taken.
+        if (connexion->connectToSocket ("127.0.0.1", port, 250) && ! connexion->surElleMeme()
+            && attendreAccueil (*connexion))
         {
             // The old connection goes first, so that its late loss report cannot clear the
             // new connection's flag.

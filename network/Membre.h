@@ -16,17 +16,28 @@ namespace korvane::reseau
 /** A plug-in instance's member of the instance network. Its thread keeps a connection to
     the leader: it introduces the instance ("bonjour"), sends the parameter snapshot when
     its text changes, forwards the host's track name ("piste") and hands the leader's
-    "regler" messages to the processor on the message thread. Without a leader it retries
-    quietly every 2000 ms; nothing here ever runs on the audio thread. */
+    "regler" messages to the processor on the message thread. The leader is the first peer
+    on the protocol's ports that greets with "bienvenue"; a program that accepts and does
+    not is passed over for the next port. Without a leader it retries quietly every
+    2000 ms; nothing here ever runs on the audio thread. */
 class Membre : public juce::Thread
 {
 public:
     /** The connection to the leader. JUCE calls it on its own threads; the frames reach
         traiterMessage on the message thread (filMessages) through a bounded FileTrames. A
-        leader that fills it is dropped, as for a malformed frame, and the member reconnects. */
+        leader that fills it is dropped, as for a malformed frame, and the member reconnects.
+        Its first frame must be the leader's "bienvenue": until then nothing is handed over. */
     class Connexion final : public juce::InterprocessConnection
     {
     public:
+        /** Where the peer stands with its greeting. Set once, on the reading thread. */
+        enum class Accueil
+        {
+            attendu,
+            recu,
+            refuse // anything else came first, or the peer went
+        };
+
         explicit Connexion (Membre& proprietaire);
         ~Connexion() override;
 
@@ -39,15 +50,25 @@ public:
         /** Set on connecting: the socket's two ends are one (see priseSurElleMeme). */
         bool surElleMeme() const noexcept { return bouclee; }
 
+        Accueil accueil() const noexcept { return etatAccueil.load(); }
+
         const std::shared_ptr<FileTrames> enAttente;
 
     private:
         void traiter (const juce::MemoryBlock& charge);
+        /** Settles the greeting, once (the first frame, or the peer going), and wakes the
+            member thread that waits for it. */
+        void accueillir (Accueil etat);
 
         Membre* membre;
+        std::atomic<Accueil> etatAccueil { Accueil::attendu };
         bool bouclee = false;
         JUCE_DECLARE_NON_COPYABLE (Connexion)
     };
+
+    /** How long a peer that accepted has to greet before its port is passed over: a leader
+        greets from its message thread as soon as it accepts. */
+    static constexpr int delaiAccueilMs = 1000;
 
     /** Does not start the thread: the owner installs the callbacks first. */
     Membre (juce::String plugin, juce::String role, juce::String version);
@@ -83,6 +104,9 @@ public:
 
 private:
     void chercherChef();
+    /** True once the peer has greeted as the leader does; false when it sent anything else,
+        went, stayed silent past delaiAccueilMs, or the thread is asked to exit. */
+    bool attendreAccueil (const Connexion& connexion);
     void surveillerConnexion();
     void envoyerPiste();
     void envoyerInstantane();

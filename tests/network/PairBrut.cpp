@@ -57,13 +57,13 @@ void PairBrut::fermerEcoute()
     ecoute.close();
 }
 
-bool PairBrut::accepter (int delaiMs)
+bool PairBrut::accepter (int delaiMs, const char* accueil)
 {
     const bool pret = attendre ([this] { return ecoute.waitUntilReady (true, 0) == 1; }, delaiMs, pomperEnAttendant);
     if (! pret)
         return false;
     client.reset (ecoute.waitForNextConnection());
-    return client != nullptr;
+    return client != nullptr && envoyerJson (accueil);
 }
 
 bool PairBrut::connecter (int port)
@@ -125,7 +125,7 @@ bool PairBrut::envoyerOctets (const void* octets, size_t taille)
     return client != nullptr && client->write (octets, (int) taille) == (int) taille;
 }
 
-bool PairBrut::envoyerTrame (const juce::MemoryBlock& charge, juce::uint32 magie)
+juce::MemoryBlock enTrame (const juce::MemoryBlock& charge, juce::uint32 magie)
 {
     const auto taille = (juce::uint32) charge.getSize();
     juce::uint8 entete[8];
@@ -136,6 +136,12 @@ bool PairBrut::envoyerTrame (const juce::MemoryBlock& charge, juce::uint32 magie
     }
     juce::MemoryBlock trame (entete, sizeof (entete));
     trame.append (charge.getData(), charge.getSize());
+    return trame;
+}
+
+bool PairBrut::envoyerTrame (const juce::MemoryBlock& charge, juce::uint32 magie)
+{
+    const auto trame = enTrame (charge, magie);
     return envoyerOctets (trame.getData(), trame.getSize());
 }
 

@@ -43,6 +43,9 @@ struct Trame
     juce::String type() const;
 };
 
+/** The payload behind its frame header: magic number and size, both little-endian. */
+juce::MemoryBlock enTrame (const juce::MemoryBlock& charge, juce::uint32 magie = korvane::reseau::magieReseau);
+
 /** A peer on a plain socket that reads and writes frames byte by byte, without JUCE's
     interprocess classes, so that what the member puts on the wire is what is checked. */
 class PairBrut
@@ -52,8 +55,9 @@ public:
 
     bool ecouter (int port);
     void fermerEcoute();
-    /** Waits for the next incoming connection (as leader). */
-    bool accepter (int delaiMs = 4000);
+    /** Waits for the next incoming connection and greets it as a leader does: a member says
+        nothing to a peer that has not greeted. */
+    bool accepter (int delaiMs = 4000, const char* accueil = R"({"type": "bienvenue"})");
     /** Connects to a leader (as member). */
     bool connecter (int port);
     void fermerClient();
