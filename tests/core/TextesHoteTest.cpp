@@ -52,6 +52,11 @@ const TextesAttendus attendus[] = {
     { "bruit", "Noise", "", { "Off", "On" }, {} },
 };
 
+std::ostream& operator<< (std::ostream& o, const TextesAttendus& a)
+{
+    return o << a.id;
+}
+
 struct TextesHote : ::testing::TestWithParam<TextesAttendus>
 {
 };

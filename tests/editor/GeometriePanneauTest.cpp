@@ -51,7 +51,7 @@ struct GeometriePanneau : ::testing::TestWithParam<Place>
 TEST_P (GeometriePanneau, Place)
 {
     const auto& p = GetParam();
-    EXPECT_EQ (p.lue(), p.attendue) << p.nom << " is at " << p.lue().toString() << ", not at "
+    EXPECT_TRUE (p.lue() == p.attendue) << p.nom << " is at " << p.lue().toString() << ", not at "
                                     << p.attendue.toString();
 }
 
