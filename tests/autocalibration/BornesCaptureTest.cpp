@@ -49,7 +49,7 @@ TEST (BornesCapture, TailleAuxBornesDeLaFrequenceEtDesCanaux)
     } cas[] = {
         { 48000.0, 2, 288000, 2 }, { 48000.0, 1, 288000, 1 }, { 48000.0, 0, 288000, 1 }, { 48000.0, -3, 288000, 1 },
         { 48000.0, 3, 288000, 2 }, { 44100.5, 2, 264603, 2 }, { 1.0 / 6.0, 1, 1, 1 },    { 1.0e-9, 1, 1, 1 },
-        { 0.0, 2, 0, 2 },          { -48000.0, 2, 0, 2 },     { nan, 2, 0, 2 },           { inf, 2, 0, 2 },
+        { 0.0, 2, 0, 2 },          { -48000.0, 2, 0, 2 },     { nan, 2, 0, 2 },          { inf, 2, 0, 2 },
         { 4.0e8, 2, 0, 2 },
     };
     for (const auto& c : cas)
@@ -58,7 +58,8 @@ TEST (BornesCapture, TailleAuxBornesDeLaFrequenceEtDesCanaux)
         reglage.preparer (c.frequence, c.canaux);
         EXPECT_EQ (reglage.capacite.load(), c.capacite) << c.frequence << " Hz, " << c.canaux << " channels";
         EXPECT_EQ (reglage.capture.getNumSamples(), c.capacite) << c.frequence;
-        EXPECT_EQ (reglage.capture.getNumChannels(), c.capacite > 0 ? c.canauxCapture : reglage.capture.getNumChannels())
+        EXPECT_EQ (reglage.capture.getNumChannels(),
+                   c.capacite > 0 ? c.canauxCapture : reglage.capture.getNumChannels())
             << c.canaux;
     }
 }

@@ -57,8 +57,14 @@ TEST (TexteExterieur, Utf8StrictAuxBornesDeChaqueOctetDeTete)
 TEST (TexteExterieur, ExposantsDeNeufChiffresAcceptesDixRefuses)
 {
     const std::pair<const char*, bool> cas[] = {
-        { "1e123456789", true },  { "1e1234567890", false },  { "1E-123456789", true }, { "1E-1234567890", false },
-        { "1e+123456789", true }, { "1e+1234567890", false }, { "e", true },            { "1e", true },
+        { "1e123456789", true },
+        { "1e1234567890", false },
+        { "1E-123456789", true },
+        { "1E-1234567890", false },
+        { "1e+123456789", true },
+        { "1e+1234567890", false },
+        { "e", true },
+        { "1e", true },
         // a run of ten digits elsewhere is no exponent
         { "1234567890", true },
     };
@@ -71,10 +77,18 @@ TEST (TexteExterieur, ExposantsDeNeufChiffresAcceptesDixRefuses)
 TEST (TexteExterieur, EntierDecimalSatureAuxBornesDUnInt)
 {
     const std::pair<const char*, int> cas[] = {
-        { "2147483647", INT_MAX },   { "2147483648", INT_MAX },  { "99999999999999999999", INT_MAX },
-        { "-2147483648", INT_MIN },  { "-2147483649", INT_MIN }, { "-99999999999999999999", INT_MIN },
-        { "-2147483647", -INT_MAX }, { "0", 0 },                 { "-0", 0 },
-        { "+1", 1 },                 { "", 0 },                  { "-", 0 },
+        { "2147483647", INT_MAX },
+        { "2147483648", INT_MAX },
+        { "99999999999999999999", INT_MAX },
+        { "-2147483648", INT_MIN },
+        { "-2147483649", INT_MIN },
+        { "-99999999999999999999", INT_MIN },
+        { "-2147483647", -INT_MAX },
+        { "0", 0 },
+        { "-0", 0 },
+        { "+1", 1 },
+        { "", 0 },
+        { "-", 0 },
     };
     for (const auto& [texte, valeur] : cas)
         EXPECT_EQ (entierDecimal (texte), valeur) << texte;

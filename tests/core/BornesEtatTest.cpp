@@ -90,14 +90,14 @@ TEST (BornesEtat, CentVingtHuitBalisesAccepteesUneDePlusRefusee)
 TEST (BornesEtat, ReferencesDeCaractereAuxBornes)
 {
     const std::pair<const char*, bool> cas[] = {
-        { "&#1;", true },          { "&#0;", false },          { "&#x0;", false },
-        { "&#xD7FF;", true },      { "&#xD800;", false },      { "&#xDFFF;", false },
-        { "&#xE000;", true },      { "&#x10FFFF;", true },     { "&#x110000;", false },
-        { "&#1114111;", true },    { "&#1114112;", false },    { "&#0000065;", true },
-        { "&#00000065;", false },  { "&#x0000041;", true },    { "&#x00000041;", false },
-        { "&#65", false },         { "&#;", false },           { "&#x;", false },
-        { "&amp;", true },         { "&AMP;", true },          { "&gt;", true },
-        { "&g;", false },          { "&", false },             { "&quot", false },
+        { "&#1;", true },         { "&#0;", false },       { "&#x0;", false },
+        { "&#xD7FF;", true },     { "&#xD800;", false },   { "&#xDFFF;", false },
+        { "&#xE000;", true },     { "&#x10FFFF;", true },  { "&#x110000;", false },
+        { "&#1114111;", true },   { "&#1114112;", false }, { "&#0000065;", true },
+        { "&#00000065;", false }, { "&#x0000041;", true }, { "&#x00000041;", false },
+        { "&#65", false },        { "&#;", false },        { "&#x;", false },
+        { "&amp;", true },        { "&AMP;", true },       { "&gt;", true },
+        { "&g;", false },         { "&", false },          { "&quot", false },
     };
     for (const auto& [reference, acceptee] : cas)
     {
@@ -133,9 +133,15 @@ TEST (BornesEtat, UnAttributRepeteAChaqueNiveauGardeLePremier)
 TEST (BornesEtat, UneValeurLueQuandElleTientDansUnFloatSinonAbsente)
 {
     const std::pair<const char*, bool> cas[] = {
-        { "3.4028234663852886e38", true },   { "-3.4028234663852886e38", true }, { "3.40283e38", false },
-        { "-3.40283e38", false },            { "1e39", false },                  { "inf", false },
-        { "-inf", false },                   { "nan", false },                   { "1.0e-45", true },
+        { "3.4028234663852886e38", true },
+        { "-3.4028234663852886e38", true },
+        { "3.40283e38", false },
+        { "-3.40283e38", false },
+        { "1e39", false },
+        { "inf", false },
+        { "-inf", false },
+        { "nan", false },
+        { "1.0e-45", true },
     };
     for (const auto& [texte, lue] : cas)
     {

@@ -21,9 +21,9 @@ const float inf = std::numeric_limits<float>::infinity();
 TEST (BornesReglages, LesDixiemesDeDbAuPlusProcheLesMoitiesLoinDeZero)
 {
     const std::pair<float, float> cas[] = {
-        { 0.25f, 0.3f },  { -0.25f, -0.3f }, { 0.2499f, 0.2f }, { -0.2499f, -0.2f }, { 0.05f, 0.1f },
-        { 0.04f, 0.0f },  { -0.05f, -0.1f }, { 1.25f, 1.3f },   { 23.95f, 24.0f },   { -11.95f, -12.0f },
-        { 0.15f, 0.2f },  { 0.0f, 0.0f },    { inf, 0.0f },     { -inf, 0.0f },
+        { 0.25f, 0.3f }, { -0.25f, -0.3f }, { 0.2499f, 0.2f }, { -0.2499f, -0.2f }, { 0.05f, 0.1f },
+        { 0.04f, 0.0f }, { -0.05f, -0.1f }, { 1.25f, 1.3f },   { 23.95f, 24.0f },   { -11.95f, -12.0f },
+        { 0.15f, 0.2f }, { 0.0f, 0.0f },    { inf, 0.0f },     { -inf, 0.0f },
     };
     SorvettaProcessor p;
     for (const auto& [brute, lue] : cas)
@@ -43,9 +43,9 @@ TEST (BornesReglages, LesIndicesAuPlusProcheEtLesBasculesAuDessusDeUnDemi)
         int indice;
         bool allume;
     } cas[] = {
-        { 0.0f, 0, false },     { 0.4999f, 0, false }, { 0.5f, 1, false }, { 0.50001f, 1, true }, { 1.0f, 1, true },
-        { 1.4999f, 1, true },   { 1.5f, 2, true },     { 2.5f, 3, true },  { 3.0f, 3, true },     { -0.4f, 0, false },
-        { inf, 0, false },      { -inf, 0, false },
+        { 0.0f, 0, false }, { 0.4999f, 0, false }, { 0.5f, 1, false }, { 0.50001f, 1, true },
+        { 1.0f, 1, true },  { 1.4999f, 1, true },  { 1.5f, 2, true },  { 2.5f, 3, true },
+        { 3.0f, 3, true },  { -0.4f, 0, false },   { inf, 0, false },  { -inf, 0, false },
     };
     SorvettaProcessor p;
     for (const auto& c : cas)

@@ -30,20 +30,35 @@ const TextesAttendus attendus[] = {
       "Output (1.1)",
       "dB",
       {},
-      { { -12.0f, "-12.0" }, { -11.9f, "-11.9" }, { -0.1f, "-0.1" }, { 0.0f, "0.0" }, { 0.1f, "+0.1" },
-        { 11.9f, "+11.9" }, { 12.0f, "+12.0" } } },
+      { { -12.0f, "-12.0" },
+        { -11.9f, "-11.9" },
+        { -0.1f, "-0.1" },
+        { 0.0f, "0.0" },
+        { 0.1f, "+0.1" },
+        { 11.9f, "+11.9" },
+        { 12.0f, "+12.0" } } },
     { "drive",
       "Input",
       "dB",
       {},
-      { { -12.0f, "-12.0" }, { -11.9f, "-11.9" }, { -0.1f, "-0.1" }, { 0.0f, "0.0" }, { 0.1f, "+0.1" },
-        { 23.9f, "+23.9" }, { 24.0f, "+24.0" } } },
+      { { -12.0f, "-12.0" },
+        { -11.9f, "-11.9" },
+        { -0.1f, "-0.1" },
+        { 0.0f, "0.0" },
+        { 0.1f, "+0.1" },
+        { 23.9f, "+23.9" },
+        { 24.0f, "+24.0" } } },
     { "output",
       "Output",
       "dB",
       {},
-      { { -12.0f, "-12.0" }, { -11.9f, "-11.9" }, { -0.1f, "-0.1" }, { 0.0f, "0.0" }, { 0.1f, "+0.1" },
-        { 23.9f, "+23.9" }, { 24.0f, "+24.0" } } },
+      { { -12.0f, "-12.0" },
+        { -11.9f, "-11.9" },
+        { -0.1f, "-0.1" },
+        { 0.0f, "0.0" },
+        { 0.1f, "+0.1" },
+        { 23.9f, "+23.9" },
+        { 24.0f, "+24.0" } } },
     { "bande", "Tape", "", { "250", "456", "900", "GP9" }, {} },
     { "cal", "Cal Level", "", { "+3 dB", "+6 dB", "+7.5 dB", "+9 dB" }, {} },
     { "ips", "IPS", "", { "Off", "7.5 ips", "15 ips", "30 ips" }, {} },
@@ -98,8 +113,8 @@ TEST_P (TextesHote, NomUniteChoixEtValeursAuxBornes)
 
 INSTANTIATE_TEST_SUITE_P (Parametres, TextesHote, ::testing::ValuesIn (attendus),
                           [] (const ::testing::TestParamInfo<TextesAttendus>& cas) {
-                              return std::string (cas.param.id);
-                          });
+    return std::string (cas.param.id);
+});
 
 TEST (TextesHote, TousLesParametresSontDansLaListe)
 {

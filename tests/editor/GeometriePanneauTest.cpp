@@ -52,7 +52,7 @@ TEST_P (GeometriePanneau, Place)
 {
     const auto& p = GetParam();
     EXPECT_TRUE (p.lue() == p.attendue) << p.nom << " is at " << p.lue().toString() << ", not at "
-                                    << p.attendue.toString();
+                                        << p.attendue.toString();
 }
 
 std::vector<Place> placesFixes()
@@ -79,9 +79,9 @@ std::vector<Place> placesFixes()
         { "GrandVuCapuchon", [] { return point (centreCapuchonGrandVu()); }, { 500, 856, 0, 0 } },
         { "GrandVuEchelleAiguilleDemiAngle",
           [] {
-              const auto m = geometrieGrandVu();
-              return RF { m.rayonEchelle, m.longueurAiguille, m.demiAngle, 0.0f };
-          },
+        const auto m = geometrieGrandVu();
+        return RF { m.rayonEchelle, m.longueurAiguille, m.demiAngle, 0.0f };
+         },
           { 104.0f, 124.0f, 0.74f, 0.0f } },
         { "ZoneGrandVu", [] { return zoneGrandVu(); }, { 398, 752, 204, 104 } },
         // the two live meters of the bridge, as one area grown by 4
@@ -95,7 +95,7 @@ std::vector<Place> placesFixes()
         { "RangeeMonitor", [] { return rectEcoute; }, { 36, 892, 300, 110 } },
         { "Onglet", [] { return rectOnglet; }, { 40, 700, 128, 28 } },
         { "Tiroir", [] { return rectTiroir; }, { 30, 476, 940, 240 } },
-    };
+        };
 
     // the bridge: two rows of twelve, 77 apart from x = 43.5, rows at y = 13 and 64, 66 x 38;
     // each needle's pivot 20.9 below its face on its middle, scale 39.9, needle 47.12
@@ -107,11 +107,14 @@ std::vector<Place> placesFixes()
         v.push_back ({ nom + "Cadre", [i] { return geometriePetitVu (i).cadre; }, face });
         v.push_back ({ nom + "PivotEchelleAiguille",
                        [i] {
-                           const auto m = geometriePetitVu (i);
-                           return RF { m.pivot.x, m.pivot.y, m.rayonEchelle, m.longueurAiguille };
-                       },
+            const auto m = geometriePetitVu (i);
+            return RF { m.pivot.x, m.pivot.y, m.rayonEchelle, m.longueurAiguille };
+                      },
                        { face.getX() + 33.0f, face.getBottom() + 20.9f, 39.9f, 47.12f } });
-        v.push_back ({ nom + "DemiAngle", [i] { return RF { geometriePetitVu (i).demiAngle, 0, 0, 0 }; },
+        v.push_back ({ nom + "DemiAngle",
+                       [i] {
+            return RF { geometriePetitVu (i).demiAngle, 0, 0, 0 };
+                      },
                        { 0.62f, 0, 0, 0 } });
     }
     return v;
@@ -129,10 +132,10 @@ TEST_F (EditeurEssai, EnfantsALeurPlaceDansLePanneau)
     const auto o = editeur->place().rectPanneau.getPosition();
     using RI = juce::Rectangle<int>;
     const std::pair<const char*, juce::Component*> enfants[] = {
-        { "TAPE", vue (*editeur).molBande.get() },      { "CAL", vue (*editeur).molCal.get() },
-        { "INPUT", vue (*editeur).molEntree.get() },    { "OUTPUT", vue (*editeur).molSortie.get() },
-        { "IPS", vue (*editeur).molVitesse.get() },     { "MONITOR", vue (*editeur).poussoirs.get() },
-        { "tab", vue (*editeur).onglet.get() },         { "drawer", vue (*editeur).conteneurTiroir.get() },
+        { "TAPE", vue (*editeur).molBande.get() },   { "CAL", vue (*editeur).molCal.get() },
+        { "INPUT", vue (*editeur).molEntree.get() }, { "OUTPUT", vue (*editeur).molSortie.get() },
+        { "IPS", vue (*editeur).molVitesse.get() },  { "MONITOR", vue (*editeur).poussoirs.get() },
+        { "tab", vue (*editeur).onglet.get() },      { "drawer", vue (*editeur).conteneurTiroir.get() },
     };
     const RI attendus[] = { { 655, 730, 160, 150 }, { 815, 730, 160, 150 }, { 655, 893, 160, 150 },
                             { 815, 893, 160, 150 }, { 420, 893, 160, 150 }, { 36, 892, 300, 110 },
@@ -174,9 +177,11 @@ TEST_F (RepeintsPlaces, LesZonesDuMinuteurSontCellesDuPanneau)
     const auto o = editeur->place().rectPanneau.getPosition();
     using RI = juce::Rectangle<int>;
     const std::pair<const char*, RI> parties[] = {
-        { "left reel", { 57, 140, 396, 396 } },     { "right reel", { 547, 140, 396, 396 } },
+        { "left reel", { 57, 140, 396, 396 } },
+        { "right reel", { 547, 140, 396, 396 } },
         { "bridge meters 1 and 2", { 40, 9, 151, 46 } }, // (39.5, 9, 151, 46), rounded to even
-        { "big VU", { 398, 752, 204, 104 } },         { "counter and lamps", { 420, 146, 160, 84 } },
+        { "big VU", { 398, 752, 204, 104 } },
+        { "counter and lamps", { 420, 146, 160, 84 } },
     };
     for (const auto& [nom, r] : parties)
     {
