@@ -69,4 +69,38 @@ TEST (BornesReglages, LesIndicesAuPlusProcheEtLesBasculesAuDessusDeUnDemi)
         EXPECT_EQ (p.lireReglages11().drive, reel);
     }
 }
+
+TEST (BornesReglages, UnReglageVenuDuReseauBorneLesInfinisEtIgnoreNaN)
+{
+    const struct
+    {
+        float brut, lu;
+    } brutes[] = {
+        { 24.0f, 24.0f },   { 24.04f, 24.0f },   { 1.0e30f, 24.0f }, { inf, 24.0f },
+        { -12.0f, -12.0f }, { -12.04f, -12.0f }, { -inf, -12.0f },   { 23.95f, 24.0f },
+    };
+    for (const auto& c : brutes)
+    {
+        SorvettaProcessor p;
+        SorvettaProcessor::reglerParametreBrut (p.parametres, "drive", c.brut);
+        EXPECT_EQ (p.parametres.getRawParameterValue ("drive")->load(), c.lu) << c.brut;
+    }
+    const struct
+    {
+        float normalisee, lue;
+    } normalisees[] = {
+        { 1.0f, 24.0f }, { 1.5f, 24.0f }, { inf, 24.0f }, { 0.0f, -12.0f }, { -0.5f, -12.0f }, { -inf, -12.0f },
+    };
+    for (const auto& c : normalisees)
+    {
+        SorvettaProcessor p;
+        SorvettaProcessor::reglerParametreNormalise (p.parametres, "drive", c.normalisee);
+        EXPECT_EQ (p.parametres.getRawParameterValue ("drive")->load(), c.lue) << c.normalisee;
+    }
+    SorvettaProcessor p;
+    SorvettaProcessor::reglerParametreBrut (p.parametres, "drive", 5.0f);
+    SorvettaProcessor::reglerParametreBrut (p.parametres, "drive", std::numeric_limits<float>::quiet_NaN());
+    SorvettaProcessor::reglerParametreNormalise (p.parametres, "drive", std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ (p.parametres.getRawParameterValue ("drive")->load(), 5.0f);
+}
 } // namespace
