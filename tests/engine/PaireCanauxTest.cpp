@@ -219,3 +219,32 @@ TEST (PaireCanaux, LeLimiteurAuReposDonneLesBitsDeSaFormule)
                     ASSERT_EQ (bitsDe (lf), bitsDe (lfFormule));
                 }
 }
+
+TEST (PaireCanaux, LeLimiteurNestAuReposQueSiLEntreeEtLEtatLeSontTousDeux)
+{
+    // Each half of the condition alone: silence over a state that has not died away, and a
+    // sample that moves over a state at zero; in one lane and in both.
+    const double a = 1.0 - std::exp (-376.99111843077515 / (8 * 48000.0));
+    const std::pair<double, double> cas[] = {
+        { 0.0, 0.5 },  { -0.0, -0.5 },  { 0.0, 1e-300 }, { 0.0, -1e-300 },
+        { 0.25, 0.0 }, { -0.25, -0.0 }, { 1e-300, 0.0 }, { -1e-300, -0.0 },
+    };
+    for (const auto& [x, etat] : cas)
+    {
+        SCOPED_TRACE (std::to_string (x) + ", state " + std::to_string (etat));
+        double lf = etat, lfFormule = etat;
+        ASSERT_EQ (bitsDe (limiteurDoux (x, lf, a)), bitsDe (limiteurDouxCalcule (x, lfFormule, a)));
+        ASSERT_EQ (bitsDe (lf), bitsDe (lfFormule));
+        for (const Paire lfDepart : { Paire::de (etat, 0.0), Paire::de (etat, etat) })
+        {
+            Paire lfPaire = lfDepart, lfPaireFormule = lfDepart;
+            const Paire entree = Paire::de (x, 0.0);
+            const Paire v = limiteurDoux (entree, lfPaire, Paire (a)),
+                        w = limiteurDouxCalcule (entree, lfPaireFormule, Paire (a));
+            ASSERT_EQ (bitsDe (v.voie0()), bitsDe (w.voie0()));
+            ASSERT_EQ (bitsDe (v.voie1()), bitsDe (w.voie1()));
+            ASSERT_EQ (bitsDe (lfPaire.voie0()), bitsDe (lfPaireFormule.voie0()));
+            ASSERT_EQ (bitsDe (lfPaire.voie1()), bitsDe (lfPaireFormule.voie1()));
+        }
+    }
+}

@@ -42,6 +42,8 @@ std::vector<CasCharge> casHostiles()
         { "long integer with a ten-digit exponent", hexa ("[" + std::string (30, '1') + "e1000000000]"), false },
         { "long integers up to the size cap",
           hexa ("[" + std::string (korvane::reseau::tailleMaxCharge - 2, '9') + "]"), true },
+        { "one byte past the size cap", hexa ("[" + std::string (korvane::reseau::tailleMaxCharge - 1, '9') + "]"),
+          false },
         { "long integer right after a string", hexa ("[\"a\"12345678901234567890]"), false },
         { "long integer after a point", hexa ("[0.12345678901234567890123, 5.]"), true },
         { "minus before a letter", hexa ("[-x]"), false },
