@@ -4,7 +4,8 @@
 // down and unloads the module. It prints "ok" and ends with 0 when every step returned and
 // the audio kept running; a step that does not return within 30 s ends it with 3, and a
 // module that ends the process (Xlib's "X connection ... broken") leaves another status.
-//   muet, muet-tcp         DISPLAY names a peer that accepts and never speaks (local socket, TCP)
+//   muet, muet-tcp         DISPLAY names a peer that accepts and never speaks (local socket, TCP);
+//                          the module must not even connect to it
 //   disparu                a private Xvfb, killed while audio runs
 //   fige-avant, fige-apres a private Xvfb, stopped (SIGSTOP) before the instance is made, after
 //   vue-muet               the host asks for the editor on the silent peer: refused, in bounded time
@@ -45,6 +46,26 @@ namespace
 using namespace Steinberg;
 
 std::atomic<const char*> etape { "start" };
+std::atomic<int> connexionsMuettes { 0 }; // connections the silent peer has taken
+std::atomic<pid_t> serveurVivant { -1 };  // the private Xvfb, to be taken down on any way out
+
+void arreterServeur()
+{
+    if (const pid_t pid = serveurVivant.exchange (-1); pid > 0)
+    {
+        kill (pid, SIGCONT);
+        kill (pid, SIGKILL);
+        waitpid (pid, nullptr, 0);
+    }
+}
+
+[[noreturn]] void finir (int statut)
+{
+    arreterServeur();
+    std::fflush (stdout);
+    std::fflush (stderr);
+    _exit (statut);
+}
 
 /** Ends the process if a step does not return: a hang is a failure, not a stuck run. */
 void surveiller()
@@ -52,15 +73,14 @@ void surveiller()
     std::thread ([] {
         std::this_thread::sleep_for (std::chrono::seconds (30));
         std::fprintf (stderr, "no return after 30 s from: %s\n", etape.load());
-        std::fflush (stderr);
-        _exit (3);
+        finir (3);
     }).detach();
 }
 
-void echouer (const char* quoi)
+[[noreturn]] void echouer (const char* quoi)
 {
     std::fprintf (stderr, "failed: %s\n", quoi);
-    std::exit (1);
+    finir (1);
 }
 
 /** A peer that accepts every connection and never says a word, on display :N's local
@@ -97,7 +117,10 @@ void ecouterMuet (bool tcp)
     std::thread ([ecoute] {
         auto* tenues = new std::vector<int>; // held open, never read, until the process ends
         for (int c; (c = accept (ecoute, nullptr, nullptr)) >= 0;)
+        {
             tenues->push_back (c);
+            ++connexionsMuettes;
+        }
     }).detach();
     const std::string nom = (tcp ? "127.0.0.1:" : ":") + std::to_string (numero);
     setenv ("DISPLAY", nom.c_str(), 1);
@@ -124,6 +147,8 @@ struct Xvfb
         if (posix_spawnp (&pid, "Xvfb", &actions, nullptr, arguments, environ) != 0)
             echouer ("Xvfb did not start");
         posix_spawn_file_actions_destroy (&actions);
+        serveurVivant = pid;
+        std::atexit (arreterServeur); // a module that ends the process takes the server down too
         close (tube[1]);
         char numero[32] {};
         size_t lus = 0;
@@ -150,11 +175,7 @@ struct Xvfb
 
     void tuer()
     {
-        if (pid <= 0)
-            return;
-        kill (pid, SIGCONT);
-        kill (pid, SIGKILL);
-        waitpid (pid, nullptr, 0);
+        arreterServeur();
         pid = -1;
     }
 
@@ -343,27 +364,37 @@ int main (int argc, char** argv)
     while (bundle.size() > 1 && bundle.back() == '/')
         bundle.pop_back();
     const std::string nom = bundle.substr (bundle.find_last_of ('/') + 1);
-    const std::string module = bundle + "/Contents/x86_64-linux/" + nom.substr (0, nom.rfind ('.')) + ".so";
+#if defined(__aarch64__)
+    const char* architecture = "aarch64-linux";
+#else
+    const char* architecture = "x86_64-linux";
+#endif
+    const std::string module = bundle + "/Contents/" + architecture + "/" + nom.substr (0, nom.rfind ('.')) + ".so";
     const std::string cas = argv[2];
     surveiller();
 
     if (cas == "muet" || cas == "muet-tcp" || cas == "vue-muet")
     {
         ecouterMuet (cas == "muet-tcp");
-        Hote hote (module);
-        hote.laisserJouer (500);
-        if (cas == "vue-muet")
         {
-            const auto debut = std::chrono::steady_clock::now();
-            if (IPlugView* vue = hote.vue())
-            {
-                vue->release();
-                echouer ("an editor was offered on a display that never answers");
-            }
-            std::printf ("editor refused after %.1f s\n",
-                         std::chrono::duration<double> (std::chrono::steady_clock::now() - debut).count());
+            Hote hote (module);
             hote.laisserJouer (500);
+            if (cas == "vue-muet")
+            {
+                const auto debut = std::chrono::steady_clock::now();
+                if (IPlugView* vue = hote.vue())
+                {
+                    vue->release();
+                    echouer ("an editor was offered on a display that never answers");
+                }
+                std::printf ("editor refused after %.1f s\n",
+                             std::chrono::duration<double> (std::chrono::steady_clock::now() - debut).count());
+                hote.laisserJouer (500);
+            }
         }
+        // Made, played, released and unloaded without a word to the display.
+        if (cas != "vue-muet" && connexionsMuettes > 0)
+            echouer ("the module connected to the display with no editor asked for");
     }
     else if (cas == "disparu" || cas == "fige-avant" || cas == "fige-apres")
     {
