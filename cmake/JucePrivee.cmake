@@ -445,8 +445,9 @@ public:
     # view, once it answers the connection setup within a bound
     # (cmake/juce/juce_linux_XDisplayProbe.h); one that does not answer has the view refused,
     # and a later view tries again. A connection that breaks afterwards no longer ends the
-    # host's process (Xlib's default, per display) and leaves the event loop; later views are
-    # refused.
+    # host's process, as Xlib's default handlers did, and leaves the event loop; later views are
+    # refused. Closing the display (the last instance going) waits no longer than the same
+    # bound for a server that has frozen.
     set(_x11 "juce_gui_basics/native/x11")
     file(COPY "${CMAKE_CURRENT_LIST_DIR}/juce/juce_linux_XDisplayProbe.h" DESTINATION "${_modules}/${_x11}")
     korvane_corriger("${_x11}/juce_linux_XWindowSystem.cpp"
@@ -543,6 +544,25 @@ namespace PluginDisplayLoss
     if (! JUCEApplicationBase::isStandaloneApp())
         PluginDisplayLoss::survive (display, displayGone, this);
 ]=])
+    korvane_corriger("${_x11}/juce_linux_XWindowSystem.cpp"
+        [=[        jassert (display != nullptr);
+
+        {
+            XWindowSystemUtilities::ScopedXLock xLock;
+
+            X11Symbols::getInstance()->xDestroyWindow (display, juce_messageWindowHandle);]=]
+        [=[        jassert (display != nullptr);
+
+        // A server that has stopped answering would hold the sync below, and the close, for
+        // ever: its connection is cut first, so that Xlib's calls on it fail at once.
+        if (! displayLost && PluginDisplayLoss::ours.load() == display
+            && ! XDisplayProbe::answers (XDisplayProbe::displayName()))
+            ::shutdown (X11Symbols::getInstance()->xConnectionNumber (display), SHUT_RDWR);
+
+        {
+            XWindowSystemUtilities::ScopedXLock xLock;
+
+            X11Symbols::getInstance()->xDestroyWindow (display, juce_messageWindowHandle);]=])
     korvane_corriger("${_x11}/juce_linux_XWindowSystem.cpp"
         [=[        LinuxEventLoop::unregisterFdCallback (X11Symbols::getInstance()->xConnectionNumber (display));
 

@@ -11,6 +11,7 @@
 //   vue-muet               the host asks for the editor on the silent peer: refused, in bounded time
 //   vue-fermee-disparu     the editor shown on a private Xvfb and closed, then the server killed
 //   vue-ouverte-disparu    the server killed while the editor is shown, then the editor closed
+//   vue-fermee-fige        the editor shown and closed, then the server stopped
 #include "../hote/AtomesGestionnaire.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
@@ -411,22 +412,25 @@ int main (int argc, char** argv)
             hote.laisserJouer (1000);
         }
     }
-    else if (cas == "vue-fermee-disparu" || cas == "vue-ouverte-disparu")
+    else if (cas == "vue-fermee-disparu" || cas == "vue-ouverte-disparu" || cas == "vue-fermee-fige")
     {
         Xvfb serveur;
         const unsigned long racine = fenetreRacine();
         Hote hote (module);
         IPlugView* vue = montrer (hote, racine);
-        if (cas == "vue-fermee-disparu")
+        if (cas != "vue-ouverte-disparu")
             fermer (vue);
-        serveur.tuer();
+        if (cas == "vue-fermee-fige")
+            serveur.signaler (SIGSTOP);
+        else
+            serveur.tuer();
         hote.laisserJouer (1000);
         if (cas == "vue-ouverte-disparu")
             fermer (vue);
         if (IPlugView* encore = hote.vue())
         {
             encore->release();
-            echouer ("an editor was offered after the display went away");
+            echouer ("an editor was offered on a display that is gone or frozen");
         }
     }
     else
