@@ -13,6 +13,7 @@
 //   vue-ouverte-disparu    the server killed while the editor is shown, then the editor closed
 //   vue-fermee-fige        the editor shown and closed, then the server stopped
 #include "../hote/AtomesGestionnaire.h"
+#include "../hote/CheminModule.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/gui/iplugview.h>
@@ -361,16 +362,7 @@ int main (int argc, char** argv)
         std::fprintf (stderr, "usage: %s <bundle.vst3> <case>\n", argv[0]);
         return 2;
     }
-    std::string bundle = argv[1];
-    while (bundle.size() > 1 && bundle.back() == '/')
-        bundle.pop_back();
-    const std::string nom = bundle.substr (bundle.find_last_of ('/') + 1);
-#if defined(__aarch64__)
-    const char* architecture = "aarch64-linux";
-#else
-    const char* architecture = "x86_64-linux";
-#endif
-    const std::string module = bundle + "/Contents/" + architecture + "/" + nom.substr (0, nom.rfind ('.')) + ".so";
+    const std::string module = cheminModule (argv[1]);
     const std::string cas = argv[2];
     surveiller();
 
