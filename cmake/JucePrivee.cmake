@@ -35,6 +35,13 @@ set(_marque "${_copie}/.copie-faite")
 # every patch it applies), the modules' location, the real-time fix choice, or a newer
 # installed JUCE.
 file(SHA256 "${CMAKE_CURRENT_LIST_FILE}" _empreinte)
+# What the fixes bring whole (cmake/juce/) counts as part of this file.
+file(GLOB _fichiers_correctifs "${CMAKE_CURRENT_LIST_DIR}/juce/*")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_fichiers_correctifs})
+foreach(_fichier IN LISTS _fichiers_correctifs)
+    file(SHA256 "${_fichier}" _empreinte_fichier)
+    string(APPEND _empreinte " ${_empreinte_fichier}")
+endforeach()
 set(_etat "correctif=${KORVANE_CORRECTIF_JUCE} source=${KORVANE_JUCE_SOURCE} script=${_empreinte}")
 if(EXISTS "${_marque}")
     file(READ "${_marque}" _etat_copie)
@@ -209,7 +216,7 @@ private:]=]
     }
 
 private:
-    // The timeout only picks up a descriptor registered while the thread waited.
+    // A descriptor registered while the thread waits wakes it through the pipe too.
     void waitForWork()
     {
         std::vector<pollfd> watched { { wakeUp[0], POLLIN, 0 } };
@@ -222,6 +229,54 @@ private:
             char drained[16];
             while (read (wakeUp[0], drained, sizeof (drained)) > 0) {}
         }
+    }
+
+    int wakeUp[2] { -1, -1 };]=])
+    # Nor does it open the display any more: only an editor does (the display entry below),
+    # so a host that never shows one never talks to X. A descriptor registered while the
+    # thread waits, the display's among them, wakes it.
+    korvane_corriger("juce_audio_plugin_client/utility/juce_LinuxMessageThread.h"
+        [=[        MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+        XWindowSystem::getInstance();
+]=]
+        [=[        MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+]=])
+    korvane_corriger("juce_audio_plugin_client/utility/juce_LinuxMessageThread.h"
+        [=[class MessageThread : public Thread
+{
+public:
+    MessageThread() : Thread ("JUCE Plugin Message Thread")
+    {
+        [[maybe_unused]] auto made = pipe2 (wakeUp, O_CLOEXEC | O_NONBLOCK);
+        start();
+    }
+
+    ~MessageThread() override
+    {
+        MessageManager::getInstance()->stopDispatchLoop();
+        stop();]=]
+        [=[class MessageThread : public Thread,
+                      private LinuxEventLoopInternal::Listener
+{
+public:
+    MessageThread() : Thread ("JUCE Plugin Message Thread")
+    {
+        [[maybe_unused]] auto made = pipe2 (wakeUp, O_CLOEXEC | O_NONBLOCK);
+        LinuxEventLoopInternal::registerLinuxEventLoopListener (*this);
+        start();
+    }
+
+    ~MessageThread() override
+    {
+        LinuxEventLoopInternal::deregisterLinuxEventLoopListener (*this);
+        MessageManager::getInstance()->stopDispatchLoop();
+        stop();]=])
+    korvane_corriger("juce_audio_plugin_client/utility/juce_LinuxMessageThread.h"
+        [=[    int wakeUp[2] { -1, -1 };]=]
+        [=[    void fdCallbacksChanged() override
+    {
+        const char byte = 0;
+        [[maybe_unused]] auto written = write (wakeUp[1], &byte, 1);
     }
 
     int wakeUp[2] { -1, -1 };]=])
@@ -455,6 +510,217 @@ private:
         else
             componentRestarter.restart (flags);]=])
     # --- end of state loads ---
+    # --- The display, for the editor only. ---
+    # A host that never shows the editor never talks to X (the message thread no longer opens
+    # the display, above): a headless render or a scan neither ends with the display nor hangs
+    # on one that is frozen or silent. The display is opened when the host asks for the first
+    # view, once it answers the connection setup within a bound
+    # (cmake/juce/juce_linux_XDisplayProbe.h); one that does not answer has the view refused,
+    # and a later view tries again. A connection that breaks afterwards no longer ends the
+    # host's process, as Xlib's default handlers did, and leaves the event loop; later views are
+    # refused. Closing the display (the last instance going) waits no longer than the same
+    # bound for a server that has frozen.
+    set(_x11 "juce_gui_basics/native/x11")
+    file(COPY "${CMAKE_CURRENT_LIST_DIR}/juce/juce_linux_XDisplayProbe.h" DESTINATION "${_modules}/${_x11}")
+    korvane_corriger("${_x11}/juce_linux_XWindowSystem.cpp"
+        [=[*/
+
+namespace juce
+{
+
+#if JUCE_DEBUG && ! defined (JUCE_DEBUG_XERRORS)]=]
+        [=[*/
+
+#include "juce_linux_XDisplayProbe.h"
+
+namespace juce
+{
+
+// Xlib ends the process when a connection breaks: its default I/O error handler exits, and so
+// does the per-display exit handler after it. In a plug-in that is the host's process, which
+// may well be rendering without any editor. For the plug-in's own connection the handler now
+// returns and the display's exit handler leaves it dead instead; a connection of the host's
+// own keeps Xlib's default, and a handler the host set stays in place.
+namespace PluginDisplayLoss
+{
+    using IOErrorHandler = int (*) (::Display*);
+    static IOErrorHandler xlibDefault = nullptr;
+    static std::atomic<::Display*> ours { nullptr };
+
+    static int ioErrorHandler (::Display* d)
+    {
+        if (d == ours.load())
+            return 0;
+
+        return xlibDefault != nullptr ? xlibDefault (d) : 0;
+    }
+
+    static void survive (::Display* d, void (*exitHandler) (::Display*, void*), void* data)
+    {
+        void* xlib = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
+
+        if (xlib == nullptr)
+            return;
+
+        using SetExitHandler = void (*) (::Display*, void (*) (::Display*, void*), void*);
+        const auto setExitHandler = (SetExitHandler) dlsym (xlib, "XSetIOErrorExitHandler");
+        xlibDefault = (IOErrorHandler) dlsym (xlib, "_XDefaultIOError");
+        dlclose (xlib);
+
+        if (setExitHandler == nullptr || xlibDefault == nullptr)
+            return;
+
+        setExitHandler (d, exitHandler, data);
+        ours = d;
+        const auto previous = X11Symbols::getInstance()->xSetIOErrorHandler (ioErrorHandler);
+
+        if (previous != nullptr && previous != xlibDefault && previous != ioErrorHandler)
+            X11Symbols::getInstance()->xSetIOErrorHandler (previous);
+    }
+
+    // Before the module can go: Xlib must not be left calling into it.
+    static void forget (::Display* d)
+    {
+        if (d == nullptr || ours.load() != d)
+            return;
+
+        ours = nullptr;
+        const auto current = X11Symbols::getInstance()->xSetIOErrorHandler (nullptr);
+
+        if (current != ioErrorHandler)
+            X11Symbols::getInstance()->xSetIOErrorHandler (current);
+    }
+}
+
+#if JUCE_DEBUG && ! defined (JUCE_DEBUG_XERRORS)]=])
+    korvane_corriger("${_x11}/juce_linux_XWindowSystem.cpp"
+        [=[    String displayName (getenv ("DISPLAY"));
+
+    if (displayName.isEmpty())
+        displayName = ":0.0";
+]=]
+        [=[    const String displayName (XDisplayProbe::displayName());
+
+    if (! XDisplayProbe::answers (displayName.toStdString()))
+        return false;
+]=])
+    korvane_corriger("${_x11}/juce_linux_XWindowSystem.cpp"
+        [=[    // No X Server running
+    if (display == nullptr)
+        return false;
+]=]
+        [=[    // No X Server running
+    if (display == nullptr)
+        return false;
+
+    if (! JUCEApplicationBase::isStandaloneApp())
+        PluginDisplayLoss::survive (display, displayGone, this);
+]=])
+    korvane_corriger("${_x11}/juce_linux_XWindowSystem.cpp"
+        [=[        jassert (display != nullptr);
+
+        {
+            XWindowSystemUtilities::ScopedXLock xLock;
+
+            X11Symbols::getInstance()->xDestroyWindow (display, juce_messageWindowHandle);]=]
+        [=[        jassert (display != nullptr);
+
+        // A server that has stopped answering would hold the sync below, and the close, for
+        // ever: its connection is cut first, so that Xlib's calls on it fail at once.
+        if (! displayLost && PluginDisplayLoss::ours.load() == display
+            && ! XDisplayProbe::answers (XDisplayProbe::displayName()))
+            ::shutdown (X11Symbols::getInstance()->xConnectionNumber (display), SHUT_RDWR);
+
+        {
+            XWindowSystemUtilities::ScopedXLock xLock;
+
+            X11Symbols::getInstance()->xDestroyWindow (display, juce_messageWindowHandle);]=])
+    korvane_corriger("${_x11}/juce_linux_XWindowSystem.cpp"
+        [=[        LinuxEventLoop::unregisterFdCallback (X11Symbols::getInstance()->xConnectionNumber (display));
+
+        {
+            XWindowSystemUtilities::ScopedXLock xLock;
+            X11Symbols::getInstance()->xCloseDisplay (display);]=]
+        [=[        if (! displayLost)
+            LinuxEventLoop::unregisterFdCallback (X11Symbols::getInstance()->xConnectionNumber (display));
+
+        PluginDisplayLoss::forget (display);
+
+        {
+            XWindowSystemUtilities::ScopedXLock xLock;
+            X11Symbols::getInstance()->xCloseDisplay (display);]=])
+    korvane_corriger("${_x11}/juce_linux_XWindowSystem.cpp"
+        [=[//==============================================================================
+JUCE_IMPLEMENT_SINGLETON (XWindowSystem)
+]=]
+        [=[//==============================================================================
+bool XWindowSystem::isDisplayReachable()
+{
+    // Asked for every view: an open connection may lead to a server that has frozen since.
+    if (! XDisplayProbe::answers (XDisplayProbe::displayName()))
+        return false;
+
+    const MessageManagerLock mmLock;
+
+    if (auto* existing = getInstanceWithoutCreating())
+        return existing->xIsAvailable && ! existing->displayLost;
+
+    if (getInstance()->isX11Available())
+        return true;
+
+    deleteInstance();
+    return false;
+}
+
+void XWindowSystem::displayGone (::Display* d, void* system)
+{
+    auto& self = *static_cast<XWindowSystem*> (system);
+
+    // Xlib takes the display's user lock for the exit it expects, and keeps it when this
+    // returns: every XLockDisplay of another thread (ScopedXLock) would then wait for ever.
+    X11Symbols::getInstance()->xUnlockDisplay (d);
+
+    // Xlib leaves the dead connection in place and makes each call on it return at once; its
+    // descriptor reads as ready for ever, which would keep the event loop spinning.
+    if (! self.displayLost.exchange (true))
+        LinuxEventLoop::unregisterFdCallback (X11Symbols::getInstance()->xConnectionNumber (d));
+}
+
+JUCE_IMPLEMENT_SINGLETON (XWindowSystem)
+]=])
+    korvane_corriger("${_x11}/juce_linux_XWindowSystem.h"
+        [=[    bool isX11Available() const noexcept  { return xIsAvailable; }
+]=]
+        [=[    bool isX11Available() const noexcept  { return xIsAvailable; }
+
+    /** Whether an editor may be shown: the display answers within a bound, and the
+        connection to it, if open, has not broken. Opens it the first time. */
+    static bool isDisplayReachable();
+]=])
+    korvane_corriger("${_x11}/juce_linux_XWindowSystem.h"
+        [=[    static void windowMessageReceive (XEvent&);
+
+    //==============================================================================
+    bool xIsAvailable = false;
+]=]
+        [=[    static void windowMessageReceive (XEvent&);
+    static void displayGone (::Display*, void*);
+
+    //==============================================================================
+    bool xIsAvailable = false;
+    std::atomic<bool> displayLost { false };
+]=])
+    korvane_corriger("${_enveloppe}"
+        [=[            if (mayCreateEditor)
+                return new JuceVST3Editor (*this, *audioProcessor);]=]
+        [=[           #if JUCE_LINUX || JUCE_BSD
+            if (mayCreateEditor && ! XWindowSystem::isDisplayReachable())
+                return nullptr;
+           #endif
+
+            if (mayCreateEditor)
+                return new JuceVST3Editor (*this, *audioProcessor);]=])
+    # --- end of the display ---
 
     # JUCE's package config, with the module path moved to the copy.
     file(READ "${_juce_config}" _config)

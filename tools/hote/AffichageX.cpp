@@ -1,4 +1,5 @@
 #include "Affichage.h"
+#include "AtomesGestionnaire.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -48,28 +49,7 @@ void* preparerAffichage()
     if (connexion == nullptr)
         return nullptr;
 
-    for (const char* nom : { "WM_PROTOCOLS",
-                             "WM_TAKE_FOCUS",
-                             "WM_DELETE_WINDOW",
-                             "WM_CHANGE_STATE",
-                             "WM_STATE",
-                             "_NET_WM_PING",
-                             "_NET_WM_WINDOW_TYPE",
-                             "_NET_WM_WINDOW_TYPE_NORMAL",
-                             "_NET_WM_WINDOW_TYPE_COMBO",
-                             "_NET_WM_STATE",
-                             "_NET_WM_STATE_HIDDEN",
-                             "_NET_WM_STATE_FULLSCREEN",
-                             "_NET_WM_STATE_SKIP_TASKBAR",
-                             "_NET_WM_STATE_ABOVE",
-                             "_NET_FRAME_EXTENTS",
-                             "_NET_WORKAREA",
-                             "_MOTIF_WM_HINTS",
-                             "_NET_WM_ALLOWED_ACTIONS",
-                             "_NET_WM_ACTION_RESIZE",
-                             "_NET_WM_ACTION_FULLSCREEN",
-                             "_NET_WM_ACTION_MINIMIZE",
-                             "_NET_WM_ACTION_CLOSE" })
+    for (const char* nom : atomesGestionnaire)
         xlib().interner (connexion, nom, False);
     xlib().synchroniser (connexion, False);
     return connexion;

@@ -4,6 +4,8 @@
 // second, from /proc/self/task) over the given time (10 s by default). The main thread only
 // sleeps: every other thread belongs to the module. A thread whose name was too long for the
 // system carries the program's.
+#include "../hote/CheminModule.h"
+
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
@@ -65,18 +67,7 @@ int main (int argc, char** argv)
     }
     const double secondes = argc > 2 ? std::atof (argv[2]) : 10.0;
 
-    std::string bundle = argv[1];
-    while (bundle.size() > 1 && bundle.back() == '/')
-        bundle.pop_back();
-    const std::string nom = bundle.substr (bundle.find_last_of ('/') + 1);
-#if defined(__x86_64__)
-    const char* architecture = "x86_64-linux";
-#elif defined(__aarch64__)
-    const char* architecture = "aarch64-linux";
-#else
-    const char* architecture = "";
-#endif
-    const std::string module = bundle + "/Contents/" + architecture + "/" + nom.substr (0, nom.rfind ('.')) + ".so";
+    const std::string module = cheminModule (argv[1]);
 
     void* bibliotheque = dlopen (module.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (bibliotheque == nullptr)
