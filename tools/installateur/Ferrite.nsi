@@ -37,7 +37,7 @@ Var bundleInstalle
 
 !define MUI_ABORTWARNING
 !define MUI_WELCOMEPAGE_TITLE "${NOM} ${VERSION}"
-!define MUI_WELCOMEPAGE_TEXT "This installs ${NOM} ${VERSION} by ${VENDEUR}, a 64-bit VST3 effect: analog multitrack tape.$\r$\n$\r$\nClose your audio software before you go on: a host that has the plug-in loaded keeps its file in use.$\r$\n$\r$\nClick Next to continue."
+!define MUI_WELCOMEPAGE_TEXT "This installs ${NOM} ${VERSION} by ${VENDEUR}, analog multitrack tape as a 64-bit VST3 effect.$\r$\n$\r$\nClose your audio software before you go on: a host that has the plug-in loaded keeps its file in use.$\r$\n$\r$\nClick Next to continue."
 !insertmacro MUI_PAGE_WELCOME
 !define MUI_LICENSEPAGE_TEXT_TOP "${NOM} is free software under the GNU General Public License, version 3."
 !insertmacro MUI_PAGE_LICENSE "${LICENCE}"
