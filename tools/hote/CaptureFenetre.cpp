@@ -1,8 +1,6 @@
 #include "CaptureFenetre.h"
 #include "Affichage.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
 namespace
 {
 void* const affichage = preparerAffichage();
@@ -13,13 +11,33 @@ void* affichageOuvert()
     return affichage;
 }
 
-void montrerDansFenetre (juce::Component& fenetre, juce::Component& vue)
+EditeurEnFenetre::EditeurEnFenetre (Contexte& c, juce::AudioPluginInstance& i)
+    : instance (i),
+      vue (i.createEditorIfNeeded())
 {
+    c.verifier (vue != nullptr, "the plug-in gives an editor");
+    if (vue == nullptr)
+        return;
     fenetre.setOpaque (true);
-    fenetre.setSize (vue.getWidth(), vue.getHeight());
-    fenetre.addAndMakeVisible (vue);
+    fenetre.setSize (vue->getWidth(), vue->getHeight());
+    fenetre.addAndMakeVisible (*vue);
     fenetre.addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowIsResizable);
     fenetre.setVisible (true);
+}
+
+EditeurEnFenetre::~EditeurEnFenetre()
+{
+    fermer();
+}
+
+void EditeurEnFenetre::fermer()
+{
+    if (vue == nullptr)
+        return;
+    fenetre.removeChildComponent (vue.get());
+    instance.editorBeingDeleted (vue.get());
+    vue.reset();
+    fenetre.removeFromDesktop();
 }
 
 juce::Image capturer (juce::Component& fenetre, const juce::String& nom)

@@ -115,13 +115,11 @@ const Verification verificationFenetre (90, "editor window", [] (Contexte& c) {
     const double sansEditeur = occupationFilMessages (3000);
     c.note ("message thread busy " + juce::String (100.0 * sansEditeur, 1)
             + " % of the time with audio playing and no editor");
-    std::unique_ptr<juce::AudioProcessorEditor> vue (instance->createEditorIfNeeded());
-    c.verifier (vue != nullptr, "the plug-in gives an editor");
-    if (vue == nullptr)
+    EditeurEnFenetre editeur (c, *instance);
+    if (editeur.vue == nullptr)
         return;
-
-    juce::Component fenetre;
-    montrerDansFenetre (fenetre, *vue);
+    auto& vue = editeur.vue;
+    auto& fenetre = editeur.fenetre;
     pomperMessages (1500);
 
     c.verifier (fenetre.getPeer() != nullptr && fenetre.isShowing(), "a real window is on the display");
@@ -160,10 +158,7 @@ const Verification verificationFenetre (90, "editor window", [] (Contexte& c) {
     pomperMessages (500);
     c.verifier (audio->blocs.load() > avant, "audio keeps running with the window open");
 
-    fenetre.removeChildComponent (vue.get());
-    instance->editorBeingDeleted (vue.get());
-    vue.reset();
-    fenetre.removeFromDesktop();
+    editeur.fermer();
     pomperMessages (300);
     c.verifier (instance->getActiveEditor() == nullptr, "closed while audio runs");
 

@@ -59,12 +59,10 @@ const Verification verificationTheme (95, "theme", [] (Contexte& c) {
     auto instance = c.creerInstance();
     if (instance == nullptr)
         return;
-    std::unique_ptr<juce::AudioProcessorEditor> vue (instance->createEditorIfNeeded());
-    c.verifier (vue != nullptr, "the plug-in gives an editor");
-    if (vue == nullptr)
+    EditeurEnFenetre editeur (c, *instance);
+    if (editeur.vue == nullptr)
         return;
-    juce::Component fenetre;
-    montrerDansFenetre (fenetre, *vue);
+    auto& fenetre = editeur.fenetre;
     pomperMessages (1000);
 
     const juce::String mode = "AppsUseLightTheme "
@@ -90,10 +88,7 @@ const Verification verificationTheme (95, "theme", [] (Contexte& c) {
     if (reglage < 0)
         changerModeApplications (-1);
 
-    fenetre.removeChildComponent (vue.get());
-    instance->editorBeingDeleted (vue.get());
-    vue.reset();
-    fenetre.removeFromDesktop();
+    editeur.fermer();
     pomperMessages (100);
     instance->releaseResources();
 });
