@@ -133,7 +133,7 @@ for mode in 0 1; do
     }
     # "  [ ok ] AppsUseLightTheme = 0: opens dark, background dark (0A0A0A)" and the two switches
     vu_theme+=("$(grep -E '\] (AppsUseLightTheme|switched live)' "$construction/theme-$mode.log" |
-        sed -E 's/^ *\[ *(ok|FAIL) *\] //; s/, background [^(]*\(([0-9A-Fa-f]+)\)/ (\1)/; s/^switched live to //' |
+        sed -E 's/^ *\[ *(ok|FAIL) *\] //; s/, background [^(]*\(([0-9A-Fa-f]+)\)/ (\1)/; s/ \(ImmersiveColorSet\)//' |
         paste -sd ';' | sed 's/;/, then /g')")
 done
 "$vin" reg delete "$cle_theme" /v AppsUseLightTheme /f > /dev/null 2>&1 || true
@@ -192,7 +192,7 @@ for destination in "Program Files/Common Files/VST3" "Extensions VST3"; do
     {
         echo "$entree" | sed -n -E "s/^ +$1 +REG_[A-Z_]+ +//p"
     }
-    for nom in InstallLocation DisplayIcon EstimatedSize UninstallString; do
+    for nom in InstallLocation DisplayIcon UninstallString; do
         echo "  uninstall entry: $nom $(valeur $nom)"
     done
     [ "$(valeur UninstallString)" = "$desinstallateur" ] || echouer "no uninstaller registered"
