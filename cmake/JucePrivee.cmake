@@ -721,6 +721,118 @@ JUCE_IMPLEMENT_SINGLETON (XWindowSystem)
             if (mayCreateEditor)
                 return new JuceVST3Editor (*this, *audioProcessor);]=])
     # --- end of the display ---
+    # --- Windows (MinGW): the dark mode. ---
+    # Built with MinGW, JUCE never asked Windows for its app mode (the whole query was left
+    # out), so the editor stayed light under "Choose your app mode: Dark". MinGW's juce_core
+    # has no getWindowsVersionInfo: the version comes from ntdll's RtlGetVersion, as JUCE's
+    # other Windows builds take it. Where uxtheme has no ShouldAppsUseDarkMode entry
+    # (ordinal 132; Wine's has none), the setting is read where Windows keeps it,
+    # AppsUseLightTheme; high contrast still wins, and the ImmersiveColorSet notification
+    # reads it again. Other Windows builds keep JUCE's path.
+    set(_fenetrage "juce_gui_basics/native/juce_win32_Windowing.cpp")
+    korvane_corriger("${_fenetrage}"
+        [=[#if ! JUCE_MINGW
+extern RTL_OSVERSIONINFOW getWindowsVersionInfo();
+#endif]=]
+        [=[#if ! JUCE_MINGW
+extern RTL_OSVERSIONINFOW getWindowsVersionInfo();
+#else
+static RTL_OSVERSIONINFOW getWindowsVersionInfo()
+{
+    RTL_OSVERSIONINFOW versionInfo {};
+
+    if (auto* ntdll = GetModuleHandleW (L"ntdll.dll"))
+    {
+        using RtlGetVersionFunc = LONG (WINAPI*) (PRTL_OSVERSIONINFOW);
+
+        if (auto* rtlGetVersion = (RtlGetVersionFunc) (void*) GetProcAddress (ntdll, "RtlGetVersion"))
+        {
+            versionInfo.dwOSVersionInfoSize = sizeof (versionInfo);
+
+            if (rtlGetVersion (&versionInfo) != 0)
+                versionInfo = {};
+        }
+    }
+
+    return versionInfo;
+}
+#endif]=])
+    korvane_corriger("${_fenetrage}"
+        [=[       #if ! JUCE_MINGW
+        const auto winVer = getWindowsVersionInfo();
+
+        if (winVer.dwMajorVersion >= 10 && winVer.dwBuildNumber >= 17763)
+        {
+            const auto uxtheme = "uxtheme.dll";
+            LoadLibraryA (uxtheme);
+            const auto uxthemeModule = GetModuleHandleA (uxtheme);
+
+            if (uxthemeModule != nullptr)
+            {
+                shouldAppsUseDarkMode = (ShouldAppsUseDarkModeFunc) GetProcAddress (uxthemeModule, MAKEINTRESOURCEA (132));
+
+                if (shouldAppsUseDarkMode != nullptr)
+                    darkModeEnabled = shouldAppsUseDarkMode() && ! isHighContrast();
+            }
+        }
+       #endif
+    }]=]
+        [=[        const auto winVer = getWindowsVersionInfo();
+
+        if (winVer.dwMajorVersion >= 10 && winVer.dwBuildNumber >= 17763)
+        {
+            const auto uxtheme = "uxtheme.dll";
+            LoadLibraryA (uxtheme);
+            const auto uxthemeModule = GetModuleHandleA (uxtheme);
+
+            if (uxthemeModule != nullptr)
+                shouldAppsUseDarkMode = (ShouldAppsUseDarkModeFunc) (void*) GetProcAddress (uxthemeModule, MAKEINTRESOURCEA (132));
+
+           #if JUCE_MINGW
+            followsSystem = true;
+           #else
+            followsSystem = shouldAppsUseDarkMode != nullptr;
+           #endif
+
+            if (followsSystem)
+                darkModeEnabled = appsUseDarkMode() && ! isHighContrast();
+        }
+    }]=])
+    korvane_corriger("${_fenetrage}"
+        [=[    void colourSetChanged()
+    {
+        if (shouldAppsUseDarkMode != nullptr)
+        {
+            const auto wasDarkModeEnabled = std::exchange (darkModeEnabled, shouldAppsUseDarkMode() && ! isHighContrast());]=]
+        [=[    bool appsUseDarkMode() const
+    {
+        if (shouldAppsUseDarkMode != nullptr)
+            return shouldAppsUseDarkMode();
+
+        HKEY key = nullptr;
+
+        if (RegOpenKeyExW (HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+                           0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+            return false;
+
+        DWORD type = 0, light = 1, size = sizeof (light);
+        const auto read = RegQueryValueExW (key, L"AppsUseLightTheme", nullptr, &type, (LPBYTE) &light, &size);
+        RegCloseKey (key);
+        return read == ERROR_SUCCESS && type == REG_DWORD && light == 0;
+    }
+
+    void colourSetChanged()
+    {
+        if (followsSystem)
+        {
+            const auto wasDarkModeEnabled = std::exchange (darkModeEnabled, appsUseDarkMode() && ! isHighContrast());]=])
+    korvane_corriger("${_fenetrage}"
+        [=[    ShouldAppsUseDarkModeFunc shouldAppsUseDarkMode = nullptr;
+]=]
+        [=[    ShouldAppsUseDarkModeFunc shouldAppsUseDarkMode = nullptr;
+    bool followsSystem = false;
+]=])
+    # --- end of Windows (MinGW): the dark mode ---
 
     # JUCE's package config, with the module path moved to the copy.
     file(READ "${_juce_config}" _config)

@@ -49,8 +49,14 @@ else()
     set_property(TARGET ${KORVANE_NOM}_VST3 APPEND PROPERTY LINK_DEPENDS "${_points_entree}")
 endif()
 
-# The bundle format of Windows also has Contents/Resources, beside the DLL's folder.
+# The bundle format of Windows also has Contents/Resources, beside the DLL's folder. The
+# DLL carries its version information (the resource compiler is the toolchain's windres).
 if(WIN32)
+    set(_informations "${CMAKE_CURRENT_BINARY_DIR}/InformationsVersion.rc")
+    configure_file("${CMAKE_CURRENT_LIST_DIR}/InformationsVersion.rc.in" "${_informations}" @ONLY)
+    # A library of its own: the bundle's compiler options are not the resource compiler's.
+    add_library(korvane_informations_version OBJECT "${_informations}")
+    target_sources(${KORVANE_NOM}_VST3 PRIVATE $<TARGET_OBJECTS:korvane_informations_version>)
     get_target_property(_bundle_construit ${KORVANE_NOM}_VST3 JUCE_PLUGIN_ARTEFACT_FILE)
     add_custom_command(TARGET ${KORVANE_NOM}_VST3 POST_BUILD
         COMMAND "${CMAKE_COMMAND}" -E make_directory "${_bundle_construit}/Contents/Resources"

@@ -3,10 +3,12 @@
 # build-windows/ (cmake/x86_64-w64-mingw32.cmake), then runs them under Wine on a private
 # Xvfb display: every GoogleTest program (the network tests included), the host test tool,
 # a render of the fixed set compared with the Linux build's (build/, byte for byte), Steinberg's
-# validator when ../shared/tools/validator.exe is there, and the installer, installed and
-# uninstalled silently. Checks the DLL's exports, imports and hardening flags. Installs what is
-# missing. The image libraries, the Wine prefix and JUCE's objects stay in build-windows/, so a
-# second run only builds what changed. Any failure fails the script.
+# validator when ../shared/tools/validator.exe is there, the editor's theme in Windows' dark
+# and light app modes, and the installer, installed and uninstalled unattended into the
+# default folder and another one. Checks the DLL's exports, imports, hardening flags and
+# version information. Installs what is missing. The image libraries, the Wine prefix and
+# JUCE's objects stay in build-windows/, so a second run only builds what changed. Any
+# failure fails the script.
 # Run after build/ is built (test.sh does it). Jobs: KORVANE_TACHES, else nproc; build folder:
 # KORVANE_DOSSIER_WINDOWS, else build-windows.
 set -euo pipefail
@@ -108,12 +110,35 @@ EOF
 done
 rm -rf "$rapports"
 
-# The host test tool, the editor's window included.
+# The host test tool, the editor's window included. Wine 8 says it is Windows 7, which has
+# no app mode: the tool runs as Windows 10, whose builds from 1809 on have the dark one.
+"$vin" reg add 'HKCU\Software\Wine\AppDefaults\korvane_hote.exe' /v Version /t REG_SZ /d win10 /f > /dev/null 2>&1
 "$vin" "$construction/tools/hote/korvane_hote.exe" "$bundle" > "$construction/hote.log" 2>&1 || {
     grep -E 'FAIL|failed' "$construction/hote.log"
     echouer "host test tool under Wine"
 }
 tail -n 1 "$construction/hote.log"
+
+# The theme follows Windows' app mode: an editor opened in each mode, switched live to the
+# other and back, as Settings switches it (the check writes AppsUseLightTheme and broadcasts
+# ImmersiveColorSet while the editor is open), seen from what the editor paints.
+cle_theme='HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize'
+vu_theme=()
+for mode in 0 1; do
+    "$vin" reg add "$cle_theme" /v AppsUseLightTheme /t REG_DWORD /d $mode /f > /dev/null 2>&1
+    /usr/lib/wine/wineserver -w
+    "$vin" "$construction/tools/hote/korvane_hote.exe" "$bundle" theme > "$construction/theme-$mode.log" 2>&1 || {
+        grep FAIL "$construction/theme-$mode.log"
+        echouer "the theme with AppsUseLightTheme = $mode"
+    }
+    # "  [ ok ] AppsUseLightTheme = 0: opens dark, background dark (0A0A0A)" and the two switches
+    vu_theme+=("$(grep -E '\] (AppsUseLightTheme|switched live)' "$construction/theme-$mode.log" |
+        sed -E 's/^ *\[ *(ok|FAIL) *\] //; s/, background [^(]*\(([0-9A-Fa-f]+)\)/ (\1)/; s/ \(ImmersiveColorSet\)//' |
+        paste -sd ';' | sed 's/;/, then /g')")
+done
+"$vin" reg delete "$cle_theme" /v AppsUseLightTheme /f > /dev/null 2>&1 || true
+/usr/lib/wine/wineserver -w
+echo "Theme: ${vu_theme[0]} | ${vu_theme[1]}"
 
 # The fixed render against the Linux build's.
 rendu_linux=$(mktemp) rendu_windows=$(mktemp)
@@ -133,33 +158,66 @@ else
     echo "No $validateur: Steinberg's validator not run."
 fi
 
-# The installer, silently, and what it leaves behind once uninstalled.
+# The installer, unattended: silently into the system's VST3 folder (the default), then into
+# a folder of the user's choice (/D=, as the destination page sets it); each time the
+# installed DLL's version information as Windows reads it, the uninstall entry, and what the
+# uninstaller leaves behind.
 installateur=$(ls "$construction"/Ferrite-*-win64.exe)
 c="$WINEPREFIX/drive_c"
-vst3="$c/Program Files/Common Files/VST3"
+cle_desinstallation='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Korvane Ferrite'
 avant=$(cd "$c" && find . -path ./windows -prune -o -print | sort)
-"$vin" "$installateur" /S
-/usr/lib/wine/wineserver -w
-echo "Installed:"
-(cd "$c" && find "Program Files/Common Files/VST3/Ferrite.vst3" "Program Files/Korvane" | sed 's/^/  /')
-cmp -s "$vst3/Ferrite.vst3/Contents/x86_64-win/Ferrite.vst3" "$construction/installateur/Ferrite.vst3/Contents/x86_64-win/Ferrite.vst3" ||
-    echouer "the installed DLL is not the stripped build's"
-"$vin" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Korvane Ferrite' /v UninstallString \
-    2> /dev/null | grep -q Uninstall.exe || echouer "no uninstaller registered"
-"$vin" "$c/Program Files/Korvane/Ferrite/Uninstall.exe" /S
-/usr/lib/wine/wineserver -w
-sleep 1 # the uninstaller runs a copy of itself from the temporary folder, which ends after it
-/usr/lib/wine/wineserver -w
-apres=$(cd "$c" && find . -path ./windows -prune -o -print | sort)
-reste=$(comm -13 <(echo "$avant") <(echo "$apres") | grep -v -E '^\./users/[^/]+/(Temp|AppData/Local/Temp)(/|$)' || true)
-if [ -n "$reste" ]; then
-    echo "$reste"
-    echouer "the uninstaller left files behind"
-else
-    echo "Uninstalled: nothing left in C: (the temporary folder aside)."
-fi
-"$vin" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Korvane Ferrite' > /dev/null 2>&1 &&
-    echouer "the uninstaller left its registry key"
+desinstallateur='"C:\Program Files\Korvane\Ferrite\Uninstall.exe"'
+for destination in "Program Files/Common Files/VST3" "Extensions VST3"; do
+    windows="C:\\${destination//\//\\}"
+    if [ "$destination" = "Program Files/Common Files/VST3" ]; then
+        "$vin" "$installateur" /S
+    else
+        # /D= takes the rest of the command line as it is, spaces included, as typed in a
+        # command prompt: wine itself would put the argument in quotes.
+        "$vin" cmd /c "$(/usr/lib/wine/wine64 winepath -w "$installateur" 2> /dev/null) /S /D=$windows"
+    fi
+    /usr/lib/wine/wineserver -w
+    echo "Installed into $windows:"
+    (cd "$c" && find "$destination/Ferrite.vst3" "Program Files/Korvane" | sed 's/^/  /')
+    cmp -s "$c/$destination/Ferrite.vst3/Contents/x86_64-win/Ferrite.vst3" "$construction/installateur/Ferrite.vst3/Contents/x86_64-win/Ferrite.vst3" ||
+        echouer "the DLL installed into $windows is not the stripped build's"
+    "$vin" "$construction/tools/hote/korvane_hote.exe" "$windows\\Ferrite.vst3" "version information" \
+        > "$construction/version-installee.log" 2>&1 || {
+        cat "$construction/version-installee.log"
+        echouer "the version information of the DLL installed into $windows"
+    }
+    sed -n 's/^ *\[ ok \] /  version information: /p' "$construction/version-installee.log"
+    entree=$("$vin" reg query "$cle_desinstallation" 2> /dev/null | tr -d '\r')
+    valeur()
+    {
+        echo "$entree" | sed -n -E "s/^ +$1 +REG_[A-Z_]+ +//p"
+    }
+    for nom in InstallLocation DisplayIcon UninstallString; do
+        echo "  uninstall entry: $nom $(valeur $nom)"
+    done
+    [ "$(valeur UninstallString)" = "$desinstallateur" ] || echouer "no uninstaller registered"
+    [ "$(valeur InstallLocation)" = "$windows\\Ferrite.vst3" ] || echouer "InstallLocation is not $windows\\Ferrite.vst3"
+    [ "$(valeur DisplayIcon)" = "$desinstallateur,0" ] || echouer "no DisplayIcon"
+    # In KiB: at least the bundle's size.
+    taille=$(valeur EstimatedSize)
+    [ -n "$taille" ] && echo "  uninstall entry: EstimatedSize is $((taille)) KiB"
+    kio=$((($(du -s -B1 --apparent-size "$c/$destination/Ferrite.vst3" | cut -f1) + 1023) / 1024))
+    [ -n "$taille" ] && [ $((taille)) -ge "$kio" ] || echouer "EstimatedSize ${taille:-absent} below the bundle's $kio KiB"
+
+    "$vin" "$c/Program Files/Korvane/Ferrite/Uninstall.exe" /S
+    /usr/lib/wine/wineserver -w
+    sleep 1 # the uninstaller runs a copy of itself from the temporary folder, which ends after it
+    /usr/lib/wine/wineserver -w
+    apres=$(cd "$c" && find . -path ./windows -prune -o -print | sort)
+    reste=$(comm -13 <(echo "$avant") <(echo "$apres") | grep -v -E '^\./users/[^/]+/(Temp|AppData/Local/Temp)(/|$)' || true)
+    if [ -n "$reste" ]; then
+        echo "$reste"
+        echouer "the uninstaller left files behind ($windows)"
+    else
+        echo "Uninstalled: nothing left in C: (the temporary folder aside)."
+    fi
+    "$vin" reg query "$cle_desinstallation" > /dev/null 2>&1 && echouer "the uninstaller left its registry key"
+done
 
 if [ $echecs -ne 0 ]; then
     echo "Windows: $echecs failure(s)."

@@ -14,3 +14,10 @@ void* preparerAffichage();
     peer's native handle gives it) with everything shown inside it, as the window system
     has them; empty on failure. */
 std::vector<std::uint32_t> capturerFenetre (void* connexion, std::uintptr_t fenetre, int largeur, int hauteur);
+
+#ifdef _WIN32
+/** Has Windows redraw the window and every window inside it now, as when it is uncovered.
+    Wine's DXGI never reports a vertical blank, which is when JUCE 7.0.5 on Windows hands
+    its pending repaints to Windows: under Wine an editor's own repaints wait for this. */
+void redessinerFenetre (std::uintptr_t fenetre);
+#endif

@@ -49,3 +49,8 @@ std::vector<std::uint32_t> capturerFenetre (void*, std::uintptr_t fenetre, int l
     ReleaseDC (hwnd, source);
     return pixels;
 }
+
+void redessinerFenetre (std::uintptr_t fenetre)
+{
+    RedrawWindow (reinterpret_cast<HWND> (fenetre), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}

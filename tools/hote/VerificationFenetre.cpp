@@ -2,7 +2,7 @@
 // at its opening size, resized within its limits and closed while audio runs; and what
 // it costs the host's message thread while audio plays, at the opening and largest sizes.
 // Runs only when a display is given (the CTest entry starts its own Xvfb).
-#include "Affichage.h"
+#include "CaptureFenetre.h"
 #include "Contexte.h"
 #include "OccupationMessages.h"
 
@@ -11,9 +11,6 @@
 
 namespace
 {
-// Made at static initialisation, before JUCE opens its own display connection.
-void* const affichage = preparerAffichage();
-
 /** A host's audio thread: blocks of quiet noise until told to stop. */
 struct AudioEnCours
 {
@@ -45,28 +42,6 @@ struct AudioEnCours
     std::atomic<long> blocs { 0 };
     std::thread fil;
 };
-
-/** What the window shows, from the X server, written beside the tool as a PNG to look at. */
-juce::Image capturer (juce::Component& fenetre, const juce::String& nom)
-{
-    const int w = fenetre.getWidth(), h = fenetre.getHeight();
-    auto* pair = fenetre.getPeer();
-    const auto pixels = pair == nullptr ? std::vector<std::uint32_t>()
-                                        : capturerFenetre (affichage, (std::uintptr_t) pair->getNativeHandle(), w, h);
-    if (pixels.size() != (size_t) w * (size_t) h)
-        return {};
-
-    juce::Image image (juce::Image::RGB, w, h, false);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.setPixelAt (x, y, juce::Colour (pixels[(size_t) y * (size_t) w + (size_t) x]));
-
-    auto fichier = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile (nom + ".png");
-    fichier.deleteFile();
-    juce::FileOutputStream sortie (fichier);
-    juce::PNGImageFormat().writeImageToStream (image, sortie);
-    return image;
-}
 
 /** The editor painted itself: its window background around the panel, the panel inside.
     On a loaded machine the repaint after a resize can take longer than the pump before the
@@ -122,7 +97,7 @@ juce::Rectangle<int> redimensionner (juce::Component& fenetre, juce::AudioProces
 }
 
 const Verification verificationFenetre (90, "editor window", [] (Contexte& c) {
-    if (affichage == nullptr)
+    if (affichageOuvert() == nullptr)
     {
         c.note ("no display: window check skipped (run it with DISPLAY set, e.g. under Xvfb)");
         return;
@@ -140,17 +115,11 @@ const Verification verificationFenetre (90, "editor window", [] (Contexte& c) {
     const double sansEditeur = occupationFilMessages (3000);
     c.note ("message thread busy " + juce::String (100.0 * sansEditeur, 1)
             + " % of the time with audio playing and no editor");
-    std::unique_ptr<juce::AudioProcessorEditor> vue (instance->createEditorIfNeeded());
-    c.verifier (vue != nullptr, "the plug-in gives an editor");
-    if (vue == nullptr)
+    EditeurEnFenetre editeur (c, *instance);
+    if (editeur.vue == nullptr)
         return;
-
-    juce::Component fenetre;
-    fenetre.setOpaque (true);
-    fenetre.setSize (vue->getWidth(), vue->getHeight());
-    fenetre.addAndMakeVisible (*vue);
-    fenetre.addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowIsResizable);
-    fenetre.setVisible (true);
+    auto& vue = editeur.vue;
+    auto& fenetre = editeur.fenetre;
     pomperMessages (1500);
 
     c.verifier (fenetre.getPeer() != nullptr && fenetre.isShowing(), "a real window is on the display");
@@ -189,10 +158,7 @@ const Verification verificationFenetre (90, "editor window", [] (Contexte& c) {
     pomperMessages (500);
     c.verifier (audio->blocs.load() > avant, "audio keeps running with the window open");
 
-    fenetre.removeChildComponent (vue.get());
-    instance->editorBeingDeleted (vue.get());
-    vue.reset();
-    fenetre.removeFromDesktop();
+    editeur.fermer();
     pomperMessages (300);
     c.verifier (instance->getActiveEditor() == nullptr, "closed while audio runs");
 

@@ -11,10 +11,11 @@ add_custom_command(OUTPUT "${KORVANE_INSTALLATEUR}"
     COMMAND "${CMAKE_COMMAND}" -E rm -rf "${_scene}"
     COMMAND "${CMAKE_COMMAND}" --install "${CMAKE_BINARY_DIR}" --component bundle --prefix "${_scene}"
     COMMAND "${KORVANE_MAKENSIS}" -V2 "-DNOM=${KORVANE_NOM}" "-DVENDEUR=${KORVANE_VENDEUR}"
-            "-DVERSION=${PROJECT_VERSION}" "-DSITE=${KORVANE_SITE}"
+            "-DVERSION=${PROJECT_VERSION}" "-DSITE=${KORVANE_SITE}" "-DCOPYRIGHT=${KORVANE_COPYRIGHT}"
+            "-DLICENCE=${CMAKE_SOURCE_DIR}/LICENSE"
             "-DBUNDLE=${_scene}/${KORVANE_NOM}.vst3" "-DSORTIE=${KORVANE_INSTALLATEUR}"
             "${CMAKE_CURRENT_LIST_DIR}/Ferrite.nsi"
-    DEPENDS ${KORVANE_NOM}_VST3 "${CMAKE_CURRENT_LIST_DIR}/Ferrite.nsi"
+    DEPENDS ${KORVANE_NOM}_VST3 "${CMAKE_CURRENT_LIST_DIR}/Ferrite.nsi" "${CMAKE_SOURCE_DIR}/LICENSE"
     COMMENT "Building the Windows installer"
     VERBATIM)
 add_custom_target(installateur DEPENDS "${KORVANE_INSTALLATEUR}")
