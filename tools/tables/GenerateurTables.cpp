@@ -63,12 +63,12 @@ std::string sourceTablesBande()
 {
     const TablesFormules t = calculerTablesFormules (0);
     std::string s = entete ("calculerTablesFormules", "engine/TablesBande.h");
-    s += "const TablesFormules tablesFormulesDonnees = {\n    " + liste (t.niveaux, 4) + ",\n    {\n";
-    for (int f = 0; f < 4; ++f)
+    s += "const TablesFormules tablesFormulesDonnees = {\n    " + liste (t.niveaux, nombreFormules) + ",\n    {\n";
+    for (int f = 0; f < nombreFormules; ++f)
     {
         s += std::string ("        // ") + formulesBande[f].nom + "\n        {\n";
-        for (int cal = 0; cal < 4; ++cal)
-            s += "            " + liste (t.gains[f][cal], 21) + ",\n";
+        for (int cal = 0; cal < nombreNiveauxCal; ++cal)
+            s += "            " + liste (t.gains[f][cal], nombrePasPolarisation) + ",\n";
         s += "        },\n";
     }
     return s + "    },\n};\n";
