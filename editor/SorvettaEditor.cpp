@@ -88,8 +88,12 @@ SorvettaEditor::SorvettaEditor (SorvettaProcessor& p)
     molSortie = std::make_unique<Molette> ("OUTPUT", Molette::Mode::continu, false);
     molVitesse = std::make_unique<Molette> ("IPS", Molette::Mode::crans, false);
 
-    molBande->attacher (parametre (Parametre::bande), { "250", "456", "900", "GP9" }, {}, 0.0f);
-    molCal->attacher (parametre (Parametre::cal), { "+3", "+6", "+7.5", "+9" }, {}, 0.0f);
+    juce::StringArray etiquettesCal;
+    for (int i = 0; i < korvane::parametres::nombreChoix (Parametre::cal); ++i)
+        etiquettesCal.add (textes::niveauCal (i));
+
+    molBande->attacher (parametre (Parametre::bande), korvane::parametres::textesChoix (Parametre::bande), {}, 0.0f);
+    molCal->attacher (parametre (Parametre::cal), etiquettesCal, {}, 0.0f);
     molEntree->attacher (parametre (Parametre::drive), etiquettesDb, valeursDb, 6.0f);
     molSortie->attacher (parametre (Parametre::output), etiquettesDb, valeursDb, 6.0f);
 
