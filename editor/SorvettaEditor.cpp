@@ -15,6 +15,7 @@
 #include "editor/widgets/Tiroir.h"
 
 #include <cmath>
+#include <iterator>
 
 using korvane::parametres::Parametre;
 using korvane::parametres::trouver;
@@ -393,8 +394,11 @@ void SorvettaEditor::animer (double maintenantMs)
 
     const double a = juce::jlimit (0.0, 1.0, dt / 0.3);
     const float niveaux[] = { processeur.niveauCanal (false), processeur.niveauCanal (true) };
+    static_assert (std::size (niveaux) == petitsVuVivants, "a live meter per channel");
 
-    const bool auRepos = ! processeur.enLecture.load() && ! (niveaux[0] > -60.0f) && ! (niveaux[1] > -60.0f);
+    const bool auRepos =
+        ! processeur.enLecture.load()
+        && std::none_of (std::begin (niveaux), std::end (niveaux), [] (float n) { return n > -60.0f; });
     if (auRepos)
     {
         for (auto& v : niveauxVu)
@@ -409,7 +413,7 @@ void SorvettaEditor::animer (double maintenantMs)
             tempsBande += dt;
         }
 
-        for (size_t i = 0; i < 2; ++i)
+        for (size_t i = 0; i < niveauxVu.size(); ++i)
         {
             const float cibleVu = juce::jlimit (-40.0f, 6.0f, niveaux[i] + 18.0f);
             niveauxVu[i] = (float) (niveauxVu[i] + (cibleVu - niveauxVu[i]) * a);
@@ -423,7 +427,10 @@ void SorvettaEditor::animer (double maintenantMs)
             repaint (place().versEcran (zoneRepeinteBobine (i)));
     }
 
-    if (std::abs (niveauxVu[0] - vuDessines[0]) > 0.02f || std::abs (niveauxVu[1] - vuDessines[1]) > 0.02f)
+    bool vuBouges = false;
+    for (size_t i = 0; i < niveauxVu.size(); ++i)
+        vuBouges = vuBouges || std::abs (niveauxVu[i] - vuDessines[i]) > 0.02f;
+    if (vuBouges)
     {
         vuDessines = niveauxVu;
         repaint (place().versEcran (zonePetitsVuVivants()));
