@@ -53,7 +53,7 @@ struct Plage
 
 inline constexpr Plage pourcent { 0.0f, 100.0f, 1.0f, "%", false };
 inline constexpr Plage decibels { decibelsMin, decibelsMax, 0.1f, "dB", true };
-inline constexpr Plage decibels11 { -12.0f, 12.0f, 0.1f, "dB", true };
+inline constexpr Plage decibels11 { decibels11Min, decibels11Max, 0.1f, "dB", true };
 
 struct Description
 {

@@ -1,6 +1,7 @@
 #include "engine/Magnetophone.h"
 
 #include "commun/Decibels.h"
+#include "commun/ParametreDrive.h"
 #include "engine/BornesEchantillons.h"
 #include "engine/EtageSaturation.h"
 #include "commun/JeuInstructions.h"
@@ -136,8 +137,9 @@ void Magnetophone::ciblesBande (const Reglages& r, Cibles& t) noexcept
     const int cal = juce::jlimit (0, nombreNiveauxCal - 1, (int) r.cal);
     const double b = juce::jlimit (0.0f, 100.0f, r.grain) / 100.0;
     auto& l = commandes;
-    l.gain.cible = decibelsEnGain (juce::jlimit (-12.0f, 24.0f, r.drive));
-    l.sortie.cible = decibelsEnGain (juce::jlimit (-12.0f, 24.0f, r.output));
+    using korvane::parametres::decibelsMax, korvane::parametres::decibelsMin;
+    l.gain.cible = decibelsEnGain (juce::jlimit (decibelsMin, decibelsMax, r.drive));
+    l.sortie.cible = decibelsEnGain (juce::jlimit (decibelsMin, decibelsMax, r.output));
 
     const auto& formule = formulesBande[bande];
     t.amplitude = amplitudeCal (bande, cal);
@@ -145,7 +147,7 @@ void Magnetophone::ciblesBande (const Reglages& r, Cibles& t) noexcept
     l.compensation.cible = 1.0 / (gainFormule (bande, cal, b) * l.echelle.cible);
     l.seuil.cible = niveauTroisPourcent (bande) * formule.facteurSeuilAigus;
     l.k.cible = formule.k;
-    l.c.cible = 0.95 - 0.23 * b;
+    l.c.cible = fractionReversible (b);
     l.pair.cible = coefficientPair (b);
 
     l.bosse.cible = decibelsEnGain (formule.bosseDb);

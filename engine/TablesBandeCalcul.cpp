@@ -12,10 +12,8 @@ TablesFormules calculerTablesFormules (int fils)
 {
     TablesFormules t {};
 
-    // c and w of the model at 30 % bias.
-    constexpr double c30 = 0.881, w30 = 0.0082;
     double w30s[nombreFormules];
-    std::fill (std::begin (w30s), std::end (w30s), w30);
+    std::fill (std::begin (w30s), std::end (w30s), coefficientPair30);
 
     // The bisection is one chain of 22 dependent analyses: it stays on this thread.
     double lo[nombreFormules], hi[nombreFormules];
@@ -32,7 +30,7 @@ TablesFormules calculerTablesFormules (int fils)
         {
             mid[f] = (lo[f] + hi[f]) / 2.0;
             amplitudes[f] = std::exp (mid[f]);
-            modeles[f] = modeleAnalyse (formulesBande[f].k, c30);
+            modeles[f] = modeleAnalyse (formulesBande[f].k, fractionReversible30);
         }
         Harmoniques mesures[nombreFormules];
         mesurerHarmoniquesEnsemble (modeles, amplitudes, w30s, mesures);
@@ -58,7 +56,7 @@ TablesFormules calculerTablesFormules (int fils)
         std::fill (std::begin (ws), std::end (ws), w);
         for (int f = 0; f < nombreFormules; ++f)
         {
-            modeles[f] = modeleAnalyse (formulesBande[f].k, 0.95 - 0.23 * b);
+            modeles[f] = modeleAnalyse (formulesBande[f].k, fractionReversible (b));
             amplitudes[f] = amplitudeCalibree (t, f, cal);
         }
         Harmoniques mesures[nombreFormules];

@@ -1,5 +1,6 @@
 #include "engine_legacy/CompensationNiveau11.h"
 
+#include "commun/ParametreDrive.h"
 #include "engine/TablesPrecalculees.h"
 
 #include <algorithm>
@@ -20,7 +21,9 @@ double compensationNiveau11 (double driveEnDb, double polarisation, double poids
 {
     const auto& T = tablesCompensation11();
 
-    const double d = (std::clamp (driveEnDb, -12.0, 24.0) + 12.0) / 2.0;
+    // Steps of 2 dB from the bottom of the drive's range.
+    constexpr double bas = korvane::parametres::decibelsMin, haut = korvane::parametres::decibelsMax;
+    const double d = (std::clamp (driveEnDb, bas, haut) - bas) / 2.0;
     const int a = std::min ((int) std::floor (d), 17);
     const double fd = d - a;
 

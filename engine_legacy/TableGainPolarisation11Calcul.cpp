@@ -11,7 +11,7 @@ std::array<double, 21> calculerTableGainPolarisation11()
     {
         const double b = i / 20.0;
         Hysteresis11 modele;
-        modele.regler (0.6, 0.95 - 0.23 * b);
+        modele.regler (0.6, fractionReversible (b));
         table[(size_t) i] = mesurerHarmoniques (modele, 0.5, coefficientPair (b)).gain;
     }
     return table;
