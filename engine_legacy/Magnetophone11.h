@@ -46,17 +46,14 @@ public:
                   float* tassement) noexcept;
 
     Mesures mesures;
-    double frequence = 48000.0;
-    int nombreCanaux = 2;
-    int latence = 0; ///< total delay of the chain, samples
-    int tailleBloc = 0;
-
-    /** Centre delay of the wow stage and its ring length, samples. */
-    double retardBaseEchantillons() const noexcept { return retardBase; }
-    int longueurAnneauPleurage() const noexcept { return longueurAnneau; }
+    int latence = 0; ///< total delay of the chain, samples, set by preparer
 
 private:
-    friend struct AccesEssaisMagnetophone11; // the wow stage on its own, for the tests
+    friend struct AccesEssaisMagnetophone11; // what the preparation chose and a stage on its own, for the tests
+
+    double frequence = 48000.0;
+    int nombreCanaux = 2;
+    int tailleBloc = 0;
 
     // preparer's stages.
     void concevoirLecture (double fs);
