@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace korvane
+{
 // Memoryless shapers in front of the hysteresis model.
 
 /** Corner of the soft limiter's low-frequency state: 2π·60 Hz, in rad/s. Its one-pole
@@ -81,3 +83,4 @@ constexpr T preformagePair (T v, T w) noexcept
 {
     return v + w * (v * v) / (T (0.25) * (v * v) + T (1.0));
 }
+} // namespace korvane

@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+namespace korvane
+{
 /** The "SON 2.0" tape engine: record EQ and self-erasure, oversampled soft limiter and
     hysteresis, playback EQ of both heads at three speeds, formula and bias terms, hiss,
     wow & flutter, monitor mixing with link and output gain, and the meters.
@@ -230,3 +232,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (Magnetophone)
 };
+} // namespace korvane

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace korvane
+{
 Magnetophone::Magnetophone() = default;
 Magnetophone::~Magnetophone() = default;
 
@@ -219,3 +221,4 @@ void Magnetophone::reinitialiser() noexcept
     premierBloc = true;
     bandeActive = entreeActive = false;
 }
+} // namespace korvane

@@ -17,6 +17,8 @@
 #include <cstring>
 #include <initializer_list>
 
+namespace korvane
+{
 /** What one chunk's settings ask for beside the smoothed controls' targets: the
     crossfades' targets and which paths run. */
 struct Magnetophone::Cibles
@@ -903,3 +905,4 @@ void Magnetophone::publierMesures (const Cibles& t, double tassementMax) noexcep
     mesures.tassement.store (enFloatBorne (tassementMax));
     mesures.vitesse.store (t.contourne ? 0.0f : (float) tablesVitesse.vitesseIps[indexVitesse]);
 }
+} // namespace korvane

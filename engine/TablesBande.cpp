@@ -7,6 +7,8 @@
 #include <cmath>
 #include <mutex>
 
+namespace korvane
+{
 namespace
 {
 // Filled on first use only where the tables are not kept as data.
@@ -75,3 +77,4 @@ double gainFormule (int formule, int cal, double polarisation)
     const double* g = tables.gains[bornerFormule (formule)][bornerCal (cal)];
     return g[i] + (g[i + 1] - g[i]) * (x - i);
 }
+} // namespace korvane

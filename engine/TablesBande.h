@@ -7,6 +7,8 @@
 
 #include <iterator>
 
+namespace korvane
+{
 /** RMS of a signal at 0 VU (−18 dBFS RMS): 10^−0.9. */
 inline constexpr double niveauZeroVu = 0.12589254117941673;
 
@@ -140,3 +142,4 @@ double amplitudeCal (int formule, int cal);
 
 /** Model gain at a bias in 0..1, interpolated between the bias steps. */
 double gainFormule (int formule, int cal, double polarisation);
+} // namespace korvane

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <iterator>
 
+namespace korvane
+{
 // The formulas are analysed side by side, which lets their models' steps overlap.
 TablesFormules calculerTablesFormules (int fils)
 {
@@ -66,3 +68,4 @@ TablesFormules calculerTablesFormules (int fils)
     });
     return t;
 }
+} // namespace korvane

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace korvane
+{
 namespace
 {
 void remplirDeZeros (std::vector<float>& v, int longueur)
@@ -302,3 +304,4 @@ void CoeurBande::lecture (float* const* voies, int nch, int n, const float* gain
     }
     indexSec = indexSecFin;
 }
+} // namespace korvane

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace korvane
+{
 const std::array<double, 114>& tablesCompensation11()
 {
     if constexpr (tablesEnDonnees)
@@ -40,3 +42,4 @@ double compensationNiveau11 (double driveEnDb, double polarisation, double poids
     auto u = [&] (int plan) { return v (plan, a) + (v (plan, a + 1) - v (plan, a)) * fd; };
     return u (0) + (u (1) - u (0)) * s;
 }
+} // namespace korvane

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace korvane
+{
 namespace
 {
 constexpr double deuxPi = 6.283185307179586;
@@ -381,3 +383,4 @@ void Magnetophone11::pleurageEtSortie (float* const* voies, int nch, int n, cons
             indexEcriture = 0;
     }
 }
+} // namespace korvane

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace korvane
+{
 /** The "SON 1.1" engine, kept for projects saved before 2.0.
 
     Per block: ramps of the drive gain and of the speed weight; the tape core (which
@@ -143,3 +145,4 @@ private:
 
     double carreMoyen = 0.0, coefMesure = 0.0, carrePremier = 0.0, carreDernier = 0.0;
 };
+} // namespace korvane

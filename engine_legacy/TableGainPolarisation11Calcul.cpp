@@ -4,6 +4,8 @@
 #include "engine/EtageSaturation.h"
 #include "engine_legacy/Hysteresis11.h"
 
+namespace korvane
+{
 std::array<double, 21> calculerTableGainPolarisation11()
 {
     std::array<double, 21> table {};
@@ -16,3 +18,4 @@ std::array<double, 21> calculerTableGainPolarisation11()
     }
     return table;
 }
+} // namespace korvane

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace korvane;
+
 using namespace essaiProcesseur;
 
 TEST (TraitementAudio, LaLatenceEstCelleDuMoteurBandeATouteFrequenceEtSurvitAuChangementDeSon)

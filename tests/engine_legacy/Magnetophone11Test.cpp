@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace korvane;
+
 namespace
 {
 constexpr double pi = 3.141592653589793;

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace korvane
+{
 /** The tests' one view into the "SON 1.1" engine, for what cannot be told from the sound
     alone: what the preparation chose, the wow stage on its own and the speed ramp. */
 struct AccesEssaisMagnetophone11
@@ -30,3 +32,4 @@ struct AccesEssaisMagnetophone11
 
     static const std::vector<float>& rampeVitesse (const Magnetophone11& m) { return m.rampeVitesse; }
 };
+} // namespace korvane
