@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <ctime>
 
+using namespace korvane;
+
 namespace
 {
 /** Six seconds of a peaky two-tone track with a slow envelope, like a played part. */

@@ -14,6 +14,8 @@
 #include <ctime>
 #include <vector>
 
+using namespace korvane;
+
 namespace
 {
 double secondesProcessus()

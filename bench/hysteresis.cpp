@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+using namespace korvane;
+
 namespace
 {
 constexpr double deuxPi = 6.283185307179586;

@@ -19,6 +19,8 @@
 #include <cstring>
 #include <vector>
 
+using namespace korvane;
+
 namespace
 {
 double tempsFil()

@@ -39,6 +39,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace korvane;
+
 namespace
 {
 double maintenantMs()

@@ -1,5 +1,7 @@
 #include "core/SorvettaProcessor.h"
 
+using namespace korvane;
+
 using korvane::parametres::Parametre;
 
 Magnetophone::Reglages SorvettaProcessor::lireReglages() const noexcept

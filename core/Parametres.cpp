@@ -35,10 +35,7 @@ std::unique_ptr<juce::RangedAudioParameter> creer (const Description& d)
         }
         case Genre::choix:
         {
-            juce::StringArray textes;
-            for (int i = 0; i < d.nombreChoix; ++i)
-                textes.add (d.choix[(size_t) i]);
-            return std::make_unique<juce::AudioParameterChoice> (id, nom, textes, (int) d.defaut);
+            return std::make_unique<juce::AudioParameterChoice> (id, nom, textesChoix (d), (int) d.defaut);
         }
         case Genre::bascule: break;
     }

@@ -85,10 +85,10 @@ public:
     static constexpr const char* typeEtat = "SORVETTA";
 
     /** Snapshot of the current sound's settings from the raw parameter values. Any thread. */
-    Magnetophone::Reglages lireReglages() const noexcept;
+    korvane::Magnetophone::Reglages lireReglages() const noexcept;
 
     /** Snapshot of the "SON 1.1" settings from the raw parameter values. Any thread. */
-    Magnetophone11::Reglages lireReglages11() const noexcept;
+    korvane::Magnetophone11::Reglages lireReglages11() const noexcept;
 
     /** What an auto-calibration analysis needs: the sound version and its settings. Any thread. */
     korvane::autoreglage::EntreeAnalyse entreeAnalyse() const;
@@ -100,8 +100,8 @@ public:
     float niveauCanal (bool second) const noexcept;
 
     juce::AudioProcessorValueTreeState parametres;
-    Magnetophone11 magnetophone11;
-    Magnetophone magnetophone;
+    korvane::Magnetophone11 magnetophone11;
+    korvane::Magnetophone magnetophone;
     korvane::reseau::Membre membre { "Sorvetta", "plugin", KORVANE_VERSION };
     std::atomic<bool> enLecture { false };
     korvane::parametres::ValeursBrutes valeursBrutes;
@@ -171,7 +171,7 @@ private:
     RampeGain rampeGainSortie11 (int n) noexcept;
 
     /** The meters of the engine that plays the current sound version. */
-    const Mesures& mesuresActives() const noexcept;
+    const korvane::Mesures& mesuresActives() const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SorvettaProcessor)
 };

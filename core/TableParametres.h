@@ -1,6 +1,8 @@
 #pragma once
 
 #include "commun/ParametreDrive.h"
+#include "engine/Magnetophone.h"
+#include "engine/TablesBande.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -51,7 +53,7 @@ struct Plage
 
 inline constexpr Plage pourcent { 0.0f, 100.0f, 1.0f, "%", false };
 inline constexpr Plage decibels { decibelsMin, decibelsMax, 0.1f, "dB", true };
-inline constexpr Plage decibels11 { -12.0f, 12.0f, 0.1f, "dB", true };
+inline constexpr Plage decibels11 { decibels11Min, decibels11Max, 0.1f, "dB", true };
 
 struct Description
 {
@@ -88,14 +90,30 @@ constexpr Description reel (Parametre p, const char* id, int version, const char
     return d;
 }
 
-constexpr Description choix (Parametre p, const char* id, int version, const char* nom,
-                             std::initializer_list<const char*> textes, int defaut)
+template <typename Textes>
+constexpr Description choix (Parametre p, const char* id, int version, const char* nom, const Textes& textes,
+                             int defaut)
 {
     auto d = ligne (p, id, version, nom, Genre::choix);
     for (const char* texte : textes)
         d.choix[(size_t) d.nombreChoix++] = texte; // past the array's size: not a constant, so no build
     d.defaut = (float) defaut;
     return d;
+}
+
+constexpr Description choix (Parametre p, const char* id, int version, const char* nom,
+                             std::initializer_list<const char*> textes, int defaut)
+{
+    return choix<std::initializer_list<const char*>> (p, id, version, nom, textes, defaut);
+}
+
+/** The tape formulas' own labels, in the engine's order. */
+constexpr std::array<const char*, nombreFormules> nomsFormules()
+{
+    std::array<const char*, nombreFormules> noms {};
+    for (size_t i = 0; i < noms.size(); ++i)
+        noms[i] = formulesBande[i].nom;
+    return noms;
 }
 
 constexpr Description bascule (Parametre p, const char* id, int version, const char* nom, bool defaut)
@@ -114,7 +132,7 @@ inline constexpr std::array table {
     reel (Parametre::sortie, "sortie", 1, "Output (1.1)", decibels11, 0.0f),
     reel (Parametre::drive, idDrive, 2, "Input", decibels, 0.0f),
     reel (Parametre::output, "output", 3, "Output", decibels, 0.0f),
-    choix (Parametre::bande, "bande", 3, "Tape", { "250", "456", "900", "GP9" }, 1),
+    choix (Parametre::bande, "bande", 3, "Tape", nomsFormules(), 1),
     choix (Parametre::cal, "cal", 3, "Cal Level", { "+3 dB", "+6 dB", "+7.5 dB", "+9 dB" }, 1),
     choix (Parametre::ips, "ips", 3, "IPS", { "Off", "7.5 ips", "15 ips", "30 ips" }, 2),
     choix (Parametre::ecoute, "ecoute", 3, "Mode", { "Thru", "Input", "Sync", "Repro" }, 3),
@@ -138,6 +156,15 @@ constexpr bool tableCoherente()
 }
 static_assert (tableCoherente(), "each row at its parameter's place, and every float range holding 0");
 
+constexpr int nombreChoix (Parametre p)
+{
+    return table[(size_t) p].nombreChoix;
+}
+// The engines' tables index these choices: one text for each of their entries.
+static_assert (nombreChoix (Parametre::cal) == nombreNiveauxCal, "a text per calibration level");
+static_assert (nombreChoix (Parametre::ips) == 1 + nombreVitesses, "Off, then a text per tape speed");
+static_assert (nombreChoix (Parametre::ecoute) == Magnetophone::nombreModesEcoute, "a text per monitor mode");
+
 constexpr const Description& description (Parametre p) noexcept
 {
     return table[(size_t) p];
@@ -146,6 +173,20 @@ constexpr const Description& description (Parametre p) noexcept
 constexpr const char* id (Parametre p) noexcept
 {
     return description (p).id;
+}
+
+/** A choice's texts, in index order. */
+inline juce::StringArray textesChoix (const Description& d)
+{
+    juce::StringArray textes;
+    for (int i = 0; i < d.nombreChoix; ++i)
+        textes.add (juce::String::fromUTF8 (d.choix[(size_t) i]));
+    return textes;
+}
+
+inline juce::StringArray textesChoix (Parametre p)
+{
+    return textesChoix (description (p));
 }
 
 /** The one reading of every parameter value. A host can hand a parameter a NaN or an infinity:

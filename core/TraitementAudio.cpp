@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace korvane;
+
 int SorvettaProcessor::canauxPrepares() const noexcept
 {
     const auto* entree = getBus (true, 0);

@@ -23,6 +23,9 @@ inline juce::Rectangle<float> zoneRepeinteBobine (int reel)
 //==============================================================================
 // The meter bridge: two rows of twelve small meters
 inline constexpr int petitsVuParRangee = 12;
+inline constexpr int nombrePetitsVu = 2 * petitsVuParRangee;
+/** The first meters of the bridge follow the channels, left then right; the others rest. */
+inline constexpr int petitsVuVivants = 2;
 inline const juce::Point<float> originePontVu { 43.5f, 13.0f };
 /** From one meter to the next of its row, and from one row to the next. */
 inline const juce::Point<float> pasPontVu { 77.0f, 51.0f };
@@ -36,16 +39,19 @@ inline juce::Rectangle<float> rectPetitVu (int indice)
              taillePetitVu.y };
 }
 
-/** A live meter of the bridge (0 or 1: meters 1 and 2, left and right channel) with what
-    its needle may reach: the glass and the antialiasing of the needle's shadow. */
+/** A live meter of the bridge (below petitsVuVivants) with what its needle may reach: the
+    glass and the antialiasing of the needle's shadow. */
 inline juce::Rectangle<float> zonePetitVuVivant (int indice)
 {
     return rectPetitVu (indice).expanded (4.0f);
 }
-/** Both, as the timer repaints them: one area. */
+/** All of them, as the timer repaints them: one area. */
 inline juce::Rectangle<float> zonePetitsVuVivants()
 {
-    return rectPetitVu (0).getUnion (rectPetitVu (1)).expanded (4.0f);
+    auto zone = rectPetitVu (0);
+    for (int i = 1; i < petitsVuVivants; ++i)
+        zone = zone.getUnion (rectPetitVu (i));
+    return zone.expanded (4.0f);
 }
 
 //==============================================================================

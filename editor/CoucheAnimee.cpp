@@ -54,8 +54,8 @@ void dessinerCompteur (juce::Graphics& g, double secondes)
 
 void SorvettaEditor::dessinerVuMetres (juce::Graphics& g)
 {
-    // the live meters: 1 and 2 of the bridge (left and right channel, repainted as one
-    // area), and the big VU, which shows the louder channel
+    // the live meters: the first of the bridge (one per channel, repainted as one area),
+    // and the big VU, which shows the louder channel
     const auto vivant = [] (const GeometrieVu& m, float niveau, float largeur,
                             std::function<void (juce::Graphics&)> dessus, juce::Rectangle<float> zone) {
         const auto p = m.pivot;
@@ -69,15 +69,14 @@ void SorvettaEditor::dessinerVuMetres (juce::Graphics& g)
                               std::move (dessus) };
     };
     std::vector<CadranVivant> vus;
-    for (int j = 0; j < 2; ++j)
+    for (int j = 0; j < petitsVuVivants; ++j)
     {
         const auto m = geometriePetitVu (j);
         vus.push_back (vivant (
             m, niveauxVu[(size_t) j], 0.9f, [m] (juce::Graphics& gd) { dessinerVitre (gd, m.cadre); },
             zonePetitsVuVivants()));
     }
-    vus.push_back (
-        vivant (geometrieGrandVu(), std::max (niveauxVu[0], niveauxVu[1]), 1.5f, dessinerDessusGrandVu, zoneGrandVu()));
+    vus.push_back (vivant (geometrieGrandVu(), niveauGrandVu(), 1.5f, dessinerDessusGrandVu, zoneGrandVu()));
     compositeur.dessinerCadrans (g, vus);
 }
 
@@ -93,8 +92,8 @@ void SorvettaEditor::dessinerAnimation (juce::Graphics& g)
 
     if (! compositeur.cadransAPart (g))
     {
-        // meters 1 and 2 of the bridge: left and right channel
-        for (int j = 0; j < 2; ++j)
+        // the bridge's live meters: one per channel
+        for (int j = 0; j < petitsVuVivants; ++j)
         {
             const auto m = geometriePetitVu (j);
             if (visible (g, zonePetitVuVivant (j)))
@@ -103,7 +102,7 @@ void SorvettaEditor::dessinerAnimation (juce::Graphics& g)
 
         // the big VU shows the louder channel
         if (visible (g, zoneGrandVu()))
-            dessinerGrandVu (g, std::max (niveauxVu[0], niveauxVu[1]));
+            dessinerGrandVu (g, niveauGrandVu());
     }
 
     // the counter and the lamps with their glow

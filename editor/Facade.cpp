@@ -84,9 +84,9 @@ void dessinerPont (juce::Graphics& g, SorvettaEditor& editeur)
     g.setColour (juce::Colour (0xff1b1a19));
     g.fillRect (34.0f, 56.0f, 932.0f, 3.0f);
 
-    // the 24 small meters; 1 and 2 get needle and glass from the animated layer
+    // the small meters; the live ones get needle and glass from the animated layer
     const auto policeNumero = policeSimple (10.5f, juce::Font::bold);
-    for (int i = 0; i < 24; ++i)
+    for (int i = 0; i < nombrePetitsVu; ++i)
     {
         const auto m = geometriePetitVu (i);
         const auto r = m.cadre;
@@ -102,7 +102,7 @@ void dessinerPont (juce::Graphics& g, SorvettaEditor& editeur)
         g.setFont (policeNumero);
         g.drawText (juce::String (i + 1), r.reduced (4.0f, 2.0f), juce::Justification::topLeft, false);
         dessinerMarque (g, { c.x, r.getBottom() - 5.0f }, 4.6f, juce::Colour (0xff3b2a14).withAlpha (0.75f));
-        if (i >= 2)
+        if (i >= petitsVuVivants)
             dessinerAiguillePetitVu (g, m, -60.0f);
     }
 }

@@ -15,6 +15,7 @@
 #include "editor/widgets/Tiroir.h"
 
 #include <cmath>
+#include <iterator>
 
 using korvane::parametres::Parametre;
 using korvane::parametres::trouver;
@@ -88,8 +89,12 @@ SorvettaEditor::SorvettaEditor (SorvettaProcessor& p)
     molSortie = std::make_unique<Molette> ("OUTPUT", Molette::Mode::continu, false);
     molVitesse = std::make_unique<Molette> ("IPS", Molette::Mode::crans, false);
 
-    molBande->attacher (parametre (Parametre::bande), { "250", "456", "900", "GP9" }, {}, 0.0f);
-    molCal->attacher (parametre (Parametre::cal), { "+3", "+6", "+7.5", "+9" }, {}, 0.0f);
+    juce::StringArray etiquettesCal;
+    for (int i = 0; i < korvane::parametres::nombreChoix (Parametre::cal); ++i)
+        etiquettesCal.add (textes::niveauCal (i));
+
+    molBande->attacher (parametre (Parametre::bande), korvane::parametres::textesChoix (Parametre::bande), {}, 0.0f);
+    molCal->attacher (parametre (Parametre::cal), etiquettesCal, {}, 0.0f);
     molEntree->attacher (parametre (Parametre::drive), etiquettesDb, valeursDb, 6.0f);
     molSortie->attacher (parametre (Parametre::output), etiquettesDb, valeursDb, 6.0f);
 
@@ -389,8 +394,11 @@ void SorvettaEditor::animer (double maintenantMs)
 
     const double a = juce::jlimit (0.0, 1.0, dt / 0.3);
     const float niveaux[] = { processeur.niveauCanal (false), processeur.niveauCanal (true) };
+    static_assert (std::size (niveaux) == petitsVuVivants, "a live meter per channel");
 
-    const bool auRepos = ! processeur.enLecture.load() && ! (niveaux[0] > -60.0f) && ! (niveaux[1] > -60.0f);
+    const bool auRepos =
+        ! processeur.enLecture.load()
+        && std::none_of (std::begin (niveaux), std::end (niveaux), [] (float n) { return n > -60.0f; });
     if (auRepos)
     {
         for (auto& v : niveauxVu)
@@ -405,7 +413,7 @@ void SorvettaEditor::animer (double maintenantMs)
             tempsBande += dt;
         }
 
-        for (size_t i = 0; i < 2; ++i)
+        for (size_t i = 0; i < niveauxVu.size(); ++i)
         {
             const float cibleVu = juce::jlimit (-40.0f, 6.0f, niveaux[i] + 18.0f);
             niveauxVu[i] = (float) (niveauxVu[i] + (cibleVu - niveauxVu[i]) * a);
@@ -419,7 +427,10 @@ void SorvettaEditor::animer (double maintenantMs)
             repaint (place().versEcran (zoneRepeinteBobine (i)));
     }
 
-    if (std::abs (niveauxVu[0] - vuDessines[0]) > 0.02f || std::abs (niveauxVu[1] - vuDessines[1]) > 0.02f)
+    bool vuBouges = false;
+    for (size_t i = 0; i < niveauxVu.size(); ++i)
+        vuBouges = vuBouges || std::abs (niveauxVu[i] - vuDessines[i]) > 0.02f;
+    if (vuBouges)
     {
         vuDessines = niveauxVu;
         repaint (place().versEcran (zonePetitsVuVivants()));

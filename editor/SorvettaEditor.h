@@ -4,9 +4,11 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "core/SorvettaProcessor.h"
+#include "editor/ConstantesPanneau.h"
 #include "editor/pixels/Compositeur.h"
 #include "editor/Theme.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <map>
@@ -115,9 +117,9 @@ private:
     double angleBobine = 0.0;
     double horlogeMs = 0.0;
     double tempsBande = 0.0;
-    std::array<float, 2> niveauxVu { -24.0f, -24.0f };
+    std::array<float, korvane::dessin::petitsVuVivants> niveauxVu { -24.0f, -24.0f };
     double angleDessine = -1.0;
-    std::array<float, 2> vuDessines { -100.0f, -100.0f };
+    std::array<float, korvane::dessin::petitsVuVivants> vuDessines { -100.0f, -100.0f };
     int cleCompteur = -1;
     juce::Rectangle<int> rectEntete;
     juce::Rectangle<int> rectStatut;
@@ -130,6 +132,8 @@ private:
     void dessinerCoucheAnimee (juce::Graphics&, bool loinDesCoins);
     /** The live meters laid by the compositor, where it draws them (editor/CoucheAnimee.cpp). */
     void dessinerVuMetres (juce::Graphics&);
+    /** The big VU shows the louder channel. */
+    float niveauGrandVu() const noexcept { return *std::max_element (niveauxVu.begin(), niveauxVu.end()); }
     void dessinerStatut (juce::Graphics&);
 
     /** The header strip: logo, then the subtitle if it fits whole. */

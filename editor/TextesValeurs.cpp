@@ -4,6 +4,7 @@
 #include "engine/TablesBande.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace korvane::textes
 {
@@ -19,12 +20,12 @@ juce::String avecVirgule (juce::String texte)
 
 int indiceBrut (const SorvettaProcessor& p, parametres::Parametre choix)
 {
-    return juce::jlimit (0, 3, (int) p.valeursBrutes.indice (choix));
+    return juce::jlimit (0, parametres::nombreChoix (choix) - 1, (int) p.valeursBrutes.indice (choix));
 }
 
-int indiceArrondi (float v)
+int indiceArrondi (parametres::Parametre choix, float v)
 {
-    return juce::jlimit (0, 3, juce::roundToInt (v));
+    return juce::jlimit (0, parametres::nombreChoix (choix) - 1, juce::roundToInt (v));
 }
 
 bool sonAncien (const SorvettaProcessor& p)
@@ -59,18 +60,27 @@ juce::String texteMarge (const SorvettaProcessor& p)
     return "la bande sature " + ecrireDecimal (x) + texteUtf8 (u8" dB au-dessus du 0 VU");
 }
 
+juce::String niveauCal (int indice)
+{
+    return parametres::textesChoix (parametres::Parametre::cal)[indice].upToFirstOccurrenceOf (" ", false, false);
+}
+
 juce::String texteBande (const SorvettaProcessor& p, float indice)
 {
-    static const char* const phrases[] = { u8"250 (ancienne, sature tôt, la plus grasse)",
-                                           u8"456 (la classique, grave généreux)", u8"900 (grave serré, aigus ouverts)",
-                                           u8"GP9 (la plus grande marge, la plus propre)" };
-    return "TAPE " + texteUtf8 (phrases[indiceArrondi (indice)]) + point + texteMarge (p);
+    using parametres::Parametre;
+    static const char* const caracteres[] = { u8"ancienne, sature tôt, la plus grasse",
+                                              u8"la classique, grave généreux", u8"grave serré, aigus ouverts",
+                                              u8"la plus grande marge, la plus propre" };
+    static_assert (std::size (caracteres) == parametres::nombreChoix (Parametre::bande), "a phrase per formula");
+    const int i = indiceArrondi (Parametre::bande, indice);
+    return "TAPE " + parametres::textesChoix (Parametre::bande)[i] + " (" + texteUtf8 (caracteres[i]) + ")" + point
+           + texteMarge (p);
 }
 
 juce::String texteCal (const SorvettaProcessor& p, float indice)
 {
-    static const char* const phrases[] = { "+3", "+6", "+7,5", "+9" };
-    return "CAL " + juce::String (phrases[indiceArrondi (indice)]) + " dB" + point + texteMarge (p);
+    return "CAL " + avecVirgule (niveauCal (indiceArrondi (parametres::Parametre::cal, indice))) + " dB" + point
+           + texteMarge (p);
 }
 
 juce::String texteEntree (const SorvettaProcessor& p, float db)

@@ -21,6 +21,9 @@ juce::String texteUtf8 (const char* utf8);
 /** How far above 0 VU the tape saturates for the processor's formula and calibration. */
 juce::String texteMarge (const SorvettaProcessor&);
 
+/** A calibration level as its knob shows it: the choice's text without the unit ("+7.5"). */
+juce::String niveauCal (int indice);
+
 juce::String texteBande (const SorvettaProcessor&, float indice);
 juce::String texteCal (const SorvettaProcessor&, float indice);
 juce::String texteEntree (const SorvettaProcessor&, float db);

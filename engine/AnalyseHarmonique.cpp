@@ -1,5 +1,7 @@
 #include "engine/AnalyseHarmonique.h"
 
+namespace korvane
+{
 namespace
 {
 constexpr double deuxPi = 6.283185307179586;
@@ -43,3 +45,4 @@ Harmoniques analyserHarmoniques (double amplitude, double k, double c, double w)
 {
     return mesurerHarmoniques (modeleAnalyse (k, c), amplitude, w);
 }
+} // namespace korvane

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+namespace korvane
+{
 /** Fundamental gain and total harmonic distortion (harmonics 2 to 7) of a model. */
 struct Harmoniques
 {
@@ -88,3 +90,4 @@ Harmoniques mesurerHarmoniques (Modele modele, double amplitude, double w) noexc
     mesurerHarmoniquesEnsemble (modeles, { amplitude }, { w }, resultat);
     return resultat[0];
 }
+} // namespace korvane

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace korvane
+{
 namespace
 {
 constexpr double deuxPi = 6.283185307179586;
@@ -89,3 +91,4 @@ void Biquad::cloche (double f, double Q, double gainDb, double fs) noexcept
     b2 = (1.0 - alpha * A) / a0;
     a2 = (1.0 - alpha / A) / a0;
 }
+} // namespace korvane

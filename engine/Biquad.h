@@ -1,5 +1,7 @@
 #pragma once
 
+namespace korvane
+{
 /** Second-order section in transposed direct form II over a sample type T: double, or a
     two-lane pair (PaireCanaux.h) that steps both channels together with the same
     operations. A plain value: copying it gives an independent twin with the same
@@ -49,3 +51,4 @@ struct Biquad : SectionBiquad<double>
     /** Peaking section, gain in dB. */
     void cloche (double f, double Q, double gainDb, double fs) noexcept;
 };
+} // namespace korvane

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace korvane
+{
 // The two bounds both engines put on what they read and what they store as float.
 
 /** Largest input sample either engine takes as sound: 1000 times full scale (+60 dBFS),
@@ -28,3 +30,4 @@ inline float enFloatBorne (double x) noexcept
         return (float) borne;
     return x < -borne ? (float) -borne : 0.0f;
 }
+} // namespace korvane

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <initializer_list>
 
+namespace korvane
+{
 /** One smoothed control: the value of the current sample and the target it glides to. */
 struct Lisse
 {
@@ -82,3 +84,4 @@ struct CommandesLissees
         pair.partir();
     }
 };
+} // namespace korvane

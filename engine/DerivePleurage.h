@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace korvane
+{
 /** One draw of the wow drift source: the minimal standard generator (multiplier 48271
     modulo 2^31 − 1, the sequence of std::minstd_rand), turned into a single-precision
     value uniform in [−1, 1) with 24-bit steps. Both engines reseed it with 2026. */
@@ -15,3 +17,4 @@ inline float derivePleurage (uint32_t& etat) noexcept
     const auto r = (uint32_t) ((x - 1) / 127u);
     return (float) r * 5.9604644775390625e-8f * 2.0f - 1.0f;
 }
+} // namespace korvane

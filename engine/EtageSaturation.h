@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace korvane
+{
 // Memoryless shapers in front of the hysteresis model.
 
 /** Corner of the soft limiter's low-frequency state: 2π·60 Hz, in rad/s. Its one-pole
@@ -53,11 +55,27 @@ inline T limiteurDoux (T x, T& lf, T a) noexcept
     return limiteurDouxCalcule (x, lf, a);
 }
 
-/** Even-order coefficient for bias b in 0..1. */
+// The model's bias terms, for bias b in 0..1: the engines and the tables drawn from the
+// model take them from here.
+
+/** Reversible fraction c of the hysteresis model. */
+constexpr double fractionReversible (double b) noexcept
+{
+    return 0.95 - 0.23 * b;
+}
+
+/** Even-order coefficient. */
 constexpr double coefficientPair (double b) noexcept
 {
     return 0.004 + 0.014 * b;
 }
+
+/** The terms at 30 % bias, where the tape tables find each formula's 3 % level. c is
+    fractionReversible (0.3) to the bit; w was given as the decimal 0.0082, one step above
+    coefficientPair (0.3), and the tables were drawn with it. */
+inline constexpr double fractionReversible30 = fractionReversible (0.3);
+inline constexpr double coefficientPair30 = 0.0082;
+static_assert (fractionReversible30 == 0.881);
 
 /** Even-order pre-shaper feeding the model, w = coefficientPair (bias). */
 template <typename T>
@@ -65,3 +83,4 @@ constexpr T preformagePair (T v, T w) noexcept
 {
     return v + w * (v * v) / (T (0.25) * (v * v) + T (1.0));
 }
+} // namespace korvane

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace korvane
+{
 /** 2^(j/32) for j = 0 … 31, each the double nearest to it. */
 inline constexpr double puissancesDeux32[32] = {
     0x1.0000000000000p+0, 0x1.059b0d3158574p+0, 0x1.0b5586cf9890fp+0, 0x1.11301d0125b51p+0, 0x1.172b83c7d517bp+0,
@@ -743,3 +745,4 @@ private:
 
 /** The tape model of the current engine: k, c, kc, M, x3, x2, x1. */
 using Hysteresis = ModeleHysteresis<AncrageReglable>;
+} // namespace korvane

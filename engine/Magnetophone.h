@@ -7,6 +7,7 @@
 #include "engine/ModulationPleurage.h"
 #include "engine/PremierOrdre.h"
 #include "engine/Surechantillonneur.h"
+#include "engine/TablesBande.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -14,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+namespace korvane
+{
 /** The "SON 2.0" tape engine: record EQ and self-erasure, oversampled soft limiter and
     hysteresis, playback EQ of both heads at three speeds, formula and bias terms, hiss,
     wow & flutter, monitor mixing with link and output gain, and the meters.
@@ -25,8 +28,11 @@
 class Magnetophone
 {
 public:
-    /** Settings snapshot for one call. Indices outside 0…3 and values outside their
-        ranges are limited by the engine. */
+    /** Monitor modes: Thru, Input, Sync, Repro. */
+    static constexpr int nombreModesEcoute = 4;
+
+    /** Settings snapshot for one call. Indices outside their tables and values outside
+        their ranges are limited by the engine. */
     struct Reglages
     {
         float drive = 0.0f;    ///< input drive, dB
@@ -44,18 +50,19 @@ public:
     /** Per-channel state. All sections start as identities. */
     struct Canal
     {
-        PremierOrdre plateauGrave[3], emphase[3], plateauGraveInverse[3], desemphase[3];
+        PremierOrdre plateauGrave[nombreVitesses], emphase[nombreVitesses], plateauGraveInverse[nombreVitesses],
+            desemphase[nombreVitesses];
         PremierOrdre bandeAigus;
         double enveloppe1 = 0.0, enveloppe2 = 0.0;
         Hysteresis hysteresis;
         double graveBande = 0.0, graveEntree = 0.0;
-        Biquad chaineRepro[3][6], chaineSync[3][6];             ///< playback chains per speed
-        Biquad chaineReproClaire[3][6], chaineSyncClaire[3][6]; ///< twins for the clean path
-        Biquad bosse[3];
+        Biquad chaineRepro[nombreVitesses][6], chaineSync[nombreVitesses][6];             ///< playback chains per speed
+        Biquad chaineReproClaire[nombreVitesses][6], chaineSyncClaire[nombreVitesses][6]; ///< twins for the clean path
+        Biquad bosse[nombreVitesses];
         Biquad passeHaut8Sortie, passeHaut8Entree, passeHaut8Clair;
         Biquad passeBas12Clair, passeBas12Sortie;
         PremierOrdre aigusFormule, polarisation, polarisationClaire;
-        Biquad filtreSouffle[3];
+        Biquad filtreSouffle[nombreVitesses];
         PremierOrdre souffleAigus;
         double rose[3] {};
         std::vector<float> anneauSurechBande, anneauSurechEntree, anneauSec, anneauBande, anneauDirect;
@@ -73,7 +80,7 @@ public:
         template <typename Action, typename... Canaux>
         static void pourChaqueSectionLecture (Action&& a, Canaux&... c)
         {
-            for (int i = 0; i < 3; ++i)
+            for (int i = 0; i < nombreVitesses; ++i)
                 for (int k = 0; k < 6; ++k)
                 {
                     a (c.chaineRepro[i][k]...);
@@ -89,7 +96,7 @@ public:
         template <typename Action, typename... Canaux>
         static void pourChaqueSectionHorsTetes (Action&& a, Canaux&... c)
         {
-            for (int i = 0; i < 3; ++i)
+            for (int i = 0; i < nombreVitesses; ++i)
             {
                 a (c.desemphase[i]...);
                 a (c.plateauGraveInverse[i]...);
@@ -140,21 +147,21 @@ private:
     juce::AudioBuffer<float> travail; ///< tape path ×2, input path ×2, dry ×2
     Canal canaux[2];
 
-    std::vector<float> gainEntree, echelleModele, compensation, seuilAigus, poidsVitesse[3], poidsBande, poidsEntree,
-        poidsThru, poidsSync, poidsSouffle;
+    std::vector<float> gainEntree, echelleModele, compensation, seuilAigus, poidsVitesse[nombreVitesses], poidsBande,
+        poidsEntree, poidsThru, poidsSync, poidsSouffle;
 
     int32_t indexSurechBande = 0, indexSurechEntree = 0, indexSec = 0, indexEcriture = 0;
     int32_t longueurAnneau = 0;
     double retardBase = 0.0;
 
     CommandesLissees commandes;
-    double etatVitesse[3] { 0.0, 1.0, 0.0 };
+    double etatVitesse[nombreVitesses] { 0.0, 1.0, 0.0 };
     double etatBande = 1.0, etatEntree = 0.0, etatThru = 0.0, etatSync = 0.0, etatSouffle = 0.0;
     int32_t indexVitesse = 1;
     bool premierBloc = true;
     bool bandeActive = false, entreeActive = false;
     double pasFondu = 0.0, coefAttaque = 0.0, coefRetour = 0.0, coef3ms = 0.0, coefGrave = 0.0, declinCrete = 0.0;
-    double calibrationSouffle[3] { 1.0, 1.0, 1.0 };
+    double calibrationSouffle[nombreVitesses] { 1.0, 1.0, 1.0 };
     double creteClaire = 0.0, creteSortie = 0.0, creteSeche = 0.0;
     std::vector<float> tableInterpolation;
     ModulationPleurage modulation;
@@ -206,8 +213,8 @@ private:
     /** Playback of both paths, the monitor mix, wow, output and meters. */
     void lectureEtSortie (float* const* canaux, int c, int n, const Cibles& cibles,
                           float* tassementParEchantillon) noexcept;
-    double retardPleurage (const double (&w)[3]) noexcept; ///< the tape ring's read delay, samples
-    void sortieBande (Lecture& l, int j, const double (&w)[3], double G, double (&sortie)[2]) noexcept;
+    double retardPleurage (const double (&w)[nombreVitesses]) noexcept; ///< the tape ring's read delay, samples
+    void sortieBande (Lecture& l, int j, const double (&w)[nombreVitesses], double G, double (&sortie)[2]) noexcept;
     void melangeDirect (Lecture& l, int j, double G, double (&directs)[2]) noexcept;
     void ecrireEtLire (Lecture& l, float* const* sorties, int j, double retard, const double (&bande)[2],
                        const double (&directs)[2]) noexcept;
@@ -225,3 +232,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (Magnetophone)
 };
+} // namespace korvane

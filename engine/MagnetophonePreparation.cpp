@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace korvane
+{
 Magnetophone::Magnetophone() = default;
 Magnetophone::~Magnetophone() = default;
 
@@ -95,7 +97,7 @@ void Magnetophone::preparer (double frequenceDemandee, int tailleBlocDemandee, i
     const double plateau = std::pow (10.0, 0.4);
     for (auto& canal : canaux)
     {
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < nombreVitesses; ++i)
         {
             const double tau = tablesVitesse.tauEmphase[i];
             canal.emphase[i].emphase (tau, tau / std::pow (10.0, tablesVitesse.emphaseDb[i] / 20.0), fs, 1.0);
@@ -151,7 +153,7 @@ void Magnetophone::preparer (double frequenceDemandee, int tailleBlocDemandee, i
 
     latence = (int32_t) retardBase + latenceSurech;
 
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < nombreVitesses; ++i)
         calibrationSouffle[i] = calibrerSouffle (fs, tablesVitesse.passeBasSouffleHz[i]);
 
     reinitialiser();
@@ -160,7 +162,7 @@ void Magnetophone::preparer (double frequenceDemandee, int tailleBlocDemandee, i
 void Magnetophone::Canal::reinitialiser() noexcept
 {
     pourChaqueSectionLecture ([] (auto& section) { section.reinitialiser(); }, *this);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < nombreVitesses; ++i)
     {
         plateauGrave[i].reinitialiser();
         emphase[i].reinitialiser();
@@ -219,3 +221,4 @@ void Magnetophone::reinitialiser() noexcept
     premierBloc = true;
     bandeActive = entreeActive = false;
 }
+} // namespace korvane

@@ -1,6 +1,7 @@
 #include "engine/Magnetophone.h"
 
 #include "commun/Decibels.h"
+#include "commun/ParametreDrive.h"
 #include "engine/BornesEchantillons.h"
 #include "engine/EtageSaturation.h"
 #include "commun/JeuInstructions.h"
@@ -16,6 +17,8 @@
 #include <cstring>
 #include <initializer_list>
 
+namespace korvane
+{
 /** What one chunk's settings ask for beside the smoothed controls' targets: the
     crossfades' targets and which paths run. */
 struct Magnetophone::Cibles
@@ -111,8 +114,8 @@ void Magnetophone::calculerCibles (const Reglages& r, Cibles& t) noexcept
 
 void Magnetophone::ciblesEcoute (const Reglages& r, Cibles& t) noexcept
 {
-    const int ips = juce::jlimit (0, 3, (int) r.ips);
-    const int ecoute = juce::jlimit (0, 3, (int) r.ecoute);
+    const int ips = juce::jlimit (0, nombreVitesses, (int) r.ips);
+    const int ecoute = juce::jlimit (0, nombreModesEcoute - 1, (int) r.ecoute);
     if (ips != 0 && ecoute != 0)
     {
         t.bandeCible = ecoute >= 2 ? 1.0 : 0.0;
@@ -132,12 +135,13 @@ void Magnetophone::ciblesEcoute (const Reglages& r, Cibles& t) noexcept
 
 void Magnetophone::ciblesBande (const Reglages& r, Cibles& t) noexcept
 {
-    const int bande = juce::jlimit (0, 3, (int) r.bande);
-    const int cal = juce::jlimit (0, 3, (int) r.cal);
+    const int bande = juce::jlimit (0, nombreFormules - 1, (int) r.bande);
+    const int cal = juce::jlimit (0, nombreNiveauxCal - 1, (int) r.cal);
     const double b = juce::jlimit (0.0f, 100.0f, r.grain) / 100.0;
     auto& l = commandes;
-    l.gain.cible = decibelsEnGain (juce::jlimit (-12.0f, 24.0f, r.drive));
-    l.sortie.cible = decibelsEnGain (juce::jlimit (-12.0f, 24.0f, r.output));
+    using korvane::parametres::decibelsMax, korvane::parametres::decibelsMin;
+    l.gain.cible = decibelsEnGain (juce::jlimit (decibelsMin, decibelsMax, r.drive));
+    l.sortie.cible = decibelsEnGain (juce::jlimit (decibelsMin, decibelsMax, r.output));
 
     const auto& formule = formulesBande[bande];
     t.amplitude = amplitudeCal (bande, cal);
@@ -145,7 +149,7 @@ void Magnetophone::ciblesBande (const Reglages& r, Cibles& t) noexcept
     l.compensation.cible = 1.0 / (gainFormule (bande, cal, b) * l.echelle.cible);
     l.seuil.cible = niveauTroisPourcent (bande) * formule.facteurSeuilAigus;
     l.k.cible = formule.k;
-    l.c.cible = 0.95 - 0.23 * b;
+    l.c.cible = fractionReversible (b);
     l.pair.cible = coefficientPair (b);
 
     l.bosse.cible = decibelsEnGain (formule.bosseDb);
@@ -162,7 +166,7 @@ void Magnetophone::ciblesBande (const Reglages& r, Cibles& t) noexcept
 void Magnetophone::partirDesCibles (const Cibles& t) noexcept
 {
     commandes.partir();
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < nombreVitesses; ++i)
         etatVitesse[i] = i == indexVitesse ? 1.0 : 0.0;
     etatBande = t.bandeCible;
     etatEntree = t.entreeCible;
@@ -191,7 +195,7 @@ bool Magnetophone::fonduesImmobiles (const Cibles& t) const noexcept
     for (const auto* l : { &commandes.gain, &commandes.echelle, &commandes.compensation, &commandes.seuil })
         if (l->valeur + (l->cible - l->valeur) * k != l->valeur)
             return false;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < nombreVitesses; ++i)
         if (etatVitesse[i] != (i == indexVitesse ? 1.0 : 0.0))
             return false;
     return etatBande == t.bandeCible && etatEntree == t.entreeCible && etatThru == t.thruCible
@@ -209,12 +213,12 @@ void Magnetophone::remplirParEchantillon (const Cibles& t, int n) noexcept
         commandes.avancerEnregistrement();
 
         double somme = 0.0;
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < nombreVitesses; ++i)
         {
             rapprocher (etatVitesse[i], i == indexVitesse ? 1.0 : 0.0, pasFondu);
             somme += etatVitesse[i];
         }
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < nombreVitesses; ++i)
         {
             etatVitesse[i] /= somme;
             poidsVitesse[i][(size_t) j] = enFloatBorne (etatVitesse[i]);
@@ -280,7 +284,7 @@ void Magnetophone::coteEnregistrement (float* const* entrees, int c, int n, bool
             if (bande)
             {
                 double E = 0.0;
-                for (int i = 0; i < 3; ++i)
+                for (int i = 0; i < nombreVitesses; ++i)
                     E += (double) poidsVitesse[i][(size_t) j]
                          * canal.emphase[i].traiter (canal.plateauGrave[i].traiter (u));
                 aigus[j] = canal.bandeAigus.traiter (E);
@@ -514,12 +518,12 @@ namespace
     (lanes 0 and 1) and of its sync chain (lanes 2 and 3); tetesClaires, their twins. */
 struct LecturePaire
 {
-    PremierOrdrePaire desemphase[3], plateauGraveInverse[3];
-    BiquadQuatre tetes[3][6], tetesClaires[3][6];
-    BiquadPaire bosse[3];
+    PremierOrdrePaire desemphase[nombreVitesses], plateauGraveInverse[nombreVitesses];
+    BiquadQuatre tetes[nombreVitesses][6], tetesClaires[nombreVitesses][6];
+    BiquadPaire bosse[nombreVitesses];
     PremierOrdrePaire aigusFormule, polarisation, polarisationClaire, souffleAigus;
     BiquadPaire passeHaut8Sortie, passeHaut8Entree, passeHaut8Clair, passeBas12Clair, passeBas12Sortie,
-        filtreSouffle[3];
+        filtreSouffle[nombreVitesses];
 
     template <typename Action, typename ActionTetes>
     static void pourChaque (LecturePaire& p, Magnetophone::Canal& g, Magnetophone::Canal& d, Action&& a,
@@ -527,7 +531,7 @@ struct LecturePaire
     {
         Magnetophone::Canal::pourChaqueSectionHorsTetes (a, p, g, d);
         a (p.passeHaut8Entree, g.passeHaut8Entree, d.passeHaut8Entree);
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < nombreVitesses; ++i)
             for (int k = 0; k < 6; ++k)
             {
                 t (p.tetes[i][k], g.chaineRepro[i][k], d.chaineRepro[i][k], g.chaineSync[i][k], d.chaineSync[i][k]);
@@ -571,17 +575,17 @@ inline Paire tetes (BiquadQuatre (&chaines)[6], Paire x, Paire S) noexcept
 
 /** Playback EQ: de-emphasis and the heads of the three speeds, weighted by w, then the
     formula's bump and highs, the bias term and the 8 Hz high-pass. */
-inline Paire egalisationLecture (LecturePaire& f, Paire x, const double (&w)[3], Paire S, double bosse, double aigus,
-                                 double polarisation) noexcept
+inline Paire egalisationLecture (LecturePaire& f, Paire x, const double (&w)[nombreVitesses], Paire S, double bosse,
+                                 double aigus, double polarisation) noexcept
 {
     Paire T = Paire (0.0);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < nombreVitesses; ++i)
     {
         const Paire z = f.plateauGraveInverse[i].traiter (f.desemphase[i].traiter (x));
         T += Paire (w[i]) * tetes (f.tetes[i], z, S);
     }
     Paire B = Paire (0.0);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < nombreVitesses; ++i)
         B += Paire (w[i]) * f.bosse[i].traiter (T);
     T = T + B * Paire (bosse - 1.0);
     T = T + Paire (aigus - 1.0) * f.aigusFormule.traiter (T);
@@ -597,11 +601,11 @@ struct MesureTassement
     double declin;
 
     /** One sample with the tape running: b is the driven dry pair, T the tape output. */
-    void mesurer (LecturePaire& f, Paire sec, Paire b, Paire T, const double (&w)[3], Paire S, double polarisation,
-                  int c) noexcept
+    void mesurer (LecturePaire& f, Paire sec, Paire b, Paire T, const double (&w)[nombreVitesses], Paire S,
+                  double polarisation, int c) noexcept
     {
         Paire C = Paire (0.0);
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < nombreVitesses; ++i)
             C += Paire (w[i]) * tetes (f.tetesClaires[i], b, S);
         C = C + (C - f.polarisationClaire.traiter (C)) * Paire (polarisation - 1.0);
         C = f.passeHaut8Clair.traiter (C);
@@ -633,14 +637,15 @@ struct MesureTassement
 
 /** Hiss of the three speeds for one sample (the second lane silent in mono). */
 inline Paire souffle (LecturePaire& f, uint32_t (&etats)[2], Magnetophone::Canal& g, Magnetophone::Canal& d, int c,
-                      const double (&w)[3], const double (&gains)[3], const double (&calibration)[3]) noexcept
+                      const double (&w)[nombreVitesses], const double (&gains)[nombreVitesses],
+                      const double (&calibration)[nombreVitesses]) noexcept
 {
     const double pg = souffleRose (etats[0], g.rose);
     const double pd = c > 1 ? souffleRose (etats[1], d.rose) : 0.0;
     const Paire pr = Paire::de (pg, pd);
     const Paire q = pr + f.souffleAigus.traiter (pr);
     Paire N = Paire (0.0);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < nombreVitesses; ++i)
         N += Paire (gains[i]) * Paire (w[i]) * f.filtreSouffle[i].traiter (q) * Paire (calibration[i]);
     return N;
 }
@@ -738,7 +743,7 @@ struct Magnetophone::Lecture
     const float *lusBande[2], *lusEntree[2], *lusSec[2];
     Paire masque;
     float *anneauBande[2], *anneauDirect[2];
-    double gainsSouffle[3];
+    double gainsSouffle[nombreVitesses];
     LectureAnneau anneau;
     Inverse inverseGain;
 };
@@ -773,8 +778,9 @@ void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const C
     for (int j = 0; j < n; ++j)
     {
         commandes.avancerLecture();
-        const double w[3] { (double) poidsVitesse[0][(size_t) j], (double) poidsVitesse[1][(size_t) j],
-                            (double) poidsVitesse[2][(size_t) j] };
+        double w[nombreVitesses];
+        for (int i = 0; i < nombreVitesses; ++i)
+            w[i] = (double) poidsVitesse[i][(size_t) j];
         const double retard = l.bande ? retardPleurage (w) : retardBase;
         // The output gain: the output level, and with the link the drive undone.
         const double G =
@@ -807,7 +813,7 @@ void Magnetophone::lectureEtSortie (float* const* sorties, int c, int n, const C
     publierMesures (t, tassementMax);
 }
 
-double Magnetophone::retardPleurage (const double (&w)[3]) noexcept
+double Magnetophone::retardPleurage (const double (&w)[nombreVitesses]) noexcept
 {
     // Wow and flutter, scaled by speed.
     const auto& facteurs = tablesVitesse.facteurPleurageVitesse;
@@ -822,7 +828,8 @@ double Magnetophone::retardPleurage (const double (&w)[3]) noexcept
     return juce::jlimit (8.0, (double) longueurAnneau - 9.0, r);
 }
 
-void Magnetophone::sortieBande (Lecture& l, int j, const double (&w)[3], double G, double (&sortie)[2]) noexcept
+void Magnetophone::sortieBande (Lecture& l, int j, const double (&w)[nombreVitesses], double G,
+                                double (&sortie)[2]) noexcept
 {
     const Paire sec = Paire::de ((double) l.lusSec[0][j], (double) l.lusSec[1][j]) * l.masque;
     const Paire S = Paire ((double) poidsSync[(size_t) j]);
@@ -898,3 +905,4 @@ void Magnetophone::publierMesures (const Cibles& t, double tassementMax) noexcep
     mesures.tassement.store (enFloatBorne (tassementMax));
     mesures.vitesse.store (t.contourne ? 0.0f : (float) tablesVitesse.vitesseIps[indexVitesse]);
 }
+} // namespace korvane

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+namespace korvane
+{
 /** The meters both engines publish once per processed chunk. Written by the processing
     thread, read at any time by the editor's timer: five independent atomics, so a reader
     may mix two consecutive chunks but never sees a torn value. */
@@ -14,3 +16,4 @@ struct Mesures
     std::atomic<float> vitesse { 0.0f };        // "SON 2.0": ips of the last chunk, 0 when bypassed;
                                                 // "SON 1.1": tassement / 6, limited to 0..1
 };
+} // namespace korvane

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace korvane
+{
 /** What moves the wow & flutter delay of both engines: a random drift, redrawn every
     0.25 s and smoothed by two 0.4 s one-poles, and two sines of 6.3 and 9.1 Hz.
     Each engine scales them to its own depth. */
@@ -59,3 +61,4 @@ private:
     double pasPhase1 = 0.0, pasPhase2 = 0.0, coefDerive = 0.0;
     int32_t periodeDerive = 12000;
 };
+} // namespace korvane

@@ -5,6 +5,8 @@
 #include "engine/PremierOrdre.h"
 #include "engine/Voies.h"
 
+namespace korvane
+{
 /** The two channels, one lane each (lane 0 left): the filter sections and shapers are
     templates over the sample type, so the pair runs the very code of one channel. */
 using Paire = Voies<double>;
@@ -60,3 +62,4 @@ inline Paire limiteurEtPreformage (Paire x, Paire& lf, Paire a, Paire crete, Pai
 {
     return preformagePair (limiteurDoux (x, lf, a) * crete * echelle, w);
 }
+} // namespace korvane

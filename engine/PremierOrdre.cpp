@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace korvane
+{
 namespace
 {
 constexpr double pi = 3.141592653589793;
@@ -44,3 +46,4 @@ void PremierOrdre::inverser (const PremierOrdre& s) noexcept
     a1 = source.b1 / source.b0;
     z1 = 0.0;
 }
+} // namespace korvane

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace korvane
+{
 /** First-order section in transposed form over a sample type T: double, or a two-lane
     pair (PaireCanaux.h). A plain value: copying it gives an independent twin with the
     same coefficients and state. A section that was never designed is the identity. */
@@ -44,3 +46,4 @@ struct PremierOrdre : SectionPremierOrdre<double>
         shelves are always made this way, so the pair cancels to rounding. */
     void inverser (const PremierOrdre& s) noexcept;
 };
+} // namespace korvane

@@ -3,6 +3,8 @@
 #include "engine/Biquad.h"
 #include "engine/PaireCanaux.h"
 
+namespace korvane
+{
 // Four doubles: two pairs side by side, both channels of two chains that do not depend on
 // each other (a speed's repro and sync heads). Each lane does the single IEEE operation the
 // scalar code does, in the same order, so each gives its own scalar result bit for bit, and
@@ -104,3 +106,4 @@ struct BiquadQuatre : SectionBiquad<QuatreVoies>
         p2.rendre (g2, d2);
     }
 };
+} // namespace korvane

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace korvane
+{
 /** One sample of the tape hiss source before its speed filters: xorshift white noise
     (shifts 13, 17, 5), Kellet's economy pink filter, then the caller adds the part above
     3 kHz. `rose` holds the three pink-filter states. */
@@ -18,3 +20,4 @@ inline double souffleRose (uint32_t& etat, double* rose) noexcept
     rose[2] = 0.57 * rose[2] + 1.0526913 * v;
     return rose[0] + rose[1] + rose[2] + 0.1848 * v;
 }
+} // namespace korvane

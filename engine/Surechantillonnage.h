@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace korvane
+{
 /** Oversampling factor of both tape engines: a request of 0 or less picks 8 up to
     50 kHz, 4 up to 100 kHz, else 2; otherwise 8, 4, 2 or 1, whichever power of two
     the request reaches. */
@@ -22,3 +24,4 @@ inline std::unique_ptr<Surechantillonneur> creerSurechantillonneur (int facteur,
         return nullptr;
     return std::make_unique<Surechantillonneur> (facteur, canaux, tailleBloc);
 }
+} // namespace korvane

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace korvane
+{
 // Compiled for baseline x86-64 only (no FMA), so each multiply and add rounds on its own
 // as in JUCE's own build; the engines call it once per block from either build. Where the
 // processor has fused multiply-adds (arm64), nothing fuses, here or in JUCE's loops
@@ -336,3 +338,4 @@ void Surechantillonneur::descendre (juce::dsp::AudioBlock<float>& base) noexcept
             sortiePrecedente[ch] = y;
         }
 }
+} // namespace korvane

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace korvane
+{
 /** The engines' 2×, 4× or 8× oversampler for one or two channels: the very filters and
     float arithmetic of juce::dsp::Oversampling<float> with half-band polyphase IIR
     stages at maximum quality and integer latency, in the same order, so the output is
@@ -67,3 +69,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (Surechantillonneur)
 };
+} // namespace korvane

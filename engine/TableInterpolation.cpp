@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace korvane
+{
 namespace tableInterpolation
 {
 double besselI0 (double x) noexcept
@@ -40,3 +42,4 @@ void construire (std::vector<float>& table)
     }
 }
 } // namespace tableInterpolation
+} // namespace korvane

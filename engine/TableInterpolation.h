@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+namespace korvane
+{
 /** The windowed-sinc kernel of the wow & flutter delays, shared by both engines:
     513 rows (fractional positions k/512) of 16 taps centred on tap 7, Kaiser window
     with beta 7, each row normalised to unit gain. */
@@ -51,3 +53,4 @@ inline void coefficients (const float* table, int rangee, float phi, float* sort
         sortie[m] = r0[m] + (r1[m] - r0[m]) * phi;
 }
 } // namespace tableInterpolation
+} // namespace korvane

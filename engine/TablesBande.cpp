@@ -7,6 +7,8 @@
 #include <cmath>
 #include <mutex>
 
+namespace korvane
+{
 namespace
 {
 // Filled on first use only where the tables are not kept as data.
@@ -16,9 +18,14 @@ std::atomic<int> remplissages { 0 };
 
 const TablesFormules& tables = tablesEnDonnees ? tablesFormulesDonnees : calculees;
 
-int borner (int indice) noexcept
+int bornerFormule (int indice) noexcept
 {
-    return std::clamp (indice, 0, 3);
+    return std::clamp (indice, 0, nombreFormules - 1);
+}
+
+int bornerCal (int indice) noexcept
+{
+    return std::clamp (indice, 0, nombreNiveauxCal - 1);
 }
 
 [[maybe_unused]] void remplir()
@@ -28,8 +35,8 @@ int borner (int indice) noexcept
 }
 } // namespace
 
-const double (&tableNiveauxTroisPourcent)[4] = tables.niveaux;
-const double (&tableGainsFormules)[4][4][21] = tables.gains;
+const double (&tableNiveauxTroisPourcent)[nombreFormules] = tables.niveaux;
+const double (&tableGainsFormules)[nombreFormules][nombreNiveauxCal][nombrePasPolarisation] = tables.gains;
 
 double amplitudeCalibree (const TablesFormules& t, int formule, int cal) noexcept
 {
@@ -50,13 +57,13 @@ int remplissagesTablesFormules() noexcept
 double niveauTroisPourcent (int formule)
 {
     construireTablesFormules();
-    return tables.niveaux[borner (formule)];
+    return tables.niveaux[bornerFormule (formule)];
 }
 
 double amplitudeCal (int formule, int cal)
 {
     construireTablesFormules();
-    return amplitudeCalibree (tables, borner (formule), borner (cal));
+    return amplitudeCalibree (tables, bornerFormule (formule), bornerCal (cal));
 }
 
 double gainFormule (int formule, int cal, double polarisation)
@@ -64,8 +71,10 @@ double gainFormule (int formule, int cal, double polarisation)
     construireTablesFormules();
     // A NaN bias reads the first step rather than an undefined index.
     const double b = polarisation > 0.0 ? std::min (polarisation, 1.0) : 0.0;
-    const double x = b * 20.0;
-    const int i = std::min ((int) std::floor (x), 19);
-    const double* g = tables.gains[borner (formule)][borner (cal)];
+    constexpr int dernierPas = nombrePasPolarisation - 1;
+    const double x = b * dernierPas;
+    const int i = std::min ((int) std::floor (x), dernierPas - 1);
+    const double* g = tables.gains[bornerFormule (formule)][bornerCal (cal)];
     return g[i] + (g[i + 1] - g[i]) * (x - i);
 }
+} // namespace korvane

@@ -3,6 +3,8 @@
 // script, never these numbers. The tests recompute them on every instruction set.
 #include "engine/TablesBande.h"
 
+namespace korvane
+{
 const TablesFormules tablesFormulesDonnees = {
     { 1.4027181754453084, 1.3660017998559237, 1.3503503387119773, 1.3454043038609715 },
     {
@@ -100,3 +102,4 @@ const TablesFormules tablesFormulesDonnees = {
         },
     },
 };
+} // namespace korvane

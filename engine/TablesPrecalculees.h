@@ -1,5 +1,7 @@
 #pragma once
 
+namespace korvane
+{
 /** Where the process-wide tables drawn from the models come from.
 
     On x86-64 they are data kept in the source: what their computation gives there, on
@@ -22,3 +24,4 @@ inline constexpr bool calculCommeLesDonnees = true;
 #else
 inline constexpr bool calculCommeLesDonnees = false;
 #endif
+} // namespace korvane

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace korvane
+{
 /** The longest chunk either engine, the processor and the auto-calibration's private engines
     size their per-chunk buffers for. A host may announce any maximum block (offline renders
     ask for millions of samples); both engines already cut their work into chunks and give
@@ -14,3 +16,4 @@ constexpr int tailleBlocPreparee (int demandee, int minimum = 1) noexcept
 {
     return std::clamp (demandee, minimum, tailleBlocMax);
 }
+} // namespace korvane

@@ -10,6 +10,8 @@
 #include <emmintrin.h>
 #endif
 
+namespace korvane
+{
 // The engines' one lane type: a 128-bit register of two doubles (Voies<double>, the two
 // channels) or four floats (Voies<float>, the oversampler's two channels × two polyphase
 // paths). Each lane's arithmetic is the single IEEE operation the scalar code does, in the
@@ -378,3 +380,4 @@ using Voies = VoiesSse<T>;
 template <typename T>
 using Voies = VoiesPortables<T>;
 #endif
+} // namespace korvane

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace korvane
+{
 namespace
 {
 void remplirDeZeros (std::vector<float>& v, int longueur)
@@ -128,7 +130,8 @@ void CoeurBande::etapesTranche (float* const* voies, int nch, int n, const float
 CoeurBande::ReglageModele CoeurBande::ciblesPolarisation (float polarisation) noexcept
 {
     const double b = std::clamp (polarisation, 0.0f, 1.0f);
-    const ReglageModele cibles { 0.95 - 0.23 * b, 1.0 / (gainPolarisation11 (b) * echelle), coefficientPair (b) };
+    const ReglageModele cibles { fractionReversible (b), 1.0 / (gainPolarisation11 (b) * echelle),
+                                 coefficientPair (b) };
     if (reversibilite < 0.0)
     {
         reversibilite = cibles.reversibilite;
@@ -301,3 +304,4 @@ void CoeurBande::lecture (float* const* voies, int nch, int n, const float* gain
     }
     indexSec = indexSecFin;
 }
+} // namespace korvane

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+namespace korvane
+{
 /** Record-to-playback tape core of the "SON 1.1" engine.
 
     Record emphasis of both speeds (crossfaded by a per-sample speed weight) times the
@@ -120,3 +122,4 @@ private:
     int indexSurech = 0;
     int longueurAnneauSurech = 0;
 };
+} // namespace korvane

@@ -1,10 +1,13 @@
 #include "engine_legacy/CompensationNiveau11.h"
 
+#include "commun/ParametreDrive.h"
 #include "engine/TablesPrecalculees.h"
 
 #include <algorithm>
 #include <cmath>
 
+namespace korvane
+{
 const std::array<double, 114>& tablesCompensation11()
 {
     if constexpr (tablesEnDonnees)
@@ -20,7 +23,9 @@ double compensationNiveau11 (double driveEnDb, double polarisation, double poids
 {
     const auto& T = tablesCompensation11();
 
-    const double d = (std::clamp (driveEnDb, -12.0, 24.0) + 12.0) / 2.0;
+    // Steps of 2 dB from the bottom of the drive's range.
+    constexpr double bas = korvane::parametres::decibelsMin, haut = korvane::parametres::decibelsMax;
+    const double d = (std::clamp (driveEnDb, bas, haut) - bas) / 2.0;
     const int a = std::min ((int) std::floor (d), 17);
     const double fd = d - a;
 
@@ -37,3 +42,4 @@ double compensationNiveau11 (double driveEnDb, double polarisation, double poids
     auto u = [&] (int plan) { return v (plan, a) + (v (plan, a + 1) - v (plan, a)) * fd; };
     return u (0) + (u (1) - u (0)) * s;
 }
+} // namespace korvane

@@ -3,6 +3,8 @@
 #include <array>
 #include <vector>
 
+namespace korvane
+{
 /** Loudness compensation of the "SON 1.1" engine.
 
     A pink-noise test signal with a 12 Hz burst envelope, at 0 VU, is run through a
@@ -43,3 +45,4 @@ double energiePonderee (const std::vector<float>& echantillons) noexcept;
     of 0..1 (15 to 30 ips): along the bias, then the drive, then the speed weight; each
     argument acts as the nearer bound outside its range. */
 double compensationNiveau11 (double driveEnDb, double polarisation, double poidsVitesse);
+} // namespace korvane

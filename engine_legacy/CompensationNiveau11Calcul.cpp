@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace korvane
+{
 namespace
 {
 constexpr int longueurEssai = 12288;
@@ -147,3 +149,4 @@ int remplissagesTablesCompensation11() noexcept
 {
     return remplissages.load (std::memory_order_relaxed);
 }
+} // namespace korvane

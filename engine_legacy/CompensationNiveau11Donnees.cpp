@@ -3,6 +3,8 @@
 // script, never these numbers. The tests recompute them on every instruction set.
 #include "engine_legacy/CompensationNiveau11.h"
 
+namespace korvane
+{
 const std::array<double, 114> tableCompensation11Donnees = {
     // clang-format off
     // 15 ips; bias 0, 0.5, 1
@@ -47,3 +49,4 @@ const std::array<double, 114> tableCompensation11Donnees = {
     2.8482587973952227, 2.574749704501807, 2.3119660496799486, // 24 dB
     // clang-format on
 };
+} // namespace korvane

@@ -2,6 +2,8 @@
 
 #include "engine/Hysteresis.h"
 
+namespace korvane
+{
 /** Pinning of the version 1.1 tape: k fixed at 0.6, its inverse written as the
     constant that release used. The arithmetic is that release's to rounding, no longer
     to the last bit: the model's exp is now computed inline (expRapide, within about an
@@ -17,3 +19,4 @@ struct AncrageFixe11
 /** The magnetic model of the "SON 1.1" core: the current model with k fixed.
     Record {c, kc, M, x3, x2, x1}, new as {0.9, 1/12, 0, 0, 0, 0}. */
 using Hysteresis11 = ModeleHysteresis<AncrageFixe11>;
+} // namespace korvane

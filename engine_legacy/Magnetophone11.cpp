@@ -1,5 +1,6 @@
 #include "engine_legacy/Magnetophone11.h"
 
+#include "commun/ParametreDrive.h"
 #include "engine/BornesEchantillons.h"
 #include "engine/PaireCanaux.h"
 #include "engine/TableInterpolation.h"
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace korvane
+{
 namespace
 {
 constexpr double deuxPi = 6.283185307179586;
@@ -181,7 +184,7 @@ void Magnetophone11::traiter (float* const* voies, int canauxDemandes, int nombr
 void Magnetophone11::traiterTranche (float* const* voies, int nch, int n, const Reglages& reglages,
                                      float* tassement) noexcept
 {
-    const float D = std::clamp (reglages.drive, -12.0f, 24.0f);
+    const float D = std::clamp (reglages.drive, korvane::parametres::decibelsMin, korvane::parametres::decibelsMax);
     const float b = std::clamp (reglages.grain, 0.0f, 100.0f) / 100.0f;
     remplirRampes (D, reglages.vitesse30 ? 1.0f : 0.0f, n);
 
@@ -334,7 +337,9 @@ void Magnetophone11::pleurageEtSortie (float* const* voies, int nch, int n, cons
     const double p = std::clamp (reglages.pleurage, 0.0f, 100.0f) / 100.0;
     const double profondeurDerive = p * (1.0 + 6.3 * p * p) * (0.0006 * fs);
     const double profondeurScint = p * (1.0 + 2.5 * p * p) * (0.000012 * fs);
-    const float K = enFloatBorne (std::pow (10.0, std::clamp (reglages.sortie, -12.0f, 12.0f) / 20.0));
+    const float K = enFloatBorne (std::pow (
+        10.0,
+        std::clamp (reglages.sortie, korvane::parametres::decibels11Min, korvane::parametres::decibels11Max) / 20.0));
     if (gainSortie < 0.0f)
         gainSortie = K;
     const float* T = noyauInterpolation.data();
@@ -378,3 +383,4 @@ void Magnetophone11::pleurageEtSortie (float* const* voies, int nch, int n, cons
             indexEcriture = 0;
     }
 }
+} // namespace korvane

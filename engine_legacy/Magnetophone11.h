@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace korvane
+{
 /** The "SON 1.1" engine, kept for projects saved before 2.0.
 
     Per block: ramps of the drive gain and of the speed weight; the tape core (which
@@ -46,17 +48,14 @@ public:
                   float* tassement) noexcept;
 
     Mesures mesures;
-    double frequence = 48000.0;
-    int nombreCanaux = 2;
-    int latence = 0; ///< total delay of the chain, samples
-    int tailleBloc = 0;
-
-    /** Centre delay of the wow stage and its ring length, samples. */
-    double retardBaseEchantillons() const noexcept { return retardBase; }
-    int longueurAnneauPleurage() const noexcept { return longueurAnneau; }
+    int latence = 0; ///< total delay of the chain, samples, set by preparer
 
 private:
-    friend struct AccesEssaisMagnetophone11; // the wow stage on its own, for the tests
+    friend struct AccesEssaisMagnetophone11; // what the preparation chose and a stage on its own, for the tests
+
+    double frequence = 48000.0;
+    int nombreCanaux = 2;
+    int tailleBloc = 0;
 
     // preparer's stages.
     void concevoirLecture (double fs);
@@ -146,3 +145,4 @@ private:
 
     double carreMoyen = 0.0, coefMesure = 0.0, carrePremier = 0.0, carreDernier = 0.0;
 };
+} // namespace korvane

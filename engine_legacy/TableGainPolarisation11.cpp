@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace korvane
+{
 const std::array<double, 21>& tableGainPolarisation11()
 {
     if constexpr (tablesEnDonnees)
@@ -23,3 +25,4 @@ double gainPolarisation11 (double bias) noexcept
     const int i = std::min ((int) std::floor (x), 19);
     return t[(size_t) i] + (t[(size_t) i + 1] - t[(size_t) i]) * (x - i);
 }
+} // namespace korvane

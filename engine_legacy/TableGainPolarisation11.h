@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace korvane
+{
 /** Fundamental gain of the pre-shaper and the legacy magnetic model for a sine of
     amplitude 0.5 (period 256 samples), at the bias points i/20, i = 0..20. Where tables
     are kept as data (engine/TablesPrecalculees.h), tableGainPolarisation11Donnees;
@@ -19,3 +21,4 @@ std::array<double, 21> calculerTableGainPolarisation11();
 
 /** The table at bias b (clamped to 0..1), linearly interpolated. */
 double gainPolarisation11 (double bias) noexcept;
+} // namespace korvane

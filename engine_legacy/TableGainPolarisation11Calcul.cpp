@@ -4,6 +4,8 @@
 #include "engine/EtageSaturation.h"
 #include "engine_legacy/Hysteresis11.h"
 
+namespace korvane
+{
 std::array<double, 21> calculerTableGainPolarisation11()
 {
     std::array<double, 21> table {};
@@ -11,8 +13,9 @@ std::array<double, 21> calculerTableGainPolarisation11()
     {
         const double b = i / 20.0;
         Hysteresis11 modele;
-        modele.regler (0.6, 0.95 - 0.23 * b);
+        modele.regler (0.6, fractionReversible (b));
         table[(size_t) i] = mesurerHarmoniques (modele, 0.5, coefficientPair (b)).gain;
     }
     return table;
 }
+} // namespace korvane

@@ -3,6 +3,8 @@
 // script, never these numbers. The tests recompute them on every instruction set.
 #include "engine_legacy/TableGainPolarisation11.h"
 
+namespace korvane
+{
 const std::array<double, 21> tableGainPolarisation11Donnees = {
     // clang-format off
     0.322289375250839, // bias 0.00
@@ -28,3 +30,4 @@ const std::array<double, 21> tableGainPolarisation11Donnees = {
     0.25993300594678104, // bias 1.00
     // clang-format on
 };
+} // namespace korvane

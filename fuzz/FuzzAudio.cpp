@@ -20,6 +20,8 @@
 #include <map>
 #include <vector>
 
+using namespace korvane;
+
 using namespace korvane::fuzz;
 
 namespace

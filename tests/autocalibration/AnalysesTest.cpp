@@ -12,6 +12,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace korvane;
+
 using namespace korvane::autoreglage;
 
 namespace

@@ -8,6 +8,8 @@
 #include <map>
 #include <optional>
 
+using namespace korvane;
+
 using namespace essaiProcesseur;
 
 namespace

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace korvane;
+
 using namespace essaiProcesseur;
 
 namespace

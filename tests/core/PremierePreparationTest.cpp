@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+using namespace korvane;
+
 namespace
 {
 /** Tables computed in a process: none where they are kept as data, else one build each. */

@@ -1,11 +1,14 @@
 #include "ProcesseurEssai.h"
 #include "support/AccesEssaisMagnetophone.h"
+#include "support/AccesEssaisMagnetophone11.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+using namespace korvane;
 
 using namespace essaiProcesseur;
 
@@ -286,7 +289,8 @@ TEST (TraitementAudio, UnMaximumDeBlocImmenseNeDimensionneRienAuDelaDuPlafondCom
     EXPECT_EQ (grand.tailleBloc, ordinaire.tailleBloc);
     EXPECT_EQ (AccesEssaisMagnetophone::preparation (grand.magnetophone).tailleBloc,
                AccesEssaisMagnetophone::preparation (ordinaire.magnetophone).tailleBloc);
-    EXPECT_EQ (grand.magnetophone11.tailleBloc, ordinaire.magnetophone11.tailleBloc);
+    EXPECT_EQ (AccesEssaisMagnetophone11::preparation (grand.magnetophone11).tailleBloc,
+               AccesEssaisMagnetophone11::preparation (ordinaire.magnetophone11).tailleBloc);
     EXPECT_EQ (grand.reglageAuto.capture.getNumSamples(), ordinaire.reglageAuto.capture.getNumSamples());
     EXPECT_FALSE (grand.isSuspended());
     EXPECT_EQ (grand.getLatencySamples(), ordinaire.getLatencySamples());

@@ -5,6 +5,8 @@
 #include <cfloat>
 #include <cmath>
 
+using namespace korvane;
+
 TEST (BornesEchantillons, UneEntreeAuDelaDeMilleSeLitCommeLeSilenceEtLaMusiqueTelleQuelle)
 {
     const struct

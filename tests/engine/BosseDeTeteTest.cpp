@@ -11,6 +11,8 @@
 #include <string>
 #include <tuple>
 
+using namespace korvane;
+
 namespace
 {
 constexpr double fs = 48000.0;

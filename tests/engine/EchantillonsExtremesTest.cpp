@@ -13,6 +13,8 @@
 #include <cmath>
 #include <functional>
 
+using namespace korvane;
+
 namespace
 {
 constexpr int tailleBloc = 512;

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+using namespace korvane;
+
 namespace
 {
 constexpr double fs = 48000.0;

@@ -18,6 +18,8 @@
 #include <random>
 #include <vector>
 
+using namespace korvane;
+
 namespace
 {
 double suivant (double x, double vers)

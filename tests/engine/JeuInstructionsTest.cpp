@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+using namespace korvane;
+
 namespace
 {
 /** Three seconds of a bass line, a chord with attacks and a little noise, per channel. */

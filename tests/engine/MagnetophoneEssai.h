@@ -12,6 +12,7 @@
 // Small helpers shared by the engine tests.
 namespace essaiMagnetophone
 {
+using namespace korvane;
 inline std::unique_ptr<Magnetophone> prepare (double fs, int bloc = 512, int canaux = 2, int surech = 0)
 {
     auto m = std::make_unique<Magnetophone>();

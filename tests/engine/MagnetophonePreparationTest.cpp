@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace korvane;
+
 using namespace essaiMagnetophone;
 
 namespace

@@ -12,6 +12,8 @@
 #include <random>
 #include <vector>
 
+using namespace korvane;
+
 // The two-lane steps must give each channel exactly what the scalar steps give it.
 
 TEST (PaireCanaux, LesSectionsDonnentAChaqueVoieLeResultatScalaireAuBitPres)

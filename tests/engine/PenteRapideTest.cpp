@@ -16,6 +16,8 @@
 #include <random>
 #include <vector>
 
+using namespace korvane;
+
 namespace
 {
 /** Fields from −30 to 30, dense near the branch borders (on and on both sides of them). */

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+using namespace korvane;
+
 namespace
 {
 /** Runs one sample of silence and returns the tape ring's read delay. Before the sample the

@@ -5,6 +5,8 @@
 
 #include <random>
 
+using namespace korvane;
+
 // Four lanes must give each of their sections exactly what the two pairs they replace give
 // it, in each build of the hot code; in the baseline build, where nothing fuses, that is
 // also what the scalar section gives.

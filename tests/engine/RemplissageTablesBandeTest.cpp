@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+using namespace korvane;
+
 // The fill runs its independent analyses on worker threads: whatever the thread count,
 // every entry must be the one a single thread computes, to the last bit.
 TEST (RemplissageTablesBande, LesRemplissagesParallelesEgalentLeRemplissageSerieAuBitPres)

@@ -13,6 +13,8 @@
 #include <tuple>
 #include <vector>
 
+using namespace korvane;
+
 namespace
 {
 constexpr double fs = 48000.0;

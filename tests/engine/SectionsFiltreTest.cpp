@@ -9,6 +9,8 @@
 #include <random>
 #include <vector>
 
+using namespace korvane;
+
 namespace
 {
 using Complexe = std::complex<double>;

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <random>
 
+using namespace korvane;
+
 // The filter sections and shapers are one template over the sample type: each case runs
 // over double and over the two-lane pair. On the pair both lanes carry their own design
 // and signal, and each lane must give what the double code gives it, bit for bit.

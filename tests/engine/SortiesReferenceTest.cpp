@@ -16,6 +16,8 @@
 #include <tuple>
 #include <vector>
 
+using namespace korvane;
+
 namespace
 {
 namespace ref = korvane::essais::references;

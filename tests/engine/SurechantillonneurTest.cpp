@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+using namespace korvane;
+
 // The engines' oversampler must be JUCE's, bit for bit: same latency, same up-sampled
 // block, same down-sampled output, over every factor and channel count the engines use,
 // block after block (states carried over, snapped to zero, reset).

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+using namespace korvane;
+
 namespace
 {
 /** Fundamental gain of a model driven by a sine of 256 samples per period through the

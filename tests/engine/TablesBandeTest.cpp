@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+using namespace korvane;
+
 namespace
 {
 /** Fills in a process: none where the tables are kept as data, else the first call's. */

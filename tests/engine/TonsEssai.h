@@ -10,6 +10,7 @@
 
 namespace essaiTons
 {
+using namespace korvane;
 constexpr double deuxPi = 6.283185307179586;
 
 /** The peak of a sine at 0 VU (−18 dBFS RMS). */

@@ -11,6 +11,8 @@
 #include <limits>
 #include <vector>
 
+using namespace korvane;
+
 namespace
 {
 /** A loud, bright test signal: drives the model and the self-erasure. */

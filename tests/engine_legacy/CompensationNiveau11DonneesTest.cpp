@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace korvane;
+
 using namespace korvane::essais::donnees;
 
 TEST (CompensationNiveau11Donnees, LeCalculRedonneLesDonneesAuBitPresSurChaqueJeuDInstructions)

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace korvane;
+
 namespace
 {
 double entree (int plan, int pas, int point)

@@ -1,20 +1,12 @@
 #include "engine_legacy/Magnetophone11.h"
+#include "support/AccesEssaisMagnetophone11.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-/** Reaches the wow and "sortie" stage of the engine on its own. */
-struct AccesEssaisMagnetophone11
-{
-    static void pleurage (Magnetophone11& m, float* const* canaux, int nch, int n, const Magnetophone11::Reglages& r)
-    {
-        m.pleurageEtSortie (canaux, nch, n, r);
-    }
-
-    static const std::vector<float>& rampeVitesse (const Magnetophone11& m) { return m.rampeVitesse; }
-};
+using namespace korvane;
 
 namespace
 {
@@ -92,8 +84,9 @@ TEST (Magnetophone11, RetardDeBaseLongueurDeLAnneauEtLatence)
         SCOPED_TRACE (fs);
         Magnetophone11 m;
         m.preparer (fs, 128, 2, 0);
-        EXPECT_EQ (m.retardBaseEchantillons(), retard);
-        EXPECT_EQ (m.longueurAnneauPleurage(), anneau);
+        const auto preparation = AccesEssaisMagnetophone11::preparation (m);
+        EXPECT_EQ (preparation.retardBase, retard);
+        EXPECT_EQ (preparation.longueurAnneau, anneau);
 
         CoeurBande coeur;
         coeur.preparer (fs, 128, 2, 0);

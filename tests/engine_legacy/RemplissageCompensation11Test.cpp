@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+using namespace korvane;
+
 namespace
 {
 /** The build as one thread does it: a single core, cleared before each of the 114 runs,

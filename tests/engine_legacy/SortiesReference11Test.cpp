@@ -13,6 +13,8 @@
 #include <tuple>
 #include <vector>
 
+using namespace korvane;
+
 namespace
 {
 namespace ref = korvane::essais::references;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace korvane;
+
 using namespace korvane::essais::donnees;
 
 TEST (TableGainPolarisation11Donnees, LeCalculRedonneLesDonneesAuBitPresSurChaqueJeuDInstructions)

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace korvane
+{
 /** The tests' one view into the tape engine, for what cannot be told from the sound
     alone: what the preparation chose, a channel's sections and rings, the last chunk's
     per-sample weights, the smoothed controls and the states that live across chunks. */
@@ -61,3 +63,4 @@ struct AccesEssaisMagnetophone
         return { m.premierBloc, m.bandeActive, m.indexEcriture, { m.etatAleaSouffle[0], m.etatAleaSouffle[1] } };
     }
 };
+} // namespace korvane

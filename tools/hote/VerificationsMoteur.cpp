@@ -4,6 +4,8 @@
 
 #include "engine/Magnetophone.h"
 
+using namespace korvane;
+
 namespace
 {
 int latenceMoteur (double frequence, int bloc)

@@ -16,6 +16,8 @@
 #include <fstream>
 #include <string>
 
+using namespace korvane;
+
 namespace
 {
 std::string exact (double x)
@@ -56,22 +58,22 @@ std::string entete (const char* origine, const char* inclusion)
 {
     char texte[512];
     std::snprintf (texte, sizeof texte, avertissement, origine);
-    return std::string (texte) + "#include \"" + inclusion + "\"\n\n";
+    return std::string (texte) + "#include \"" + inclusion + "\"\n\nnamespace korvane\n{\n";
 }
 
 std::string sourceTablesBande()
 {
     const TablesFormules t = calculerTablesFormules (0);
     std::string s = entete ("calculerTablesFormules", "engine/TablesBande.h");
-    s += "const TablesFormules tablesFormulesDonnees = {\n    " + liste (t.niveaux, 4) + ",\n    {\n";
-    for (int f = 0; f < 4; ++f)
+    s += "const TablesFormules tablesFormulesDonnees = {\n    " + liste (t.niveaux, nombreFormules) + ",\n    {\n";
+    for (int f = 0; f < nombreFormules; ++f)
     {
         s += std::string ("        // ") + formulesBande[f].nom + "\n        {\n";
-        for (int cal = 0; cal < 4; ++cal)
-            s += "            " + liste (t.gains[f][cal], 21) + ",\n";
+        for (int cal = 0; cal < nombreNiveauxCal; ++cal)
+            s += "            " + liste (t.gains[f][cal], nombrePasPolarisation) + ",\n";
         s += "        },\n";
     }
-    return s + "    },\n};\n";
+    return s + "    },\n};\n} // namespace korvane\n";
 }
 
 std::string sourceCompensation11()
@@ -90,7 +92,7 @@ std::string sourceCompensation11()
                  + std::to_string (2 * pas - 12) + " dB\n";
         }
     }
-    return s + "    // clang-format on\n};\n";
+    return s + "    // clang-format on\n};\n} // namespace korvane\n";
 }
 
 std::string sourceGainPolarisation11()
@@ -105,7 +107,7 @@ std::string sourceGainPolarisation11()
         std::snprintf (biais, sizeof biais, "%.2f", (double) i / 20.0);
         s += "    " + exact (t[i]) + ", // bias " + biais + "\n";
     }
-    return s + "    // clang-format on\n};\n";
+    return s + "    // clang-format on\n};\n} // namespace korvane\n";
 }
 } // namespace
 
