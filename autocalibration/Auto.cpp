@@ -44,6 +44,9 @@ bool audible (const juce::AudioBuffer<float>& bloc) noexcept
 
 Auto::~Auto()
 {
+    // The worker reads the processor's engines' settings and this object: it ends before
+    // them, within a chunk of the engine run it is in.
+    abandon.lever();
     stopTimer();
     if (travailleur.joinable())
         travailleur.join();
@@ -245,7 +248,7 @@ void Auto::calculer (double frequenceCalcul) noexcept
     {
         if (! analyse)
             throw std::bad_function_call();
-        r = analyse (copie, frequenceCalcul);
+        r = analyse (copie, frequenceCalcul, abandon);
     }
     catch (...)
     {

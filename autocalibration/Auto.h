@@ -1,5 +1,6 @@
 #pragma once
 
+#include "autocalibration/Abandon.h"
 #include "autocalibration/Resultat.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -45,7 +46,9 @@ public:
         echec = 4,
     };
 
-    using Analyse = std::function<Resultat (const juce::AudioBuffer<float>&, double)>;
+    /** The captured audio, its rate, and the abandon raised when the result can no longer
+        be used: the analysis should then return as soon as it can. */
+    using Analyse = std::function<Resultat (const juce::AudioBuffer<float>&, double, const Abandon&)>;
     /** The value a parameter holds, in its units; nothing for an unknown id. */
     using LectureBrute = std::function<std::optional<float> (const juce::String& id)>;
     /** One complete host gesture to a value in the parameter's units, clamped and snapped. */
@@ -102,6 +105,8 @@ public:
     std::atomic<bool> enCapture { false };
     std::atomic<bool> calculFini { false };
     std::atomic<int> etat { repos };
+    /** Raised by the destructor: the analysis under way stops, its result is never applied. */
+    Abandon abandon;
     std::thread travailleur;
     Resultat resultat;
     std::vector<Reglage> precedents;

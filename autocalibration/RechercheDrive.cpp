@@ -13,11 +13,21 @@ namespace
 constexpr double driveMin = parametres::decibelsMin;
 constexpr double driveMax = parametres::decibelsMax;
 constexpr int tours = 11;
+
+/** Nobody reads an abandoned search's result: it only has to be no success. */
+Resultat interrompu()
+{
+    Resultat r;
+    r.erreur = juce::String::fromUTF8 ("le calcul a été interrompu");
+    return r;
+}
 } // namespace
 
 Resultat RechercheDrive::chercher (const juce::AudioBuffer<float>& audio, double frequence,
-                                   const MesureADrive& mesurer) const
+                                   const MesureADrive& mesurerSansAbandon, const Abandon& abandon) const
 {
+    auto mesurer = [&] (float drive) { return mesurerSansAbandon (drive, abandon); };
+
     Resultat r;
     const auto [crete, cible] = mesurerCrete (audio, frequence);
     if (crete <= 0.0)
@@ -29,7 +39,11 @@ Resultat RechercheDrive::chercher (const juce::AudioBuffer<float>& audio, double
     juce::String noteTrack;
     double d = 0.0;
     const double auPlusBas = mesurer ((float) driveMin);
+    if (abandon.leve())
+        return interrompu();
     const double auPlusHaut = mesurer ((float) driveMax);
+    if (abandon.leve())
+        return interrompu();
     if (auPlusHaut < 0.5 * cible)
     {
         d = driveMax;
@@ -46,7 +60,10 @@ Resultat RechercheDrive::chercher (const juce::AudioBuffer<float>& audio, double
         for (int i = 0; i < tours; ++i)
         {
             const double milieu = (haut + bas) / 2.0;
-            if (mesurer ((float) milieu) < cible)
+            const double v = mesurer ((float) milieu);
+            if (abandon.leve())
+                return interrompu();
+            if (v < cible)
                 bas = milieu;
             else
                 haut = milieu;
@@ -55,6 +72,8 @@ Resultat RechercheDrive::chercher (const juce::AudioBuffer<float>& audio, double
     }
 
     const double tassement = mesurer ((float) d);
+    if (abandon.leve())
+        return interrompu();
 
     r.reglages.push_back ({ parametres::idDrive, (float) d });
     r.texte = debutTexte + texteDecibels (d) + juce::String::fromUTF8 (" → crêtes tassées de ")

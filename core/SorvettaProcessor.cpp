@@ -19,8 +19,9 @@ SorvettaProcessor::SorvettaProcessor()
     reglageAuto.reglerBrut = [this] (const juce::String& id, float v) { reglerParametreBrut (parametres, id, v); };
 
     // Last: from here on a click may start an analysis, which reads everything above.
-    reglageAuto.analyse = [this] (const juce::AudioBuffer<float>& audio, double frequenceCapture) {
-        return korvane::autoreglage::analyserSelonMoteur (entreeAnalyse(), audio, frequenceCapture);
+    reglageAuto.analyse = [this] (const juce::AudioBuffer<float>& audio, double frequenceCapture,
+                                  const korvane::autoreglage::Abandon& abandon) {
+        return korvane::autoreglage::analyserSelonMoteur (entreeAnalyse(), audio, frequenceCapture, abandon);
     };
 }
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <thread>
 
+using korvane::autoreglage::Abandon;
 using korvane::autoreglage::Auto;
 using korvane::autoreglage::Resultat;
 
@@ -18,7 +19,7 @@ struct AutoEssai
 {
     AutoEssai()
     {
-        reglage.analyse = [] (const juce::AudioBuffer<float>&, double) { return Resultat {}; };
+        reglage.analyse = [] (const juce::AudioBuffer<float>&, double, const Abandon&) { return Resultat {}; };
         reglage.horloge = [this] { return instant += 30000.0; };
     }
 

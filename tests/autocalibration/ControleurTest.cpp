@@ -11,6 +11,7 @@
 #include <cmath>
 #include <thread>
 
+using korvane::autoreglage::Abandon;
 using korvane::autoreglage::Auto;
 using korvane::autoreglage::Resultat;
 
@@ -48,7 +49,7 @@ protected:
         ecoute->setValueNotifyingHost (ecoute->convertTo0to1 (0.0f));
 
         reglage().horloge = [this] { return maintenant; };
-        reglage().analyse = [this] (const juce::AudioBuffer<float>& audio, double frequence) {
+        reglage().analyse = [this] (const juce::AudioBuffer<float>& audio, double frequence, const Abandon&) {
             echantillonsRecus = audio.getNumSamples();
             canauxRecus = audio.getNumChannels();
             frequenceRecue = frequence;
@@ -192,7 +193,7 @@ TEST_F (Controleur, LAudioCaptureArriveIntactALAnalyse)
 {
     preparer();
     juce::AudioBuffer<float> recu;
-    reglage().analyse = [&] (const juce::AudioBuffer<float>& audio, double) {
+    reglage().analyse = [&] (const juce::AudioBuffer<float>& audio, double, const Abandon&) {
         recu.makeCopyOf (audio);
         return Resultat {};
     };
@@ -400,7 +401,7 @@ TEST_F (Controleur, UnClicPendantLeCalculNeChangeRien)
 {
     preparer();
     std::atomic<bool> relacher { false };
-    reglage().analyse = [&] (const juce::AudioBuffer<float>&, double) {
+    reglage().analyse = [&] (const juce::AudioBuffer<float>&, double, const Abandon&) {
         while (! relacher.load())
             std::this_thread::sleep_for (std::chrono::milliseconds (2));
         Resultat r;
@@ -451,7 +452,7 @@ TEST_F (Controleur, LAnnulationRendLeDrivePrecedentEnUnGeste)
 TEST_F (Controleur, UnResultatSAppliqueEnUnGesteParParametreBorneEtSansLesIdentifiantsInconnus)
 {
     preparer();
-    reglage().analyse = [] (const juce::AudioBuffer<float>&, double) {
+    reglage().analyse = [] (const juce::AudioBuffer<float>&, double, const Abandon&) {
         Resultat r;
         r.reglages = { { "inconnu", 1.0f }, { "drive", 99.0f }, { "output", 2.04f } };
         r.texte = "ok";
@@ -493,7 +494,7 @@ TEST_P (AnalyseEnEchec, LaisseLesParametresCommeIlsEtaient)
     preparer();
     reglerDrive (2.0f);
     auto fabrique = GetParam().analyse;
-    reglage().analyse = [fabrique] (const juce::AudioBuffer<float>&, double) { return fabrique(); };
+    reglage().analyse = [fabrique] (const juce::AudioBuffer<float>&, double, const Abandon&) { return fabrique(); };
     cliquer();
     jouer (6 * 48000, 0.3f);
     ASSERT_TRUE (attendreQue ([&] { return reglage().etat.load() == Auto::echec; }));
@@ -545,7 +546,7 @@ TEST_F (Controleur, DetruireLeProcesseurAttendLAnalyseEnCours)
     preparer();
     std::atomic<bool> fini { false };
     std::atomic<bool> commence { false };
-    reglage().analyse = [&] (const juce::AudioBuffer<float>&, double) {
+    reglage().analyse = [&] (const juce::AudioBuffer<float>&, double, const Abandon&) {
         commence = true;
         std::this_thread::sleep_for (std::chrono::milliseconds (300));
         fini = true;
@@ -557,6 +558,30 @@ TEST_F (Controleur, DetruireLeProcesseurAttendLAnalyseEnCours)
 
     processeur.reset();
     EXPECT_TRUE (fini.load());
+}
+
+TEST_F (Controleur, DetruireLeProcesseurPendantLAnalyseLAbandonne)
+{
+    preparer();
+    std::atomic<bool> commence { false }, abandonVu { false };
+    reglage().analyse = [&] (const juce::AudioBuffer<float>&, double, const Abandon& abandon) {
+        commence = true;
+        // An analysis far longer than the test: only the abandon ends it early.
+        const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+        while (! abandon.leve() && std::chrono::steady_clock::now() < fin)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        abandonVu = abandon.leve();
+        Resultat r;
+        r.reglages.push_back ({ "drive", 4.0f });
+        return r;
+    };
+    cliquer();
+    jouer (6 * 48000, 0.3f);
+    ASSERT_TRUE (attendreQue ([&] { return commence.load(); }));
+    EXPECT_FALSE (abandonVu.load());
+
+    processeur.reset();
+    EXPECT_TRUE (abandonVu.load()) << "the destructor raised the abandon, then waited for the worker";
 }
 
 TEST_F (Controleur, LAnalyseDuProcesseurRegleLeDrivePourLeSonActif)

@@ -24,7 +24,7 @@ struct Banc
 
     MesureADrive mesure()
     {
-        return [this] (float d) {
+        return [this] (float d, const Abandon&) {
             drives.push_back (d);
             return std::max (0.0, pente * (d + 12.0) + base);
         };
@@ -107,4 +107,23 @@ TEST (RechercheDrive, RienEntenduEstUneErreurSansAucunPassage)
     const auto court = recherche().chercher (signaux::sinus (0.05, 0.5f), signaux::frequence, banc.mesure());
     EXPECT_FALSE (court.erreur.isEmpty());
     EXPECT_TRUE (banc.drives.empty());
+}
+
+TEST (RechercheDrive, UnAbandonArreteLaRechercheALaFinDeLaMesureEnCours)
+{
+    for (int leveeA : { 1, 2, 3, 9, 14 })
+    {
+        Banc banc;
+        Abandon abandon;
+        const MesureADrive mesure = [&, suite = banc.mesure()] (float d, const Abandon& a) {
+            const double v = suite (d, a);
+            if ((int) banc.drives.size() == leveeA)
+                abandon.lever();
+            return v;
+        };
+        const auto r = recherche().chercher (signaux::sinus (3.0, 0.3f), signaux::frequence, mesure, abandon);
+        EXPECT_EQ ((int) banc.drives.size(), leveeA) << "no run starts once the abandon is raised";
+        EXPECT_TRUE (r.reglages.empty()) << leveeA;
+        EXPECT_FALSE (r.erreur.isEmpty()) << leveeA;
+    }
 }

@@ -141,7 +141,9 @@ TEST_F (BoutonAutoTest, ClicsSelonLEtat)
 TEST_F (BoutonAutoTest, UneEcouteLanceeParLeBouton)
 {
     preparer();
-    reglage.analyse = [] (const juce::AudioBuffer<float>&, double) { return korvane::autoreglage::Resultat {}; };
+    reglage.analyse = [] (const juce::AudioBuffer<float>&, double, const korvane::autoreglage::Abandon&) {
+        return korvane::autoreglage::Resultat {};
+    };
     BoutonAuto bouton { processeur };
     bouton.setBounds (0, 0, 145, 26);
     Souris souris { bouton, {}, {} };
