@@ -12,7 +12,10 @@ class Abandon
 public:
     Abandon() = default;
     /** Raised as well whenever `englobant` is: one run inside a larger computation. */
-    explicit Abandon (const Abandon* englobant) noexcept : parent (englobant) {}
+    explicit Abandon (const Abandon* englobant) noexcept
+        : parent (englobant)
+    {
+    }
     Abandon (const Abandon&) = delete;
     Abandon& operator= (const Abandon&) = delete;
 

@@ -6,15 +6,15 @@
 namespace korvane::autoreglage
 {
 Resultat analyserSelonMoteur (const EntreeAnalyse& entree, const juce::AudioBuffer<float>& audio, double frequence,
-                              const Abandon& abandon)
+                              const Abandon& abandon, int fils)
 {
     if (entree.moteur == 1)
-        return analyser11 (audio, frequence, entree.grain, entree.vitesse30, abandon);
-    return analyser (audio, frequence, entree.reglages, abandon);
+        return analyser11 (audio, frequence, entree.grain, entree.vitesse30, abandon, fils);
+    return analyser (audio, frequence, entree.reglages, abandon, fils);
 }
 
 Resultat analyser (const juce::AudioBuffer<float>& audio, double frequence, Magnetophone::Reglages reglages,
-                   const Abandon& abandon)
+                   const Abandon& abandon, int fils)
 {
     RechercheDrive recherche;
     recherche.debutTexte = "Input ";
@@ -47,11 +47,11 @@ Resultat analyser (const juce::AudioBuffer<float>& audio, double frequence, Magn
         essai.drive = drive;
         return mesurerTassement (audio, frequence, essai, abandonEssai);
         },
-        abandon);
+        abandon, fils);
 }
 
 Resultat analyser11 (const juce::AudioBuffer<float>& audio, double frequence, float grain, bool vitesse30,
-                     const Abandon& abandon)
+                     const Abandon& abandon, int fils)
 {
     Magnetophone11::Reglages reglages;
     reglages.grain = grain;
@@ -68,6 +68,6 @@ Resultat analyser11 (const juce::AudioBuffer<float>& audio, double frequence, fl
         essai.drive = drive;
         return mesurerTassement11 (audio, frequence, essai, abandonEssai);
         },
-        abandon);
+        abandon, fils);
 }
 } // namespace korvane::autoreglage

@@ -1,5 +1,6 @@
 #include "autocalibration/Auto.h"
 
+#include "autocalibration/FilsAnalyse.h"
 #include "engine/BornesEchantillons.h"
 
 #include <cmath>
@@ -243,6 +244,8 @@ void Auto::finirCalcul()
 
 void Auto::calculer (double frequenceCalcul) noexcept
 {
+    // An analysis keeps its cores busy for seconds: the host's threads come first.
+    baisserPriorite();
     Resultat r;
     try
     {

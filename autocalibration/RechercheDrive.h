@@ -24,9 +24,12 @@ struct RechercheDrive
     juce::String notesApres;
 
     /** Takes the crest factor, bisects the drive over its whole range until the squash
-        meets the target, measures the chosen drive once more and writes the result. Once
-        `abandon` is raised it returns at the end of the run under way, with an erreur. */
+        meets the target, measures the chosen drive once more and writes the result. The
+        runs are spread over `fils` threads (0: as many as filsAnalyse gives), with the
+        result of one thread whatever their number; with more than one, `mesurer` must be
+        callable from several threads at once. Once `abandon` is raised it returns, with an erreur, as soon as
+        the runs under way have stopped. */
     Resultat chercher (const juce::AudioBuffer<float>& audio, double frequence, const MesureADrive& mesurer,
-                       const Abandon& abandon = Abandon::jamais()) const;
+                       const Abandon& abandon = Abandon::jamais(), int fils = 1) const;
 };
 } // namespace korvane::autoreglage
