@@ -17,7 +17,10 @@ namespace korvane::autoreglage
 class ChoixDrive
 {
 public:
-    explicit ChoixDrive (double cibleDb) : cible (cibleDb) {}
+    explicit ChoixDrive (double cibleDb)
+        : cible (cibleDb)
+    {
+    }
 
     enum class Fin
     {

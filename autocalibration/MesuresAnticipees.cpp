@@ -22,7 +22,12 @@ constexpr auto veille = std::chrono::milliseconds (5);
 class Ordonnancement
 {
 public:
-    Ordonnancement (ChoixDrive& c, const MesureADrive& m, const Abandon& a) : choix (c), mesurer (m), abandon (a) {}
+    Ordonnancement (ChoixDrive& c, const MesureADrive& m, const Abandon& a)
+        : choix (c),
+          mesurer (m),
+          abandon (a)
+    {
+    }
 
     void travailler()
     {
@@ -42,7 +47,8 @@ public:
                     course.abandon.lever();
 
             const auto libre = std::find_if (candidats.begin(), candidats.end(), [this] (const auto& c) {
-                return std::none_of (enCours.begin(), enCours.end(), [&c] (const Course& course) { return course.meme (c); });
+                return std::none_of (enCours.begin(), enCours.end(),
+                                     [&c] (const Course& course) { return course.meme (c); });
             });
             if (libre == candidats.end())
             {
@@ -87,7 +93,11 @@ public:
 private:
     struct Course
     {
-        Course (const ChoixDrive::Candidat& c, const Abandon* englobant) : run (c), abandon (englobant) {}
+        Course (const ChoixDrive::Candidat& c, const Abandon* englobant)
+            : run (c),
+              abandon (englobant)
+        {
+        }
         bool meme (const ChoixDrive::Candidat& c) const { return c.drive == run.drive && c.finale == run.finale; }
         ChoixDrive::Candidat run;
         Abandon abandon;
