@@ -53,6 +53,17 @@ Auto::~Auto()
         travailleur.join();
 }
 
+void Auto::brancher (LectureBrute lecture, ReglageBrut reglage)
+{
+    lireBrut = std::move (lecture);
+    reglerBrut = std::move (reglage);
+}
+
+void Auto::installerAnalyse (Analyse fonction)
+{
+    analyse = std::move (fonction);
+}
+
 //==============================================================================
 void Auto::preparer (double frequenceEchantillonnage, int nombreCanaux)
 {

@@ -21,7 +21,7 @@ using korvane::autoreglage::Auto;
 
 int etat (SorvettaProcessor& p)
 {
-    return p.reglageAuto.etat.load();
+    return p.reglageAuto.lireEtat();
 }
 
 /** Milliseconds the destructor took, or a negative value when the analysis did not start. */

@@ -287,7 +287,7 @@ TEST (TraitementAudio, UnMaximumDeBlocImmenseNeDimensionneRienAuDelaDuPlafondCom
     EXPECT_EQ (AccesEssaisMagnetophone::preparation (grand.magnetophone).tailleBloc,
                AccesEssaisMagnetophone::preparation (ordinaire.magnetophone).tailleBloc);
     EXPECT_EQ (grand.magnetophone11.tailleBloc, ordinaire.magnetophone11.tailleBloc);
-    EXPECT_EQ (grand.reglageAuto.capture.getNumSamples(), ordinaire.reglageAuto.capture.getNumSamples());
+    EXPECT_EQ (grand.reglageAuto.lireCapacite(), ordinaire.reglageAuto.lireCapacite());
     EXPECT_FALSE (grand.isSuspended());
     EXPECT_EQ (grand.getLatencySamples(), ordinaire.getLatencySamples());
 }
