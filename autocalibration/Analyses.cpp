@@ -5,14 +5,16 @@
 
 namespace korvane::autoreglage
 {
-Resultat analyserSelonMoteur (const EntreeAnalyse& entree, const juce::AudioBuffer<float>& audio, double frequence)
+Resultat analyserSelonMoteur (const EntreeAnalyse& entree, const juce::AudioBuffer<float>& audio, double frequence,
+                              const Abandon& abandon, int fils)
 {
     if (entree.moteur == 1)
-        return analyser11 (audio, frequence, entree.grain, entree.vitesse30);
-    return analyser (audio, frequence, entree.reglages);
+        return analyser11 (audio, frequence, entree.grain, entree.vitesse30, abandon, fils);
+    return analyser (audio, frequence, entree.reglages, abandon, fils);
 }
 
-Resultat analyser (const juce::AudioBuffer<float>& audio, double frequence, Magnetophone::Reglages reglages)
+Resultat analyser (const juce::AudioBuffer<float>& audio, double frequence, Magnetophone::Reglages reglages,
+                   const Abandon& abandon, int fils)
 {
     RechercheDrive recherche;
     recherche.debutTexte = "Input ";
@@ -38,14 +40,18 @@ Resultat analyser (const juce::AudioBuffer<float>& audio, double frequence, Magn
     if (! lienDemande)
         recherche.notesApres = juce::String::fromUTF8 (" — LINK éteint : le volume monte avec INPUT");
 
-    return recherche.chercher (audio, frequence, [&] (float drive) {
+    return recherche.chercher (
+        audio, frequence,
+        [&] (float drive, const Abandon& abandonEssai) {
         auto essai = reglages;
         essai.drive = drive;
-        return mesurerTassement (audio, frequence, essai);
-    });
+        return mesurerTassement (audio, frequence, essai, abandonEssai);
+        },
+        abandon, fils);
 }
 
-Resultat analyser11 (const juce::AudioBuffer<float>& audio, double frequence, float grain, bool vitesse30)
+Resultat analyser11 (const juce::AudioBuffer<float>& audio, double frequence, float grain, bool vitesse30,
+                     const Abandon& abandon, int fils)
 {
     Magnetophone11::Reglages reglages;
     reglages.grain = grain;
@@ -55,10 +61,13 @@ Resultat analyser11 (const juce::AudioBuffer<float>& audio, double frequence, fl
 
     RechercheDrive recherche;
     recherche.debutTexte = "Drive ";
-    return recherche.chercher (audio, frequence, [&] (float drive) {
+    return recherche.chercher (
+        audio, frequence,
+        [&] (float drive, const Abandon& abandonEssai) {
         auto essai = reglages;
         essai.drive = drive;
-        return mesurerTassement11 (audio, frequence, essai);
-    });
+        return mesurerTassement11 (audio, frequence, essai, abandonEssai);
+        },
+        abandon, fils);
 }
 } // namespace korvane::autoreglage

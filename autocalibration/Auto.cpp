@@ -1,5 +1,6 @@
 #include "autocalibration/Auto.h"
 
+#include "autocalibration/FilsAnalyse.h"
 #include "engine/BornesEchantillons.h"
 
 #include <cmath>
@@ -44,9 +45,23 @@ bool audible (const juce::AudioBuffer<float>& bloc) noexcept
 
 Auto::~Auto()
 {
+    // The worker reads the processor's engines' settings and this object: it ends before
+    // them, within a chunk of the engine run it is in.
+    abandon.lever();
     stopTimer();
     if (travailleur.joinable())
         travailleur.join();
+}
+
+void Auto::brancher (LectureBrute lecture, ReglageBrut reglage)
+{
+    lireBrut = std::move (lecture);
+    reglerBrut = std::move (reglage);
+}
+
+void Auto::installerAnalyse (Analyse fonction)
+{
+    analyse = std::move (fonction);
 }
 
 //==============================================================================
@@ -240,12 +255,14 @@ void Auto::finirCalcul()
 
 void Auto::calculer (double frequenceCalcul) noexcept
 {
+    // An analysis keeps its cores busy for seconds: the host's threads come first.
+    baisserPriorite();
     Resultat r;
     try
     {
         if (! analyse)
             throw std::bad_function_call();
-        r = analyse (copie, frequenceCalcul);
+        r = analyse (copie, frequenceCalcul, abandon);
     }
     catch (...)
     {

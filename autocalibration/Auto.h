@@ -1,5 +1,6 @@
 #pragma once
 
+#include "autocalibration/Abandon.h"
 #include "autocalibration/Resultat.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -12,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+struct AccesEssaisAuto; // the tests' view, tests/support/AccesEssaisAuto.h
+
 namespace korvane::autoreglage
 {
 /** Listen, compute, apply, undo.
@@ -23,15 +26,17 @@ namespace korvane::autoreglage
 
     Threads: capturer is the only audio-thread entry (no allocation, no lock);
     preparer runs on the host's preparation thread; everything else, the timer
-    included, on the message thread. The worker touches only copie and resultat.
+    included, on the message thread. The worker reads copie and the abandon, and writes
+    only resultat.
     The capture is handed over without a lock on the audio thread: preparation and the
     tick hold verrouCapture against each other, and preparation, before it reallocates,
     stops the capture and waits for a capturer call already inside it to leave (dansCapture).
 
-    The members are public because the processor, the auto button and the editor's
-    tick read them directly: etat, position, capacite, lireMessage, lancer, arreter,
-    annuler. The processor hands in its ways into the host parameters (lireBrut,
-    reglerBrut), as it does to the network member.
+    Its state is its own. The processor hands in its ways into the host parameters and
+    its analysis (brancher, installerAnalyse), sizes and feeds the capture; the auto button
+    clicks (lancer, arreter, annuler) and reads the state, the position and the capacity
+    for its progress; the editor's tick reads the message. Tests see the rest through
+    AccesEssaisAuto.
 */
 class Auto : public juce::Timer
 {
@@ -45,13 +50,20 @@ public:
         echec = 4,
     };
 
-    using Analyse = std::function<Resultat (const juce::AudioBuffer<float>&, double)>;
+    /** The captured audio, its rate, and the abandon raised when the result can no longer
+        be used: the analysis should then return as soon as it can. */
+    using Analyse = std::function<Resultat (const juce::AudioBuffer<float>&, double, const Abandon&)>;
     /** The value a parameter holds, in its units; nothing for an unknown id. */
     using LectureBrute = std::function<std::optional<float> (const juce::String& id)>;
     /** One complete host gesture to a value in the parameter's units, clamped and snapped. */
     using ReglageBrut = std::function<void (const juce::String& id, float valeur)>;
 
     ~Auto() override;
+
+    /** The processor's ways into its parameters, before anything can click. */
+    void brancher (LectureBrute lecture, ReglageBrut reglage);
+    /** From here on a click may start an analysis; empty, a click says "not ready". */
+    void installerAnalyse (Analyse fonction);
 
     //==============================================================================
     /** Sizes the capture for 6 s at this rate; 1 or 2 channels. */
@@ -69,18 +81,17 @@ public:
 
     void timerCallback() override;
 
-    /** Worker body: never throws. */
-    void calculer (double frequenceCalcul) noexcept;
-
-    /** Each pair becomes one complete host gesture. */
-    void appliquerReglages (const std::vector<Reglage>& liste);
-
-    void echouer (const juce::String& texte);
-
-    void definirMessage (const juce::String& texte);
+    /** An Etat. */
+    int lireEtat() const noexcept { return etat.load(); }
+    /** Samples captured so far in this listen. */
+    int lirePosition() const noexcept { return position.load(); }
+    /** Samples the capture holds when full; 0 before the first preparation. */
+    int lireCapacite() const noexcept { return capacite.load(); }
     juce::String lireMessage() const;
 
-    //==============================================================================
+private:
+    friend struct ::AccesEssaisAuto;
+
     Analyse analyse;
     LectureBrute lireBrut;
     ReglageBrut reglerBrut;
@@ -102,12 +113,19 @@ public:
     std::atomic<bool> enCapture { false };
     std::atomic<bool> calculFini { false };
     std::atomic<int> etat { repos };
+    /** Raised by the destructor: the analysis under way stops, its result is never applied. */
+    Abandon abandon;
     std::thread travailleur;
     Resultat resultat;
     std::vector<Reglage> precedents;
-
-private:
     juce::String message; // under verrou
+
+    /** Worker body: never throws. */
+    void calculer (double frequenceCalcul) noexcept;
+    /** Each pair becomes one complete host gesture. */
+    void appliquerReglages (const std::vector<Reglage>& liste);
+    void echouer (const juce::String& texte);
+    void definirMessage (const juce::String& texte);
 
     void finirEcoute();
     /** capturer's work once it holds the capture. */

@@ -16,7 +16,8 @@ constexpr int surechantillonnage = 2;
 
 /** Both engines share the same preparation, latency and processing interface. */
 template <typename Moteur>
-double mesurerAvec (const juce::AudioBuffer<float>& audio, double frequence, const typename Moteur::Reglages& reglages)
+double mesurerAvec (const juce::AudioBuffer<float>& audio, double frequence, const typename Moteur::Reglages& reglages,
+                    const Abandon& abandon)
 {
     const int n = audio.getNumSamples();
     if (n <= 0 || audio.getNumChannels() < 1)
@@ -35,6 +36,8 @@ double mesurerAvec (const juce::AudioBuffer<float>& audio, double frequence, con
     const long total = (long) n + latence;
     for (long debut = 0; debut < total; debut += tailleBloc)
     {
+        if (abandon.leve())
+            return 0.0;
         travail.clear();
         const int m = (int) std::min<long> (total - debut, tailleBloc);
         const int disponibles = (int) juce::jlimit<long> (0, m, (long) n - debut);
@@ -74,14 +77,14 @@ double mesurerAvec (const juce::AudioBuffer<float>& audio, double frequence, con
 } // namespace
 
 double mesurerTassement (const juce::AudioBuffer<float>& audio, double frequence,
-                         const Magnetophone::Reglages& reglages)
+                         const Magnetophone::Reglages& reglages, const Abandon& abandon)
 {
-    return mesurerAvec<Magnetophone> (audio, frequence, reglages);
+    return mesurerAvec<Magnetophone> (audio, frequence, reglages, abandon);
 }
 
 double mesurerTassement11 (const juce::AudioBuffer<float>& audio, double frequence,
-                           const Magnetophone11::Reglages& reglages)
+                           const Magnetophone11::Reglages& reglages, const Abandon& abandon)
 {
-    return mesurerAvec<Magnetophone11> (audio, frequence, reglages);
+    return mesurerAvec<Magnetophone11> (audio, frequence, reglages, abandon);
 }
 } // namespace korvane::autoreglage

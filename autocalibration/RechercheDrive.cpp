@@ -1,5 +1,8 @@
 #include "autocalibration/RechercheDrive.h"
 
+#include "autocalibration/ChoixDrive.h"
+#include "autocalibration/FilsAnalyse.h"
+#include "autocalibration/MesuresAnticipees.h"
 #include "autocalibration/MesuresPiste.h"
 #include "autocalibration/TextesReglage.h"
 #include "commun/ParametreDrive.h"
@@ -10,13 +13,17 @@ namespace korvane::autoreglage
 {
 namespace
 {
-constexpr double driveMin = parametres::decibelsMin;
-constexpr double driveMax = parametres::decibelsMax;
-constexpr int tours = 11;
+/** Nobody reads an abandoned search's result: it only has to be no success. */
+Resultat interrompu()
+{
+    Resultat r;
+    r.erreur = juce::String::fromUTF8 ("le calcul a été interrompu");
+    return r;
+}
 } // namespace
 
-Resultat RechercheDrive::chercher (const juce::AudioBuffer<float>& audio, double frequence,
-                                   const MesureADrive& mesurer) const
+Resultat RechercheDrive::chercher (const juce::AudioBuffer<float>& audio, double frequence, const MesureADrive& mesurer,
+                                   const Abandon& abandon, int fils) const
 {
     Resultat r;
     const auto [crete, cible] = mesurerCrete (audio, frequence);
@@ -26,39 +33,22 @@ Resultat RechercheDrive::chercher (const juce::AudioBuffer<float>& audio, double
         return r;
     }
 
+    ChoixDrive choix (cible);
+    mesurerParAvance (choix, mesurer, abandon, fils > 0 ? fils : filsAnalyse());
+    const auto issue = choix.issue();
+    if (abandon.leve() || ! issue)
+        return interrompu();
+
     juce::String noteTrack;
-    double d = 0.0;
-    const double auPlusBas = mesurer ((float) driveMin);
-    const double auPlusHaut = mesurer ((float) driveMax);
-    if (auPlusHaut < 0.5 * cible)
-    {
-        d = driveMax;
+    if (issue->fin == ChoixDrive::Fin::hautDeLaPlage)
         noteTrack = juce::String::fromUTF8 (" (piste très douce : la bande n'y peut guère plus)");
-    }
-    else if (auPlusBas > cible)
-    {
-        d = driveMin;
+    else if (issue->fin == ChoixDrive::Fin::basDeLaPlage)
         noteTrack = juce::String::fromUTF8 (" (piste déjà très forte)");
-    }
-    else
-    {
-        double bas = driveMin, haut = driveMax;
-        for (int i = 0; i < tours; ++i)
-        {
-            const double milieu = (haut + bas) / 2.0;
-            if (mesurer ((float) milieu) < cible)
-                bas = milieu;
-            else
-                haut = milieu;
-        }
-        d = std::round (bas + haut) / 2.0; // the last midpoint to the nearest 0.5 dB
-    }
 
-    const double tassement = mesurer ((float) d);
-
+    const double d = issue->drive;
     r.reglages.push_back ({ parametres::idDrive, (float) d });
     r.texte = debutTexte + texteDecibels (d) + juce::String::fromUTF8 (" → crêtes tassées de ")
-              + texteNombre (tassement, 1) + juce::String::fromUTF8 (" dB (facteur de crête de la piste : ")
+              + texteNombre (issue->tassement, 1) + juce::String::fromUTF8 (" dB (facteur de crête de la piste : ")
               + juce::String ((int) std::lround (crete)) + " dB)" + notesAvant + noteTrack + notesApres;
     return r;
 }

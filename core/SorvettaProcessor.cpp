@@ -15,13 +15,14 @@ SorvettaProcessor::SorvettaProcessor()
 
     parametres.state.setProperty ("moteur", 2, nullptr);
     brancherReseau (membre, parametres);
-    reglageAuto.lireBrut = [this] (const juce::String& id) { return lireParametreBrut (parametres, id); };
-    reglageAuto.reglerBrut = [this] (const juce::String& id, float v) { reglerParametreBrut (parametres, id, v); };
+    reglageAuto.brancher ([this] (const juce::String& id) { return lireParametreBrut (parametres, id); },
+                          [this] (const juce::String& id, float v) { reglerParametreBrut (parametres, id, v); });
 
     // Last: from here on a click may start an analysis, which reads everything above.
-    reglageAuto.analyse = [this] (const juce::AudioBuffer<float>& audio, double frequenceCapture) {
-        return korvane::autoreglage::analyserSelonMoteur (entreeAnalyse(), audio, frequenceCapture);
-    };
+    reglageAuto.installerAnalyse ([this] (const juce::AudioBuffer<float>& audio, double frequenceCapture,
+                                          const korvane::autoreglage::Abandon& abandon) {
+        return korvane::autoreglage::analyserSelonMoteur (entreeAnalyse(), audio, frequenceCapture, abandon);
+    });
 }
 
 korvane::autoreglage::EntreeAnalyse SorvettaProcessor::entreeAnalyse() const

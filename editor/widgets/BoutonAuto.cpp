@@ -33,7 +33,7 @@ SorvettaEditor::BoutonAuto::~BoutonAuto() = default;
 
 float SorvettaEditor::BoutonAuto::progression (int position) const
 {
-    const auto capacite = processeur.reglageAuto.capacite.load();
+    const auto capacite = processeur.reglageAuto.lireCapacite();
     return capacite > 0 ? (float) position / (float) capacite : 0.0f;
 }
 
@@ -60,8 +60,8 @@ bool SorvettaEditor::BoutonAuto::rafraichir()
 {
     // One read of each: the label, the stored state and the bar must agree.
     const auto& reglage = processeur.reglageAuto;
-    const auto etat = reglage.etat.load();
-    const auto position = reglage.position.load();
+    const auto etat = reglage.lireEtat();
+    const auto position = reglage.lirePosition();
     const auto p = progression (position);
     const auto texte = libelleEtat (etat, position, p);
 
@@ -157,7 +157,7 @@ void SorvettaEditor::BoutonAuto::mouseUp (const juce::MouseEvent& e)
 
     auto& reglage = processeur.reglageAuto;
 
-    switch (reglage.etat.load())
+    switch (reglage.lireEtat())
     {
         case Auto::repos:
         case Auto::echec: reglage.lancer(); break;

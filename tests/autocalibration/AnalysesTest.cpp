@@ -80,6 +80,28 @@ TEST (MesureTassement, CroitAvecLeDriveDansLesDeuxSons)
     EXPECT_GT (avant11, 1.0);
 }
 
+TEST (MesureTassement, UnAbandonLeveArreteLeRenduAvantSonPremierBloc)
+{
+    Abandon leve;
+    leve.lever();
+    const auto forte = signaux::sinus (0.5, 4.0f * creteVu);
+    ASSERT_GT (mesurerTassement (forte, 48000.0, {}), 0.5);
+    ASSERT_GT (mesurerTassement11 (forte, 48000.0, {}), 0.5);
+    EXPECT_EQ (mesurerTassement (forte, 48000.0, {}, leve), 0.0) << "no block was rendered";
+    EXPECT_EQ (mesurerTassement11 (forte, 48000.0, {}, leve), 0.0);
+
+    // The same through an abandon that holds it only through an enclosing one.
+    Abandon englobant, essai (&englobant);
+    englobant.lever();
+    EXPECT_EQ (mesurerTassement (forte, 48000.0, {}, essai), 0.0);
+
+    for (const auto& r : { analyser (forte, 48000.0, {}, leve), analyser11 (forte, 48000.0, 30.0f, false, leve) })
+    {
+        EXPECT_TRUE (r.reglages.empty());
+        EXPECT_FALSE (r.erreur.isEmpty());
+    }
+}
+
 TEST (MesureTassement, UneIntroCalmeNeBaissePasLeTassement)
 {
     const auto piste = signaux::crete (0.5, 11.0, 2.0f * creteVu);

@@ -1,12 +1,14 @@
 // The capture handed between the host's preparation thread, the audio thread and the
 // auto-calibration's tick on the message thread. Run under ThreadSanitizer as well.
 #include "autocalibration/Auto.h"
+#include "support/AccesEssaisAuto.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 
+using korvane::autoreglage::Abandon;
 using korvane::autoreglage::Auto;
 using korvane::autoreglage::Resultat;
 
@@ -18,8 +20,8 @@ struct AutoEssai
 {
     AutoEssai()
     {
-        reglage.analyse = [] (const juce::AudioBuffer<float>&, double) { return Resultat {}; };
-        reglage.horloge = [this] { return instant += 30000.0; };
+        reglage.installerAnalyse ([] (const juce::AudioBuffer<float>&, double, const Abandon&) { return Resultat {}; });
+        AccesEssaisAuto::horloge (reglage) = [this] { return instant += 30000.0; };
     }
 
     /** One click and the tick that ends the listen, as if the capture were already full
@@ -27,9 +29,9 @@ struct AutoEssai
     void ecouterUneFois()
     {
         reglage.lancer();
-        reglage.position.store (2 * 44100);
+        AccesEssaisAuto::position (reglage).store (2 * 44100);
         reglage.timerCallback();
-        while (reglage.etat.load() == Auto::enCalcul)
+        while (reglage.lireEtat() == Auto::enCalcul)
         {
             std::this_thread::yield();
             reglage.timerCallback();
@@ -64,7 +66,7 @@ TEST (CaptureConcurrente, LaFinDUneEcouteEtUnePreparationSurUnAutreFilNeSeCroise
     hote.join();
 
     // Whatever the preparation did meanwhile, the capture it left is whole and usable.
-    EXPECT_TRUE (essai.reglage.capture.getNumSamples() == 264600 || essai.reglage.capture.getNumSamples() == 576000);
+    EXPECT_TRUE (essai.reglage.lireCapacite() == 264600 || essai.reglage.lireCapacite() == 576000);
 }
 
 TEST (CaptureConcurrente, LAudioCaptureSansVerrouPendantQueLHotePrepareEtQueLeTicFinitLEcoute)
@@ -94,5 +96,5 @@ TEST (CaptureConcurrente, LAudioCaptureSansVerrouPendantQueLHotePrepareEtQueLeTi
     audio.join();
     hote.join();
 
-    EXPECT_LE (essai.reglage.position.load(), essai.reglage.capture.getNumSamples());
+    EXPECT_LE (essai.reglage.lirePosition(), essai.reglage.lireCapacite());
 }

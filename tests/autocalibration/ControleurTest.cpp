@@ -2,6 +2,7 @@
 // with JUCE's message loop turning the 100 ms timer. The analysis is replaced by small
 // stand-ins here; the real one has its own tests.
 #include "core/SorvettaProcessor.h"
+#include "support/AccesEssaisAuto.h"
 #include "support/SignauxEssai.h"
 #include "support/SurveillanceTempsReel.h"
 
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <thread>
 
+using korvane::autoreglage::Abandon;
 using korvane::autoreglage::Auto;
 using korvane::autoreglage::Resultat;
 
@@ -47,8 +49,8 @@ protected:
         auto* ecoute = processeur->parametres.getParameter ("ecoute");
         ecoute->setValueNotifyingHost (ecoute->convertTo0to1 (0.0f));
 
-        reglage().horloge = [this] { return maintenant; };
-        reglage().analyse = [this] (const juce::AudioBuffer<float>& audio, double frequence) {
+        AccesEssaisAuto::horloge (reglage()) = [this] { return maintenant; };
+        reglage().installerAnalyse ([this] (const juce::AudioBuffer<float>& audio, double frequence, const Abandon&) {
             echantillonsRecus = audio.getNumSamples();
             canauxRecus = audio.getNumChannels();
             frequenceRecue = frequence;
@@ -56,7 +58,7 @@ protected:
             r.reglages.push_back ({ "drive", 7.5f });
             r.texte = "Input +7,5 dB";
             return r;
-        };
+        });
     }
 
     Auto& reglage() { return processeur->reglageAuto; }
@@ -90,7 +92,7 @@ protected:
     /** What the auto button does on a click. */
     void cliquer()
     {
-        switch (reglage().etat.load())
+        switch (reglage().lireEtat())
         {
             case Auto::repos:
             case Auto::echec: reglage().lancer(); break;
@@ -149,13 +151,13 @@ protected:
 TEST_F (Controleur, UnClicAvantPreparationEchouePuisMarcheUneFoisPrepare)
 {
     cliquer();
-    EXPECT_EQ (reglage().etat.load(), Auto::echec);
+    EXPECT_EQ (reglage().lireEtat(), Auto::echec);
     EXPECT_EQ (reglage().lireMessage(), messageNonPret);
     EXPECT_FALSE (reglage().isTimerRunning());
 
     preparerProcesseur();
     cliquer();
-    EXPECT_EQ (reglage().etat.load(), Auto::enEcoute);
+    EXPECT_EQ (reglage().lireEtat(), Auto::enEcoute);
     EXPECT_EQ (reglage().lireMessage(), juce::String());
     EXPECT_TRUE (reglage().isTimerRunning());
 }
@@ -163,9 +165,9 @@ TEST_F (Controleur, UnClicAvantPreparationEchouePuisMarcheUneFoisPrepare)
 TEST_F (Controleur, SansFonctionDAnalyseUnClicEchoue)
 {
     preparer();
-    reglage().analyse = nullptr;
+    reglage().installerAnalyse (nullptr);
     cliquer();
-    EXPECT_EQ (reglage().etat.load(), Auto::echec);
+    EXPECT_EQ (reglage().lireEtat(), Auto::echec);
     EXPECT_EQ (reglage().lireMessage(), messageNonPret);
 }
 
@@ -175,11 +177,11 @@ TEST_F (Controleur, UnePisteStableRemplitSixSecondesEtEstAnalyseeSansAttendreVin
     cliquer();
     jouer (7 * (int) frequenceEssai, 0.3f);
 
-    EXPECT_EQ (reglage().position.load(), 6 * (int) frequenceEssai);
-    EXPECT_FALSE (reglage().enCapture.load());
+    EXPECT_EQ (reglage().lirePosition(), 6 * (int) frequenceEssai);
+    EXPECT_FALSE (AccesEssaisAuto::enCapture (reglage()));
 
     // The clock stands still: only the full capture can end the listen.
-    ASSERT_TRUE (attendreQue ([&] { return reglage().etat.load() == Auto::applique; }));
+    ASSERT_TRUE (attendreQue ([&] { return reglage().lireEtat() == Auto::applique; }));
     EXPECT_EQ (echantillonsRecus, 6 * (int) frequenceEssai);
     EXPECT_EQ (canauxRecus, 2);
     EXPECT_EQ (frequenceRecue, frequenceEssai);
@@ -192,13 +194,13 @@ TEST_F (Controleur, LAudioCaptureArriveIntactALAnalyse)
 {
     preparer();
     juce::AudioBuffer<float> recu;
-    reglage().analyse = [&] (const juce::AudioBuffer<float>& audio, double) {
+    reglage().installerAnalyse ([&] (const juce::AudioBuffer<float>& audio, double, const Abandon&) {
         recu.makeCopyOf (audio);
         return Resultat {};
-    };
+    });
     cliquer();
     jouer (6 * (int) frequenceEssai, 0.3f);
-    ASSERT_TRUE (attendreQue ([&] { return reglage().etat.load() == Auto::applique; }));
+    ASSERT_TRUE (attendreQue ([&] { return reglage().lireEtat() == Auto::applique; }));
 
     ASSERT_EQ (recu.getNumSamples(), 6 * (int) frequenceEssai);
     for (int i : { 0, 1, 4799, 123456, 6 * 48000 - 1 })
@@ -227,20 +229,20 @@ TEST_P (ApresVingtCinqSecondes, LEcouteFinitEtDemandeDeuxSecondesDeSon)
 
     maintenant += 24990.0;
     laisserPasser (2);
-    ASSERT_EQ (reglage().etat.load(), Auto::enEcoute) << "still under 25 s";
+    ASSERT_EQ (reglage().lireEtat(), Auto::enEcoute) << "still under 25 s";
 
     maintenant += 10.0;
-    ASSERT_TRUE (attendreQue ([&] { return reglage().etat.load() != Auto::enEcoute; }));
-    EXPECT_FALSE (reglage().enCapture.load());
+    ASSERT_TRUE (attendreQue ([&] { return reglage().lireEtat() != Auto::enEcoute; }));
+    EXPECT_FALSE (AccesEssaisAuto::enCapture (reglage()));
 
     if (GetParam().analyse)
     {
-        ASSERT_TRUE (attendreQue ([&] { return reglage().etat.load() == Auto::applique; }));
+        ASSERT_TRUE (attendreQue ([&] { return reglage().lireEtat() == Auto::applique; }));
         EXPECT_EQ (echantillonsRecus, GetParam().echantillons);
     }
     else
     {
-        EXPECT_EQ (reglage().etat.load(), Auto::echec);
+        EXPECT_EQ (reglage().lireEtat(), Auto::echec);
         EXPECT_EQ (reglage().lireMessage(), messageRienEntendu);
         EXPECT_EQ (echantillonsRecus, -1);
         EXPECT_FALSE (reglage().isTimerRunning());
@@ -260,7 +262,7 @@ TEST_F (Controleur, LeSilenceNeComptePasDansLaCapture)
     jouer (48000, 0.0f);
     jouer (48000, 0.0009f);
     jouer (48000, 0.3f);
-    EXPECT_EQ (reglage().position.load(), 2 * 48000);
+    EXPECT_EQ (reglage().lirePosition(), 2 * 48000);
 }
 
 TEST_F (Controleur, UnBlocDeCreteExactementMoinsSoixanteDecibelsEstCaptureEntier)
@@ -273,13 +275,13 @@ TEST_F (Controleur, UnBlocDeCreteExactementMoinsSoixanteDecibelsEstCaptureEntier
     bloc.setSample (0, 10, 0.0004f);
     bloc.setSample (1, 200, -0.001f);
     reglage().capturer (bloc);
-    ASSERT_EQ (reglage().position.load(), 256);
-    EXPECT_EQ (reglage().capture.getSample (0, 10), 0.0004f);
-    EXPECT_EQ (reglage().capture.getSample (1, 200), -0.001f);
+    ASSERT_EQ (reglage().lirePosition(), 256);
+    EXPECT_EQ (AccesEssaisAuto::capture (reglage()).getSample (0, 10), 0.0004f);
+    EXPECT_EQ (AccesEssaisAuto::capture (reglage()).getSample (1, 200), -0.001f);
 
     bloc.setSample (1, 200, -std::nextafter (0.001f, 0.0f));
     reglage().capturer (bloc);
-    EXPECT_EQ (reglage().position.load(), 256);
+    EXPECT_EQ (reglage().lirePosition(), 256);
 }
 
 TEST_F (Controleur, UnBlocMonoRemplitLesDeuxCanauxDUneCaptureStereo)
@@ -292,11 +294,11 @@ TEST_F (Controleur, UnBlocMonoRemplitLesDeuxCanauxDUneCaptureStereo)
         mono.setSample (0, i, 0.01f * (float) i);
     reglage().capturer (mono);
 
-    ASSERT_EQ (reglage().position.load(), 100);
+    ASSERT_EQ (reglage().lirePosition(), 100);
     for (int i = 0; i < 100; ++i)
     {
-        EXPECT_EQ (reglage().capture.getSample (0, i), mono.getSample (0, i));
-        EXPECT_EQ (reglage().capture.getSample (1, i), mono.getSample (0, i));
+        EXPECT_EQ (AccesEssaisAuto::capture (reglage()).getSample (0, i), mono.getSample (0, i));
+        EXPECT_EQ (AccesEssaisAuto::capture (reglage()).getSample (1, i), mono.getSample (0, i));
     }
 }
 
@@ -310,29 +312,29 @@ TEST_F (Controleur, LesCanauxAuDelaDesCanauxTraitesNeSontPasEntendus)
     bloc.setSample (0, 5, 0.0005f);
     bloc.setSample (2, 5, 0.5f); // cleared by the processor before the capture
     processeur->processBlock (bloc, midi);
-    EXPECT_EQ (reglage().position.load(), 0);
+    EXPECT_EQ (reglage().lirePosition(), 0);
 }
 
 TEST_F (Controleur, UnProcesseurMonoCaptureUnCanal)
 {
     preparerProcesseur (frequenceEssai, 1);
-    EXPECT_EQ (reglage().capture.getNumChannels(), 1);
+    EXPECT_EQ (AccesEssaisAuto::capture (reglage()).getNumChannels(), 1);
     cliquer();
     jouer (6 * 48000, 0.3f);
-    ASSERT_TRUE (attendreQue ([&] { return reglage().etat.load() == Auto::applique; }));
+    ASSERT_TRUE (attendreQue ([&] { return reglage().lireEtat() == Auto::applique; }));
     EXPECT_EQ (canauxRecus, 1);
 }
 
 TEST_F (Controleur, LeDernierBlocEstCoupeALaCapacite)
 {
     preparer (44100.0);
-    EXPECT_EQ (reglage().capture.getNumSamples(), 264600);
+    EXPECT_EQ (reglage().lireCapacite(), 264600);
     cliquer();
     jouer (264600 - 100, 0.3f);
-    EXPECT_TRUE (reglage().enCapture.load());
+    EXPECT_TRUE (AccesEssaisAuto::enCapture (reglage()));
     jouer (480, 0.3f);
-    EXPECT_EQ (reglage().position.load(), 264600);
-    EXPECT_FALSE (reglage().enCapture.load());
+    EXPECT_EQ (reglage().lirePosition(), 264600);
+    EXPECT_FALSE (AccesEssaisAuto::enCapture (reglage()));
 }
 
 TEST_F (Controleur, LaCaptureNAlloueRienNiNeVerrouille)
@@ -355,7 +357,7 @@ TEST_F (Controleur, LaCaptureNAlloueRienNiNeVerrouille)
     }
     EXPECT_EQ (surveillance.allocations(), 0);
     EXPECT_EQ (surveillance.verrous(), 0);
-    EXPECT_EQ (reglage().position.load(), reglage().capture.getNumSamples());
+    EXPECT_EQ (reglage().lirePosition(), reglage().lireCapacite());
 }
 
 TEST_F (Controleur, LeTraitementPendantLEcouteNAlloueRienNiNeVerrouille)
@@ -374,7 +376,7 @@ TEST_F (Controleur, LeTraitementPendantLEcouteNAlloueRienNiNeVerrouille)
         processeur->processBlock (bloc, midi);
     EXPECT_EQ (surveillance.allocations(), 0);
     EXPECT_EQ (surveillance.verrous(), 0);
-    EXPECT_EQ (reglage().position.load(), 21 * blocEssai);
+    EXPECT_EQ (reglage().lirePosition(), 21 * blocEssai);
 }
 
 TEST_F (Controleur, UnClicPendantLEcouteLArrete)
@@ -384,44 +386,44 @@ TEST_F (Controleur, UnClicPendantLEcouteLArrete)
     jouer (48000, 0.3f);
     cliquer();
 
-    EXPECT_EQ (reglage().etat.load(), Auto::repos);
+    EXPECT_EQ (reglage().lireEtat(), Auto::repos);
     EXPECT_EQ (reglage().lireMessage(), francais ("Auto arrêté."));
     EXPECT_FALSE (reglage().isTimerRunning());
     jouer (48000, 0.3f);
-    EXPECT_EQ (reglage().position.load(), 48000) << "nothing more is captured";
+    EXPECT_EQ (reglage().lirePosition(), 48000) << "nothing more is captured";
 
     // A new click starts again from zero.
     cliquer();
-    EXPECT_EQ (reglage().etat.load(), Auto::enEcoute);
-    EXPECT_EQ (reglage().position.load(), 0);
+    EXPECT_EQ (reglage().lireEtat(), Auto::enEcoute);
+    EXPECT_EQ (reglage().lirePosition(), 0);
 }
 
 TEST_F (Controleur, UnClicPendantLeCalculNeChangeRien)
 {
     preparer();
     std::atomic<bool> relacher { false };
-    reglage().analyse = [&] (const juce::AudioBuffer<float>&, double) {
+    reglage().installerAnalyse ([&] (const juce::AudioBuffer<float>&, double, const Abandon&) {
         while (! relacher.load())
             std::this_thread::sleep_for (std::chrono::milliseconds (2));
         Resultat r;
         r.reglages.push_back ({ "drive", 4.0f });
         r.texte = "fini";
         return r;
-    };
+    });
     cliquer();
     jouer (6 * 48000, 0.3f);
-    ASSERT_TRUE (attendreQue ([&] { return reglage().etat.load() == Auto::enCalcul; }));
+    ASSERT_TRUE (attendreQue ([&] { return reglage().lireEtat() == Auto::enCalcul; }));
 
-    reglage().definirMessage ("pendant le calcul");
+    AccesEssaisAuto::definirMessage (reglage(), "pendant le calcul");
     cliquer();
     laisserPasser (2);
-    EXPECT_EQ (reglage().etat.load(), Auto::enCalcul);
+    EXPECT_EQ (reglage().lireEtat(), Auto::enCalcul);
     EXPECT_EQ (reglage().lireMessage(), "pendant le calcul");
     EXPECT_FLOAT_EQ (drive(), 0.0f);
     EXPECT_TRUE (reglage().isTimerRunning());
 
     relacher = true;
-    ASSERT_TRUE (attendreQue ([&] { return reglage().etat.load() == Auto::applique; }));
+    ASSERT_TRUE (attendreQue ([&] { return reglage().lireEtat() == Auto::applique; }));
     EXPECT_FLOAT_EQ (drive(), 4.0f);
 }
 
@@ -431,7 +433,7 @@ TEST_F (Controleur, LAnnulationRendLeDrivePrecedentEnUnGeste)
     reglerDrive (-3.5f);
     cliquer();
     jouer (6 * 48000, 0.3f);
-    ASSERT_TRUE (attendreQue ([&] { return reglage().etat.load() == Auto::applique; }));
+    ASSERT_TRUE (attendreQue ([&] { return reglage().lireEtat() == Auto::applique; }));
     ASSERT_FLOAT_EQ (drive(), 7.5f);
 
     CompteurGestes compteur;
@@ -443,35 +445,35 @@ TEST_F (Controleur, LAnnulationRendLeDrivePrecedentEnUnGeste)
     EXPECT_EQ (compteur.debuts, 1);
     EXPECT_EQ (compteur.fins, 1);
     EXPECT_EQ (compteur.changements, 1);
-    EXPECT_EQ (reglage().etat.load(), Auto::repos);
+    EXPECT_EQ (reglage().lireEtat(), Auto::repos);
     EXPECT_EQ (reglage().lireMessage(), francais ("Réglages d'avant l'Auto remis."));
-    EXPECT_TRUE (reglage().precedents.empty());
+    EXPECT_TRUE (AccesEssaisAuto::precedents (reglage()).empty());
 }
 
 TEST_F (Controleur, UnResultatSAppliqueEnUnGesteParParametreBorneEtSansLesIdentifiantsInconnus)
 {
     preparer();
-    reglage().analyse = [] (const juce::AudioBuffer<float>&, double) {
+    reglage().installerAnalyse ([] (const juce::AudioBuffer<float>&, double, const Abandon&) {
         Resultat r;
         r.reglages = { { "inconnu", 1.0f }, { "drive", 99.0f }, { "output", 2.04f } };
         r.texte = "ok";
         return r;
-    };
+    });
     cliquer();
     jouer (6 * 48000, 0.3f);
 
     CompteurGestes compteur;
     processeur->addListener (&compteur);
-    ASSERT_TRUE (attendreQue ([&] { return reglage().etat.load() == Auto::applique; }));
+    ASSERT_TRUE (attendreQue ([&] { return reglage().lireEtat() == Auto::applique; }));
     processeur->removeListener (&compteur);
 
     EXPECT_FLOAT_EQ (drive(), 24.0f);
     EXPECT_NEAR (processeur->valeursBrutes.brute (korvane::parametres::Parametre::output).load(), 2.0f, 1e-5f);
     EXPECT_EQ (compteur.debuts, 2);
     EXPECT_EQ (compteur.fins, 2);
-    ASSERT_EQ (reglage().precedents.size(), 2u);
-    EXPECT_EQ (reglage().precedents[0].first, "drive");
-    EXPECT_EQ (reglage().precedents[1].first, "output");
+    ASSERT_EQ (AccesEssaisAuto::precedents (reglage()).size(), 2u);
+    EXPECT_EQ (AccesEssaisAuto::precedents (reglage())[0].first, "drive");
+    EXPECT_EQ (AccesEssaisAuto::precedents (reglage())[1].first, "output");
 }
 
 namespace
@@ -493,18 +495,19 @@ TEST_P (AnalyseEnEchec, LaisseLesParametresCommeIlsEtaient)
     preparer();
     reglerDrive (2.0f);
     auto fabrique = GetParam().analyse;
-    reglage().analyse = [fabrique] (const juce::AudioBuffer<float>&, double) { return fabrique(); };
+    reglage().installerAnalyse (
+        [fabrique] (const juce::AudioBuffer<float>&, double, const Abandon&) { return fabrique(); });
     cliquer();
     jouer (6 * 48000, 0.3f);
-    ASSERT_TRUE (attendreQue ([&] { return reglage().etat.load() == Auto::echec; }));
+    ASSERT_TRUE (attendreQue ([&] { return reglage().lireEtat() == Auto::echec; }));
 
     EXPECT_EQ (reglage().lireMessage(), francais (GetParam().message));
     EXPECT_FLOAT_EQ (drive(), 2.0f);
-    EXPECT_TRUE (reglage().precedents.empty());
+    EXPECT_TRUE (AccesEssaisAuto::precedents (reglage()).empty());
     EXPECT_FALSE (reglage().isTimerRunning());
 
     cliquer();
-    EXPECT_EQ (reglage().etat.load(), Auto::enEcoute) << "a click after a failure tries again";
+    EXPECT_EQ (reglage().lireEtat(), Auto::enEcoute) << "a click after a failure tries again";
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -529,15 +532,15 @@ TEST_F (Controleur, PreparerALaMemeFrequenceGardeLEcouteUnChangementLaRemetAZero
     jouer (48000, 0.3f);
 
     processeur->prepareToPlay (frequenceEssai, blocEssai);
-    EXPECT_EQ (reglage().position.load(), 48000);
-    EXPECT_TRUE (reglage().enCapture.load());
+    EXPECT_EQ (reglage().lirePosition(), 48000);
+    EXPECT_TRUE (AccesEssaisAuto::enCapture (reglage()));
 
     processeur->prepareToPlay (frequenceEssai + 1.0, blocEssai);
-    EXPECT_EQ (reglage().position.load(), 0);
-    EXPECT_FALSE (reglage().enCapture.load());
-    EXPECT_EQ (reglage().etat.load(), Auto::enEcoute) << "the state is left to the 25 s rule";
+    EXPECT_EQ (reglage().lirePosition(), 0);
+    EXPECT_FALSE (AccesEssaisAuto::enCapture (reglage()));
+    EXPECT_EQ (reglage().lireEtat(), Auto::enEcoute) << "the state is left to the 25 s rule";
     jouer (48000, 0.3f);
-    EXPECT_EQ (reglage().position.load(), 0);
+    EXPECT_EQ (reglage().lirePosition(), 0);
 }
 
 TEST_F (Controleur, DetruireLeProcesseurAttendLAnalyseEnCours)
@@ -545,12 +548,12 @@ TEST_F (Controleur, DetruireLeProcesseurAttendLAnalyseEnCours)
     preparer();
     std::atomic<bool> fini { false };
     std::atomic<bool> commence { false };
-    reglage().analyse = [&] (const juce::AudioBuffer<float>&, double) {
+    reglage().installerAnalyse ([&] (const juce::AudioBuffer<float>&, double, const Abandon&) {
         commence = true;
         std::this_thread::sleep_for (std::chrono::milliseconds (300));
         fini = true;
         return Resultat {};
-    };
+    });
     cliquer();
     jouer (6 * 48000, 0.3f);
     ASSERT_TRUE (attendreQue ([&] { return commence.load(); }));
@@ -559,12 +562,36 @@ TEST_F (Controleur, DetruireLeProcesseurAttendLAnalyseEnCours)
     EXPECT_TRUE (fini.load());
 }
 
+TEST_F (Controleur, DetruireLeProcesseurPendantLAnalyseLAbandonne)
+{
+    preparer();
+    std::atomic<bool> commence { false }, abandonVu { false };
+    reglage().installerAnalyse ([&] (const juce::AudioBuffer<float>&, double, const Abandon& abandon) {
+        commence = true;
+        // An analysis far longer than the test: only the abandon ends it early.
+        const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+        while (! abandon.leve() && std::chrono::steady_clock::now() < fin)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        abandonVu = abandon.leve();
+        Resultat r;
+        r.reglages.push_back ({ "drive", 4.0f });
+        return r;
+    });
+    cliquer();
+    jouer (6 * 48000, 0.3f);
+    ASSERT_TRUE (attendreQue ([&] { return commence.load(); }));
+    EXPECT_FALSE (abandonVu.load());
+
+    processeur.reset();
+    EXPECT_TRUE (abandonVu.load()) << "the destructor raised the abandon, then waited for the worker";
+}
+
 TEST_F (Controleur, LAnalyseDuProcesseurRegleLeDrivePourLeSonActif)
 {
     for (int version : { 2, 1 })
     {
         processeur = std::make_unique<SorvettaProcessor>(); // with the analysis its constructor installs
-        reglage().horloge = [this] { return maintenant; };
+        AccesEssaisAuto::horloge (reglage()) = [this] { return maintenant; };
         auto* ecoute = processeur->parametres.getParameter ("ecoute");
         ecoute->setValueNotifyingHost (ecoute->convertTo0to1 (0.0f));
         processeur->reglerMoteur (version);
@@ -574,8 +601,8 @@ TEST_F (Controleur, LAnalyseDuProcesseurRegleLeDrivePourLeSonActif)
         jouer (2 * 48000, 0.3f);
         maintenant += 25000.0;
         ASSERT_TRUE (attendreQue (
-            [&] { return reglage().etat.load() != Auto::enEcoute && reglage().etat.load() != Auto::enCalcul; }, 30000));
-        ASSERT_EQ (reglage().etat.load(), Auto::applique) << reglage().lireMessage();
+            [&] { return reglage().lireEtat() != Auto::enEcoute && reglage().lireEtat() != Auto::enCalcul; }, 30000));
+        ASSERT_EQ (reglage().lireEtat(), Auto::applique) << reglage().lireMessage();
 
         const auto message = reglage().lireMessage();
         const auto texteDrive =

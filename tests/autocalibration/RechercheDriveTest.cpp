@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 using namespace korvane::autoreglage;
 
@@ -24,7 +27,7 @@ struct Banc
 
     MesureADrive mesure()
     {
-        return [this] (float d) {
+        return [this] (float d, const Abandon&) {
             drives.push_back (d);
             return std::max (0.0, pente * (d + 12.0) + base);
         };
@@ -107,4 +110,112 @@ TEST (RechercheDrive, RienEntenduEstUneErreurSansAucunPassage)
     const auto court = recherche().chercher (signaux::sinus (0.05, 0.5f), signaux::frequence, banc.mesure());
     EXPECT_FALSE (court.erreur.isEmpty());
     EXPECT_TRUE (banc.drives.empty());
+}
+
+TEST (RechercheDrive, UnAbandonArreteLaRechercheALaFinDeLaMesureEnCours)
+{
+    for (int leveeA : { 1, 2, 3, 9, 14 })
+    {
+        Banc banc;
+        Abandon abandon;
+        const MesureADrive mesure = [&, suite = banc.mesure()] (float d, const Abandon& a) {
+            const double v = suite (d, a);
+            if ((int) banc.drives.size() == leveeA)
+                abandon.lever();
+            return v;
+        };
+        const auto r = recherche().chercher (signaux::sinus (3.0, 0.3f), signaux::frequence, mesure, abandon);
+        EXPECT_EQ ((int) banc.drives.size(), leveeA) << "no run starts once the abandon is raised";
+        EXPECT_TRUE (r.reglages.empty()) << leveeA;
+        EXPECT_FALSE (r.erreur.isEmpty()) << leveeA;
+    }
+}
+
+namespace
+{
+/** Threads of this process now (Linux), to tell that a search leaves none behind. */
+int filsDuProcessus()
+{
+    int n = 0;
+    for (const auto& f :
+         juce::RangedDirectoryIterator (juce::File ("/proc/self/task"), false, "*", juce::File::findDirectories))
+        n += f.getFile().getFileName().containsOnly ("0123456789") ? 1 : 0;
+    return n;
+}
+
+/** A squash that grows with the drive, safe to call from several threads; each run takes a
+    moment, so that runs do overlap. */
+struct BancPartage
+{
+    double pente = 0.1, base = 0.0;
+    std::atomic<int> appels { 0 };
+
+    MesureADrive mesure()
+    {
+        return [this] (float d, const Abandon& abandon) {
+            ++appels;
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
+            // As an engine run does, an abandoned one returns a squash that means nothing.
+            return abandon.leve() ? 1000.0 : std::max (0.0, pente * (d + 12.0) + base);
+        };
+    }
+};
+} // namespace
+
+TEST (RechercheDrive, SurPlusieursFilsLeResultatEstCeluiDUnSeul)
+{
+    const auto pistes = { signaux::sinus (2.0, 0.3f), signaux::crete (2.0, 11.0), signaux::crete (2.0, 15.0) };
+    const int avant = filsDuProcessus();
+    for (const auto& piste : pistes)
+        for (double pente : { 0.0, 0.053, 0.13, 0.29, 1.7 })
+            for (double base : { 0.0, 0.37, 1.9, 2.1, 5.0 })
+            {
+                BancPartage seul { pente, base };
+                const auto attendu = recherche ("Input ", " (A)", " (B)")
+                                         .chercher (piste, signaux::frequence, seul.mesure(), Abandon::jamais(), 1);
+                ASSERT_TRUE (attendu.erreur.isEmpty());
+                for (int fils : { 2, 3, 4, 7, 15 })
+                {
+                    BancPartage banc { pente, base };
+                    const auto r = recherche ("Input ", " (A)", " (B)")
+                                       .chercher (piste, signaux::frequence, banc.mesure(), Abandon::jamais(), fils);
+                    ASSERT_EQ (r.reglages, attendu.reglages) << pente << " " << base << " " << fils;
+                    EXPECT_EQ (r.texte, attendu.texte) << fils;
+                    EXPECT_EQ (r.erreur, attendu.erreur);
+                    EXPECT_GE (banc.appels.load(), seul.appels.load()) << "the rule's own runs are all made";
+                }
+            }
+    EXPECT_EQ (filsDuProcessus(), avant) << "no thread outlives the search";
+}
+
+TEST (RechercheDrive, UnAbandonArreteToutesLesMesuresDesFils)
+{
+    constexpr int fils = 4;
+    const int avant = filsDuProcessus();
+    Abandon abandon;
+    std::atomic<int> enCours { 0 }, arretees { 0 };
+    const MesureADrive bloquee = [&] (float, const Abandon& a) {
+        ++enCours;
+        // Far longer than the test, unless abandoned.
+        const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+        while (! a.leve() && std::chrono::steady_clock::now() < fin)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        arretees += a.leve() ? 1 : 0;
+        return 0.0;
+    };
+
+    Resultat r;
+    std::thread recherchant (
+        [&] { r = recherche().chercher (signaux::sinus (2.0, 0.3f), signaux::frequence, bloquee, abandon, fils); });
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+    while (enCours.load() < fils && std::chrono::steady_clock::now() < limite)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    EXPECT_EQ (enCours.load(), fils) << "every thread runs a measure";
+    abandon.lever();
+    recherchant.join();
+
+    EXPECT_EQ (arretees.load(), enCours.load()) << "each run saw the abandon";
+    EXPECT_TRUE (r.reglages.empty());
+    EXPECT_FALSE (r.erreur.isEmpty());
+    EXPECT_EQ (filsDuProcessus(), avant);
 }

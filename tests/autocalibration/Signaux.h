@@ -46,6 +46,25 @@ inline juce::AudioBuffer<float> carre (double secondes, float amplitude, int can
     return b;
 }
 
+/** A played part at any rate: a low tone under a brighter one struck four times a second,
+    with a slow swell; `niveau` is its peak-ish level, the second channel sits 1 dB lower. */
+inline juce::AudioBuffer<float> partie (double secondes, double frequencePiste, float niveau, int canaux = 2)
+{
+    const int n = (int) std::lround (secondes * frequencePiste);
+    constexpr double deuxPi = 2.0 * juce::MathConstants<double>::pi;
+    juce::AudioBuffer<float> b (canaux, n);
+    for (int i = 0; i < n; ++i)
+    {
+        const double t = i / frequencePiste;
+        const double houle = 0.6 + 0.4 * std::sin (deuxPi * 1.7 * t);
+        const double frappe = std::exp (-std::fmod (t, 0.25) * 18.0);
+        const double x = houle * (0.6 * std::sin (deuxPi * 110.0 * t) + 0.4 * frappe * std::sin (deuxPi * 1870.0 * t));
+        for (int c = 0; c < canaux; ++c)
+            b.setSample (c, i, (float) (niveau * x * (c == 0 ? 1.0 : 0.891)));
+    }
+    return b;
+}
+
 /** a, then b, one after the other. */
 inline juce::AudioBuffer<float> enchainer (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
 {

@@ -18,7 +18,7 @@ TEST (EntreesHote, DesFrequencesQuiNeSontPasDesFrequencesNeMenentANRienDIndefini
         SCOPED_TRACE (fs);
         SorvettaProcessor p;
         EXPECT_NO_THROW (p.reglageAuto.preparer (fs, 2));
-        EXPECT_EQ (p.reglageAuto.capture.getNumSamples(), 0);
+        EXPECT_EQ (p.reglageAuto.lireCapacite(), 0);
     }
 }
 

@@ -197,11 +197,11 @@ TEST (TempsReel, UnBlocPlusLongQueLePlafondCommunNAlloueNiNeVerrouillePendantLEc
         p.reglerMoteur (version);
         preparer (p, 48000, 1 << 20);
         p.reglageAuto.lancer();
-        ASSERT_EQ (p.reglageAuto.etat.load(), korvane::autoreglage::Auto::enEcoute);
+        ASSERT_EQ (p.reglageAuto.lireEtat(), korvane::autoreglage::Auto::enEcoute);
         Hote hote (p, 2, 3 * p.tailleBloc + 17);
         for (int k = 0; k < 3; ++k)
             hote.bloc (3 * p.tailleBloc + 17);
-        EXPECT_GT (p.reglageAuto.position.load(), 0);
+        EXPECT_GT (p.reglageAuto.lirePosition(), 0);
         EXPECT_EQ (hote.allocations, 0);
         EXPECT_EQ (hote.verrous, 0);
         p.reglageAuto.arreter();

@@ -291,7 +291,7 @@ TEST (TraitementAudio, UnMaximumDeBlocImmenseNeDimensionneRienAuDelaDuPlafondCom
                AccesEssaisMagnetophone::preparation (ordinaire.magnetophone).tailleBloc);
     EXPECT_EQ (AccesEssaisMagnetophone11::preparation (grand.magnetophone11).tailleBloc,
                AccesEssaisMagnetophone11::preparation (ordinaire.magnetophone11).tailleBloc);
-    EXPECT_EQ (grand.reglageAuto.capture.getNumSamples(), ordinaire.reglageAuto.capture.getNumSamples());
+    EXPECT_EQ (grand.reglageAuto.lireCapacite(), ordinaire.reglageAuto.lireCapacite());
     EXPECT_FALSE (grand.isSuspended());
     EXPECT_EQ (grand.getLatencySamples(), ordinaire.getLatencySamples());
 }

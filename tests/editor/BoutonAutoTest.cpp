@@ -1,4 +1,5 @@
 #include "editor/widgets/BoutonAuto.h"
+#include "support/AccesEssaisAuto.h"
 #include "ImagesWidgets.h"
 #include "SourisWidgets.h"
 
@@ -23,7 +24,7 @@ struct BoutonAutoTest : ::testing::Test
     void TearDown() override
     {
         reglage.stopTimer();
-        reglage.etat = Auto::repos;
+        AccesEssaisAuto::etat (reglage) = Auto::repos;
     }
 
     /** A capture sized as by a preparation at 48 kHz, stereo: 288000 samples. */
@@ -57,8 +58,8 @@ TEST_F (BoutonAutoTest, LibellesSelonLEtat)
     };
     for (const auto& c : cas)
     {
-        reglage.etat = c.etat;
-        reglage.position = c.position;
+        AccesEssaisAuto::etat (reglage) = c.etat;
+        AccesEssaisAuto::position (reglage) = c.position;
         bouton.rafraichir();
         EXPECT_EQ (bouton.libelle, utf8 (c.libelle)) << c.etat << " " << c.position;
         EXPECT_EQ (bouton.dernierEtat, c.etat);
@@ -71,16 +72,16 @@ TEST_F (BoutonAutoTest, RepeintQuandQuelqueChoseChangeOuQuandCaPulse)
     BoutonAuto bouton { processeur };
     EXPECT_FALSE (bouton.rafraichir());
 
-    reglage.etat = Auto::enEcoute;
+    AccesEssaisAuto::etat (reglage) = Auto::enEcoute;
     EXPECT_TRUE (bouton.rafraichir());
     EXPECT_TRUE (bouton.rafraichir()) << "the LED pulses while listening";
 
-    reglage.etat = Auto::applique;
+    AccesEssaisAuto::etat (reglage) = Auto::applique;
     EXPECT_TRUE (bouton.rafraichir()) << "the state left was animated";
     EXPECT_FALSE (bouton.rafraichir());
-    reglage.position = 1000; // progress 0.0035: below the threshold
+    AccesEssaisAuto::position (reglage) = 1000; // progress 0.0035: below the threshold
     EXPECT_FALSE (bouton.rafraichir());
-    reglage.position = 2500; // 0.0052 since the last reading
+    AccesEssaisAuto::position (reglage) = 2500; // 0.0052 since the last reading
     EXPECT_TRUE (bouton.rafraichir());
 }
 
@@ -93,7 +94,7 @@ TEST_F (BoutonAutoTest, ClicAvantLaPreparation)
 
     Souris souris { bouton, {}, {} };
     souris.cliquer ({ 20, 10 });
-    EXPECT_EQ (reglage.etat.load(), (int) Auto::echec);
+    EXPECT_EQ (reglage.lireEtat(), (int) Auto::echec);
     EXPECT_EQ (bouton.libelle, "AUTO");
     EXPECT_TRUE (reglage.lireMessage().contains (utf8 (u8"le plugin n'est pas encore prêt")));
     EXPECT_EQ (clics, 1);
@@ -112,24 +113,24 @@ TEST_F (BoutonAutoTest, ClicsSelonLEtat)
     bouton.quandClic = [&] { ++clics; };
     Souris souris { bouton, {}, {} };
 
-    reglage.etat = Auto::enEcoute;
-    reglage.position = 1000;
+    AccesEssaisAuto::etat (reglage) = Auto::enEcoute;
+    AccesEssaisAuto::position (reglage) = 1000;
     bouton.rafraichir();
     souris.cliquer ({ 20, 10 });
-    EXPECT_EQ (reglage.etat.load(), (int) Auto::repos);
+    EXPECT_EQ (reglage.lireEtat(), (int) Auto::repos);
     EXPECT_EQ (bouton.libelle, "AUTO") << "stopping shows AUTO at once";
     EXPECT_EQ (reglage.lireMessage(), utf8 (u8"Auto arrêté."));
 
-    reglage.etat = Auto::enCalcul;
+    AccesEssaisAuto::etat (reglage) = Auto::enCalcul;
     souris.cliquer ({ 20, 10 });
-    EXPECT_EQ (reglage.etat.load(), (int) Auto::enCalcul) << "a computation is not interrupted";
+    EXPECT_EQ (reglage.lireEtat(), (int) Auto::enCalcul) << "a computation is not interrupted";
     EXPECT_EQ (clics, 2) << "but the status line is still repainted";
 
     // Undo puts back the values from before the calibration.
     auto& drive = *processeur.parametres.getParameter ("drive");
     automatiser (drive, 7.5f);
-    reglage.precedents = { { "drive", 2.0f } };
-    reglage.etat = Auto::applique;
+    AccesEssaisAuto::precedents (reglage) = { { "drive", 2.0f } };
+    AccesEssaisAuto::etat (reglage) = Auto::applique;
     bouton.rafraichir();
     EXPECT_EQ (bouton.libelle, "ANNULER L'AUTO");
     souris.cliquer ({ 20, 10 });
@@ -141,13 +142,15 @@ TEST_F (BoutonAutoTest, ClicsSelonLEtat)
 TEST_F (BoutonAutoTest, UneEcouteLanceeParLeBouton)
 {
     preparer();
-    reglage.analyse = [] (const juce::AudioBuffer<float>&, double) { return korvane::autoreglage::Resultat {}; };
+    reglage.installerAnalyse ([] (const juce::AudioBuffer<float>&, double, const korvane::autoreglage::Abandon&) {
+        return korvane::autoreglage::Resultat {};
+    });
     BoutonAuto bouton { processeur };
     bouton.setBounds (0, 0, 145, 26);
     Souris souris { bouton, {}, {} };
 
     souris.cliquer ({ 20, 10 });
-    EXPECT_EQ (reglage.etat.load(), (int) Auto::enEcoute);
+    EXPECT_EQ (reglage.lireEtat(), (int) Auto::enEcoute);
     EXPECT_EQ (bouton.libelle, utf8 (u8"LANCE LA LECTURE…")) << "nothing captured yet";
 
     juce::AudioBuffer<float> bloc (2, 4800);
@@ -159,7 +162,7 @@ TEST_F (BoutonAutoTest, UneEcouteLanceeParLeBouton)
     EXPECT_NEAR (bouton.derniereProgression, 4800.0f / 288000.0f, 1e-6f);
 
     souris.cliquer ({ 20, 10 });
-    EXPECT_EQ (reglage.etat.load(), (int) Auto::repos);
+    EXPECT_EQ (reglage.lireEtat(), (int) Auto::repos);
     EXPECT_EQ (bouton.libelle, "AUTO");
 }
 
@@ -175,8 +178,8 @@ TEST_F (BoutonAutoTest, ImagesADeuxTailles)
         bouton.setBounds (0, 0, w, h);
         for (auto [etat, position] : etats)
         {
-            reglage.etat = etat;
-            reglage.position = position;
+            AccesEssaisAuto::etat (reglage) = etat;
+            AccesEssaisAuto::position (reglage) = position;
             bouton.rafraichir();
             ecrirePng (peindre (bouton, juce::Colour (0xff1c1b1a)),
                        "bouton-auto-" + juce::String (etat) + "-" + juce::String (w));

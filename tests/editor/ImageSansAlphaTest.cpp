@@ -2,6 +2,7 @@
 #include "MemesOctets.h"
 
 #include "core/SorvettaProcessor.h"
+#include "support/AccesEssaisAuto.h"
 #include "editor/pixels/ImageSansAlpha.h"
 #include "editor/widgets/BoutonAuto.h"
 
@@ -197,8 +198,8 @@ TEST (ImageSansAlpha, DessinerSurLaCopieRgbCommeSurLImageOpaque)
              { Cas { Auto::repos, 0, false }, Cas { Auto::repos, 0, true }, Cas { Auto::applique, 0, false },
                Cas { Auto::applique, 0, true }, Cas { Auto::echec, 0, false } })
         {
-            reglage.etat = c.etat;
-            reglage.position = c.position;
+            AccesEssaisAuto::etat (reglage) = c.etat;
+            AccesEssaisAuto::position (reglage) = c.position;
             bouton.survole = c.survole;
             bouton.rafraichir();
             bouton.setBounds (13, 9, 214, 38);
@@ -216,6 +217,6 @@ TEST (ImageSansAlpha, DessinerSurLaCopieRgbCommeSurLImageOpaque)
             }
             EXPECT_TRUE (memesOctets (avecAlpha (rgb, {}), argb)) << "x" << k << ", state " << c.etat;
         }
-    reglage.etat = Auto::repos;
+    AccesEssaisAuto::etat (reglage) = Auto::repos;
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "VueEditeur.h"
 
 #include "editor/TextesValeurs.h"
+#include "support/AccesEssaisAuto.h"
 #include "support/SurveillanceTempsReel.h"
 #include "editor/widgets/BoutonAuto.h"
 #include "editor/widgets/Interrupteur.h"
@@ -235,10 +236,10 @@ TEST_F (EditeurEssai, RetardAvantPreparation)
 TEST_F (EditeurEssai, MessageAutoCopieAuTic)
 {
     auto& reglage = processeur.reglageAuto;
-    reglage.definirMessage ("Auto : un.");
+    AccesEssaisAuto::definirMessage (reglage, "Auto : un.");
     tic();
     EXPECT_EQ (vue (*editeur).messageProcesseur, "Auto : un.");
-    reglage.definirMessage ("Auto : de.");
+    AccesEssaisAuto::definirMessage (reglage, "Auto : de.");
     tic();
     EXPECT_EQ (vue (*editeur).messageProcesseur, "Auto : de.") << "same length, other characters";
 }
@@ -260,7 +261,7 @@ namespace
 TEST_F (EditeurEssai, UnTicNePrendQueLeVerrouDeLAuto)
 {
     tic (2);
-    processeur.reglageAuto.definirMessage ("Auto : essai.");
+    AccesEssaisAuto::definirMessage (processeur.reglageAuto, "Auto : essai.");
     long verrous = 0;
     {
         korvane::essais::SurveillanceTempsReel surveillance;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/SorvettaProcessor.h"
+#include "support/AccesEssaisAuto.h"
 
 #include <atomic>
 #include <cmath>
@@ -103,7 +104,7 @@ public:
         : processeur (p)
     {
         // AUTO's clock is the host's: a tick may jump it past the 25 s limit.
-        p.reglageAuto.horloge = [this] { return horloge.load(); };
+        AccesEssaisAuto::horloge (p.reglageAuto) = [this] { return horloge.load(); };
     }
 
     //==============================================================================
@@ -224,7 +225,7 @@ public:
     void cliquerAuto()
     {
         auto& a = processeur.reglageAuto;
-        switch (a.etat.load())
+        switch (a.lireEtat())
         {
             case korvane::autoreglage::Auto::repos:
             case korvane::autoreglage::Auto::echec: a.lancer(); break;
@@ -246,7 +247,7 @@ public:
     void finirAuto()
     {
         auto& a = processeur.reglageAuto;
-        while (a.etat.load() == korvane::autoreglage::Auto::enCalcul)
+        while (a.lireEtat() == korvane::autoreglage::Auto::enCalcul)
         {
             juce::Thread::sleep (1);
             a.timerCallback();
