@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+using namespace korvane;
 using namespace korvane::autoreglage;
 
 namespace

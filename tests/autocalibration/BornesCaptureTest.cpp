@@ -1,6 +1,7 @@
 // The capture's bounds: the size a preparation gives it at the edges of the rate and channel
 // count, and the wait that keeps a preparation from reallocating it while a capture is in it.
 #include "autocalibration/Auto.h"
+#include "support/AccesEssaisAuto.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +19,10 @@ TEST (BornesCapture, UnePreparationAttendQueLaCaptureEnCoursEnSorte)
 {
     Auto reglage;
     reglage.preparer (48000.0, 2);
-    ASSERT_EQ (reglage.capacite.load(), 288000);
+    ASSERT_EQ (reglage.lireCapacite(), 288000);
 
     // As the audio thread inside capturer: the preparation of another size must wait.
-    reglage.dansCapture.store (true);
+    AccesEssaisAuto::dansCapture (reglage).store (true);
     std::atomic<bool> fini { false };
     std::thread hote ([&] {
         reglage.preparer (96000.0, 2);
@@ -29,14 +30,14 @@ TEST (BornesCapture, UnePreparationAttendQueLaCaptureEnCoursEnSorte)
     });
     std::this_thread::sleep_for (std::chrono::milliseconds (100));
     EXPECT_FALSE (fini.load());
-    EXPECT_FALSE (reglage.enCapture.load());
-    EXPECT_EQ (reglage.capacite.load(), 288000);
-    EXPECT_EQ (reglage.capture.getNumSamples(), 288000);
+    EXPECT_FALSE (AccesEssaisAuto::enCapture (reglage));
+    EXPECT_EQ (reglage.lireCapacite(), 288000);
+    EXPECT_EQ (AccesEssaisAuto::capture (reglage).getNumSamples(), 288000);
 
-    reglage.dansCapture.store (false);
+    AccesEssaisAuto::dansCapture (reglage).store (false);
     hote.join();
-    EXPECT_EQ (reglage.capacite.load(), 576000);
-    EXPECT_EQ (reglage.capture.getNumSamples(), 576000);
+    EXPECT_EQ (reglage.lireCapacite(), 576000);
+    EXPECT_EQ (AccesEssaisAuto::capture (reglage).getNumSamples(), 576000);
 }
 
 TEST (BornesCapture, TailleAuxBornesDeLaFrequenceEtDesCanaux)
@@ -56,10 +57,10 @@ TEST (BornesCapture, TailleAuxBornesDeLaFrequenceEtDesCanaux)
     {
         Auto reglage;
         reglage.preparer (c.frequence, c.canaux);
-        EXPECT_EQ (reglage.capacite.load(), c.capacite) << c.frequence << " Hz, " << c.canaux << " channels";
-        EXPECT_EQ (reglage.capture.getNumSamples(), c.capacite) << c.frequence;
-        EXPECT_EQ (reglage.capture.getNumChannels(),
-                   c.capacite > 0 ? c.canauxCapture : reglage.capture.getNumChannels())
+        EXPECT_EQ (reglage.lireCapacite(), c.capacite) << c.frequence << " Hz, " << c.canaux << " channels";
+        EXPECT_EQ (AccesEssaisAuto::capture (reglage).getNumSamples(), c.capacite) << c.frequence;
+        EXPECT_EQ (AccesEssaisAuto::capture (reglage).getNumChannels(),
+                   c.capacite > 0 ? c.canauxCapture : AccesEssaisAuto::capture (reglage).getNumChannels())
             << c.canaux;
     }
 }

@@ -14,6 +14,8 @@ struct AccesEssaisAuto
     static std::atomic<int>& position (Auto& a) { return a.position; }
     static const juce::AudioBuffer<float>& capture (const Auto& a) { return a.capture; }
     static bool enCapture (const Auto& a) { return a.enCapture.load(); }
+    /** Raised by hand, as the audio thread raises it while it appends to the capture. */
+    static std::atomic<bool>& dansCapture (Auto& a) { return a.dansCapture; }
     static std::vector<korvane::autoreglage::Reglage>& precedents (Auto& a) { return a.precedents; }
     /** Replaceable, so that a test needs no 25 s wait. */
     static std::function<double()>& horloge (Auto& a) { return a.horloge; }
