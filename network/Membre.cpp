@@ -197,7 +197,10 @@ void Membre::run()
             // must not go down. Thread cancellation is no std::exception and unwinds on.
             attente = 2000;
         }
-        wait (attente);
+        // The destructor's notify may have been taken by the greeting's wait already: the
+        // flag, raised before it, is what says not to wait again.
+        if (! threadShouldExit())
+            wait (attente);
     }
 }
 
