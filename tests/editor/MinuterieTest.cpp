@@ -1,4 +1,5 @@
 // What the 33 ms tick and the widget callbacks do to the window.
+#include "AccesEssaisMolette.h"
 #include "EditeurEssai.h"
 #include "VueEditeur.h"
 
@@ -14,6 +15,7 @@
 
 using korvane::essais::EditeurEssai;
 using korvane::textes::texteUtf8;
+using Acces = AccesEssaisMolette;
 
 namespace
 {
@@ -152,9 +154,9 @@ TEST_F (Son11, PiluleEtInterrupteurSon)
     auto& t = *vue (*editeur).tiroir;
     EXPECT_TRUE (vue (*editeur).piluleSon2->isVisible());
     EXPECT_EQ (vue (*editeur).versionSon, 1);
-    EXPECT_EQ (vue (*editeur).molVitesse->parametre, &parametre ("vitesse"));
-    EXPECT_EQ (vue (*editeur).molVitesse->etiquettes, juce::StringArray ({ "15", "30" }));
-    EXPECT_FALSE (vue (*editeur).molBande->actif);
+    EXPECT_EQ (Acces::parametre (*vue (*editeur).molVitesse), &parametre ("vitesse"));
+    EXPECT_EQ (Acces::etiquettes (*vue (*editeur).molVitesse), juce::StringArray ({ "15", "30" }));
+    EXPECT_FALSE (Acces::actif (*vue (*editeur).molBande));
     EXPECT_FALSE (vue (*editeur).poussoirs->actif);
     EXPECT_NEAR (vue (*editeur).poussoirs->getAlpha(), 0.36f, 0.005f);
     EXPECT_FALSE (t.intBruit.actif);
@@ -169,10 +171,10 @@ TEST_F (Son11, PiluleEtInterrupteurSon)
     EXPECT_FALSE (hote.autreDrapeau);
     EXPECT_EQ (vue (*editeur).versionSon, 2);
     EXPECT_FALSE (vue (*editeur).piluleSon2->isVisible());
-    EXPECT_EQ (vue (*editeur).molVitesse->parametre, &parametre ("ips"));
-    EXPECT_EQ (vue (*editeur).molVitesse->etiquettes, juce::StringArray ({ "OFF", "7.5", "15", "30" }));
-    EXPECT_TRUE (vue (*editeur).molBande->actif);
-    EXPECT_TRUE (vue (*editeur).molCal->actif);
+    EXPECT_EQ (Acces::parametre (*vue (*editeur).molVitesse), &parametre ("ips"));
+    EXPECT_EQ (Acces::etiquettes (*vue (*editeur).molVitesse), juce::StringArray ({ "OFF", "7.5", "15", "30" }));
+    EXPECT_TRUE (Acces::actif (*vue (*editeur).molBande));
+    EXPECT_TRUE (Acces::actif (*vue (*editeur).molCal));
     EXPECT_TRUE (vue (*editeur).poussoirs->actif);
     EXPECT_NEAR (vue (*editeur).poussoirs->getAlpha(), 1.0f, 0.005f);
     EXPECT_TRUE (t.intBruit.actif);
@@ -186,8 +188,8 @@ TEST_F (Son11, PiluleEtInterrupteurSon)
     EXPECT_EQ (hote.changements, 2);
     EXPECT_TRUE (vue (*editeur).piluleSon2->isVisible());
     EXPECT_FALSE (t.intSon.etat);
-    EXPECT_EQ (vue (*editeur).molVitesse->parametre, &parametre ("vitesse"));
-    EXPECT_FALSE (vue (*editeur).molBande->actif);
+    EXPECT_EQ (Acces::parametre (*vue (*editeur).molVitesse), &parametre ("vitesse"));
+    EXPECT_FALSE (Acces::actif (*vue (*editeur).molBande));
 }
 
 TEST_F (EditeurEssai, VersionChangeeParAilleursAppliqueeAuTicSuivant)
