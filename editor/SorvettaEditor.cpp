@@ -528,8 +528,7 @@ void SorvettaEditor::dessinerEnteteEtSousTitre (juce::Graphics& g)
     const auto& palette = theme::paletteActive();
     // logo, then the subtitle if it fits whole
     const auto largeurLogo = (int) korvane::dessin::dessinerEntete (
-        &g, { (float) rectEntete.getX(), (float) (rectEntete.getY() + rectEntete.getHeight() / 2) }, 14.0f,
-        palette.titre);
+        &g, { (float) rectEntete.getX(), (float) rectEntete.getCentreY() }, 14.0f, palette.titre);
     int x0 = rectEntete.getX() + 14 + largeurLogo;
     int disponible = juce::jmax (0, rectEntete.getRight() - x0);
     if (piluleSon2 != nullptr && piluleSon2->isVisible())

@@ -12,7 +12,7 @@ namespace
 const juce::String moins = texteUtf8 (u8"\u2212");
 const juce::String point = texteUtf8 (u8" \u00b7 ");
 
-juce::String avecVirgule (juce::String texte)
+juce::String avecVirgule (const juce::String& texte)
 {
     return texte.replaceCharacter ('.', ',');
 }
