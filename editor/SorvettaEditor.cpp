@@ -62,7 +62,7 @@ constexpr double deuxPi = juce::MathConstants<double>::twoPi;
 int latenceMs (const SorvettaProcessor& p)
 {
     const double frequence = p.getSampleRate();
-    const double ms = frequence > 0.0 ? p.magnetophone.latence * 1000.0 / frequence : 5.0;
+    const double ms = frequence > 0.0 ? p.latenceMagnetophone() * 1000.0 / frequence : 5.0;
     return (int) std::round (ms);
 }
 } // namespace
@@ -234,7 +234,7 @@ void SorvettaEditor::actualiserVisibilite()
                                                    molVitesse.get(), poussoirs.get(), onglet.get() })
         c->setVisible (true);
 
-    piluleSon2->setVisible (processeur.moteur.load() == 1);
+    piluleSon2->setVisible (processeur.versionMoteur() == 1);
 
     resized();
     placerTiroir();
@@ -263,7 +263,7 @@ void SorvettaEditor::appliquerTheme (bool sombre)
 
 void SorvettaEditor::appliquerSon()
 {
-    versionSon = processeur.moteur.load();
+    versionSon = processeur.versionMoteur();
     const bool actuel = versionSon != 1;
 
     auto& etat = processeur.parametres;
@@ -325,7 +325,7 @@ void SorvettaEditor::timerCallback()
         suivi.verifier (theme::estSombre());
     }
 
-    if (processeur.moteur.load() != versionSon)
+    if (processeur.versionMoteur() != versionSon)
         appliquerSon();
 
     const float cible = tiroirOuvert ? 1.0f : 0.0f;
@@ -390,7 +390,7 @@ void SorvettaEditor::animer (double maintenantMs)
     const double a = juce::jlimit (0.0, 1.0, dt / 0.3);
     const float niveaux[] = { processeur.niveauCanal (false), processeur.niveauCanal (true) };
 
-    const bool auRepos = ! processeur.enLecture.load() && ! (niveaux[0] > -60.0f) && ! (niveaux[1] > -60.0f);
+    const bool auRepos = ! processeur.transportEnLecture() && ! (niveaux[0] > -60.0f) && ! (niveaux[1] > -60.0f);
     if (auRepos)
     {
         for (auto& v : niveauxVu)
@@ -427,8 +427,8 @@ void SorvettaEditor::animer (double maintenantMs)
     }
 
     const double ips = processeur.vitesseBande();
-    const int cle =
-        64 * (int) std::floor (tempsBande) + 2 * juce::roundToInt (2.0 * ips) + (processeur.enLecture.load() ? 1 : 0);
+    const int cle = 64 * (int) std::floor (tempsBande) + 2 * juce::roundToInt (2.0 * ips)
+                    + (processeur.transportEnLecture() ? 1 : 0);
     if (cle != cleCompteur)
     {
         cleCompteur = cle;

@@ -19,7 +19,7 @@ juce::String avecVirgule (const juce::String& texte)
 
 int indiceBrut (const SorvettaProcessor& p, parametres::Parametre choix)
 {
-    return juce::jlimit (0, 3, (int) p.valeursBrutes.indice (choix));
+    return juce::jlimit (0, 3, (int) p.valeursParametres().indice (choix));
 }
 
 int indiceArrondi (float v)
@@ -29,7 +29,7 @@ int indiceArrondi (float v)
 
 bool sonAncien (const SorvettaProcessor& p)
 {
-    return p.moteur.load() == 1;
+    return p.versionMoteur() == 1;
 }
 } // namespace
 
@@ -77,7 +77,7 @@ juce::String texteEntree (const SorvettaProcessor& p, float db)
 {
     if (sonAncien (p))
         return "INPUT (le Drive de la 1.1) " + ecrireDecibels (db);
-    if (p.valeursBrutes.interrupteur (parametres::Parametre::lien))
+    if (p.valeursParametres().interrupteur (parametres::Parametre::lien))
         return "INPUT " + ecrireDecibels (db)
                + texteUtf8 (u8" · LINK : le volume reste le même, seule la couleur change");
     return "INPUT " + ecrireDecibels (db) + texteUtf8 (u8" · LINK éteint : le volume monte avec INPUT");
