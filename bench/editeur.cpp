@@ -11,6 +11,7 @@
 //   bench_editeur --comparer A B       compares two such folders pixel by pixel (--ou: where;
 //                                      --carte DIR: a map of each file's differences, in DIR)
 #include "core/SorvettaProcessor.h"
+#include "support/AccesEssaisProcesseur.h"
 #include "editor/SorvettaEditor.h"
 #include "tests/editor/VueEditeur.h"
 #include "editor/Bobines.h"
@@ -56,13 +57,13 @@ struct Editeur
         processeur.reglerMoteur (1);
         editeur->appliquerSon();
         processeur.parametres.getParameter ("vitesse")->setValueNotifyingHost (1.0f);
-        processeur.enLecture = true;
+        AccesEssaisProcesseur::enLecture (processeur) = true;
     }
 
     void niveaux (float gauche, float droite)
     {
-        processeur.magnetophone11.mesures.niveauGauche = gauche;
-        processeur.magnetophone11.mesures.niveauDroite = droite;
+        AccesEssaisProcesseur::magnetophone11 (processeur).mesures.niveauGauche = gauche;
+        AccesEssaisProcesseur::magnetophone11 (processeur).mesures.niveauDroite = droite;
     }
 
     /** One timer tick 33 ms after the last one; returns what it marked dirty. The frames
@@ -166,7 +167,7 @@ void mesurer (int largeur, int hauteur, float k)
         }
 
         // transport stopped, no signal: the needles fall back to rest, then nothing moves
-        e.processeur.enLecture = false;
+        AccesEssaisProcesseur::enLecture (e.processeur) = false;
         e.niveaux (-100.0f, -100.0f);
         for (int i = 0; i < 200; ++i)
         {

@@ -1,6 +1,6 @@
-# Builds a private copy of the installed JUCE modules with our real-time fix applied,
-# then loads JUCE's own CMake support pointing at that copy. The installed package is
-# never touched.
+# Builds a private copy of the installed JUCE modules with our ten fixes applied (each
+# below with why, one row each in the README's table of JUCE fixes), then loads JUCE's own
+# CMake support pointing at that copy. The installed package is never touched.
 
 set(KORVANE_JUCE_SOURCE "/usr/share/juce/modules" CACHE PATH "Installed JUCE modules to copy")
 set(_copie "${CMAKE_BINARY_DIR}/juce-prive")
@@ -11,11 +11,12 @@ find_file(_juce_config JUCEConfig.cmake
     PATH_SUFFIXES JUCE-7.0.5 NO_DEFAULT_PATH REQUIRED)
 get_filename_component(_juce_config_dir "${_juce_config}" DIRECTORY)
 
-# Only to show what the fix is for: OFF builds the wrapper as Debian ships it.
+# Only to show what the real-time fix (the first below) is for: OFF leaves that one out, and
+# the wrapper copies its channel mapping as Debian ships it.
 option(KORVANE_CORRECTIF_JUCE "Apply the real-time fix to the private JUCE copy" ON)
 
 # Replaces one exact piece of text in the copy; a JUCE without it is not the one the
-# fix was written for. A fourth argument that is false only checks that it is there.
+# fixes were written for. A fourth argument that is false only checks that it is there.
 function(korvane_corriger relatif avant apres)
     set(_fichier "${_modules}/${relatif}")
     file(READ "${_fichier}" _texte)

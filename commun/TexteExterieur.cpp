@@ -89,11 +89,11 @@ Sequence lireSequence (const unsigned char* o, size_t reste) noexcept
     size_t longueur = 0;
     juce::juce_wchar point = 0, minimum = 0;
     if (c >= 0xC0 && c <= 0xDF)
-        longueur = 2, point = c & 0x1F, minimum = 0x80;
+        longueur = 2, point = (juce::juce_wchar) (c & 0x1F), minimum = 0x80;
     else if (c >= 0xE0 && c <= 0xEF)
-        longueur = 3, point = c & 0x0F, minimum = 0x800;
+        longueur = 3, point = (juce::juce_wchar) (c & 0x0F), minimum = 0x800;
     else if (c >= 0xF0 && c <= 0xF8)
-        longueur = 4, point = c & 0x0F, minimum = 0x10000;
+        longueur = 4, point = (juce::juce_wchar) (c & 0x0F), minimum = 0x10000;
     else
         return { 1, 0, 1 };
 

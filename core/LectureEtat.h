@@ -10,7 +10,7 @@
 namespace korvane::etat
 {
 /** No chunk we ever wrote comes near these: a saved state is about 1 KiB and 14 elements. */
-constexpr size_t tailleMaxTexte = 16 * 1024;
+constexpr size_t tailleMaxTexte = size_t { 16 } * 1024;
 constexpr int balisesMax = 128;
 
 /** True when the text (strict UTF-8 already) is within the bounds above and holds none of

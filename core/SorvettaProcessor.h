@@ -99,10 +99,32 @@ public:
     /** Level of the first or the second channel of the active engine, dB. */
     float niveauCanal (bool second) const noexcept;
 
+    /** The sound version, 1 or 2 (see reglerMoteur). Any thread. */
+    int versionMoteur() const noexcept { return moteur.load(); }
+
+    /** The host's transport was playing at the last processed block. Any thread. */
+    bool transportEnLecture() const noexcept { return enLecture.load(); }
+
+    /** The current engine's latency in samples, as the last preparation set it (message thread). */
+    int latenceMagnetophone() const noexcept { return magnetophone.latence; }
+
+    /** The parameters' raw values, read without locking. Any thread. */
+    const korvane::parametres::ValeursBrutes& valeursParametres() const noexcept { return valeursBrutes; }
+
+    // Members in construction order, whatever their access; the objects others drive
+    // through their own interfaces are public, the processor's own state is not.
     juce::AudioProcessorValueTreeState parametres;
+
+private:
+    friend struct AccesEssaisProcesseur; // the engines and the processing state, for the tests
+
     korvane::Magnetophone11 magnetophone11;
     korvane::Magnetophone magnetophone;
+
+public:
     korvane::reseau::Membre membre { "Sorvetta", "plugin", KORVANE_VERSION };
+
+private:
     std::atomic<bool> enLecture { false };
     korvane::parametres::ValeursBrutes valeursBrutes;
     std::atomic<int> moteur { 2 };
@@ -110,7 +132,6 @@ public:
     int tailleBloc = 0;
     float gainSortie = 1.0f;
 
-private:
     /** Writes the sound version into the state tree on the message thread, for a switch made
         on another one. */
     struct EcritureMoteur final : juce::AsyncUpdater

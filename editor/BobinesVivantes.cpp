@@ -43,6 +43,7 @@ std::vector<DisqueTournant> disquesBobines()
 {
     // the body is transparent beyond its rim line (R + 0.55)
     std::vector<DisqueTournant> disques;
+    disques.reserve (2);
     for (int i = 0; i < 2; ++i)
         disques.push_back (
             { centresBobines[i], rayonBobine + 1.0f, zoneRepeinteBobine (i), cheminMetalBobine (rayonBobine) });
@@ -52,7 +53,7 @@ std::vector<DisqueTournant> disquesBobines()
 void dessinerBobineVivante (juce::Graphics& g, Compositeur& compositeur, const std::array<juce::Image, 6>& images,
                             int i, float angle)
 {
-    compositeur.dessinerCorps (g, i, images[(size_t) i], images[(size_t) (2 + i)], angle);
+    compositeur.dessinerCorps (g, i, images[(size_t) i], images[2 + (size_t) i], angle);
 
     // what does not turn over the body (hub cap, spindle cap), the spokes, which do, and
     // the spindle hole, all within the hub cap's image (47.04 units and its 4-unit margin):

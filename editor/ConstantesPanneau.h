@@ -34,6 +34,7 @@ inline const juce::Point<float> taillePetitVu { 66.0f, 38.0f };
 /** The face of the bridge's meter `indice` (0 to 23, the upper row first). */
 inline juce::Rectangle<float> rectPetitVu (int indice)
 {
+    // NOLINTNEXTLINE(bugprone-integer-division): the row is the whole quotient
     const auto colonne = (float) (indice % petitsVuParRangee), rangee = (float) (indice / petitsVuParRangee);
     return { originePontVu.x + pasPontVu.x * colonne, originePontVu.y + pasPontVu.y * rangee, taillePetitVu.x,
              taillePetitVu.y };

@@ -116,7 +116,7 @@ void SorvettaEditor::dessinerAnimation (juce::Graphics& g)
     g.reduceClipRegion (zoneCompteurEtVoyants.getSmallestIntegerContainer());
     dessinerCompteur (g, tempsBande);
 
-    const auto allumes = voyantsAllumes (processeur.vitesseBande(), processeur.enLecture.load());
+    const auto allumes = voyantsAllumes (processeur.vitesseBande(), processeur.transportEnLecture());
     for (int k = 0; k < 4; ++k)
         dessinerLed (g, centresVoyants[k], 5.5f, k == 3 ? juce::Colour (0xff4ade80) : ambreLed, allumes[(size_t) k]);
 }

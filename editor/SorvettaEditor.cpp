@@ -63,7 +63,7 @@ constexpr double deuxPi = juce::MathConstants<double>::twoPi;
 int latenceMs (const SorvettaProcessor& p)
 {
     const double frequence = p.getSampleRate();
-    const double ms = frequence > 0.0 ? p.magnetophone.latence * 1000.0 / frequence : 5.0;
+    const double ms = frequence > 0.0 ? p.latenceMagnetophone() * 1000.0 / frequence : 5.0;
     return (int) std::round (ms);
 }
 } // namespace
@@ -239,7 +239,7 @@ void SorvettaEditor::actualiserVisibilite()
                                                    molVitesse.get(), poussoirs.get(), onglet.get() })
         c->setVisible (true);
 
-    piluleSon2->setVisible (processeur.moteur.load() == 1);
+    piluleSon2->setVisible (processeur.versionMoteur() == 1);
 
     resized();
     placerTiroir();
@@ -268,7 +268,7 @@ void SorvettaEditor::appliquerTheme (bool sombre)
 
 void SorvettaEditor::appliquerSon()
 {
-    versionSon = processeur.moteur.load();
+    versionSon = processeur.versionMoteur();
     const bool actuel = versionSon != 1;
 
     auto& etat = processeur.parametres;
@@ -330,7 +330,7 @@ void SorvettaEditor::timerCallback()
         suivi.verifier (theme::estSombre());
     }
 
-    if (processeur.moteur.load() != versionSon)
+    if (processeur.versionMoteur() != versionSon)
         appliquerSon();
 
     const float cible = tiroirOuvert ? 1.0f : 0.0f;
@@ -397,7 +397,7 @@ void SorvettaEditor::animer (double maintenantMs)
     static_assert (std::size (niveaux) == petitsVuVivants, "a live meter per channel");
 
     const bool auRepos =
-        ! processeur.enLecture.load()
+        ! processeur.transportEnLecture()
         && std::none_of (std::begin (niveaux), std::end (niveaux), [] (float n) { return n > -60.0f; });
     if (auRepos)
     {
@@ -438,8 +438,8 @@ void SorvettaEditor::animer (double maintenantMs)
     }
 
     const double ips = processeur.vitesseBande();
-    const int cle =
-        64 * (int) std::floor (tempsBande) + 2 * juce::roundToInt (2.0 * ips) + (processeur.enLecture.load() ? 1 : 0);
+    const int cle = 64 * (int) std::floor (tempsBande) + 2 * juce::roundToInt (2.0 * ips)
+                    + (processeur.transportEnLecture() ? 1 : 0);
     if (cle != cleCompteur)
     {
         cleCompteur = cle;
@@ -539,8 +539,7 @@ void SorvettaEditor::dessinerEnteteEtSousTitre (juce::Graphics& g)
     const auto& palette = theme::paletteActive();
     // logo, then the subtitle if it fits whole
     const auto largeurLogo = (int) korvane::dessin::dessinerEntete (
-        &g, { (float) rectEntete.getX(), (float) (rectEntete.getY() + rectEntete.getHeight() / 2) }, 14.0f,
-        palette.titre);
+        &g, { (float) rectEntete.getX(), (float) rectEntete.getCentreY() }, 14.0f, palette.titre);
     int x0 = rectEntete.getX() + 14 + largeurLogo;
     int disponible = juce::jmax (0, rectEntete.getRight() - x0);
     if (piluleSon2 != nullptr && piluleSon2->isVisible())

@@ -13,14 +13,14 @@ namespace
 const juce::String moins = texteUtf8 (u8"\u2212");
 const juce::String point = texteUtf8 (u8" \u00b7 ");
 
-juce::String avecVirgule (juce::String texte)
+juce::String avecVirgule (const juce::String& texte)
 {
     return texte.replaceCharacter ('.', ',');
 }
 
 int indiceBrut (const SorvettaProcessor& p, parametres::Parametre choix)
 {
-    return juce::jlimit (0, parametres::nombreChoix (choix) - 1, (int) p.valeursBrutes.indice (choix));
+    return juce::jlimit (0, parametres::nombreChoix (choix) - 1, (int) p.valeursParametres().indice (choix));
 }
 
 int indiceArrondi (parametres::Parametre choix, float v)
@@ -30,7 +30,7 @@ int indiceArrondi (parametres::Parametre choix, float v)
 
 bool sonAncien (const SorvettaProcessor& p)
 {
-    return p.moteur.load() == 1;
+    return p.versionMoteur() == 1;
 }
 } // namespace
 
@@ -87,7 +87,7 @@ juce::String texteEntree (const SorvettaProcessor& p, float db)
 {
     if (sonAncien (p))
         return "INPUT (le Drive de la 1.1) " + ecrireDecibels (db);
-    if (p.valeursBrutes.interrupteur (parametres::Parametre::lien))
+    if (p.valeursParametres().interrupteur (parametres::Parametre::lien))
         return "INPUT " + ecrireDecibels (db)
                + texteUtf8 (u8" · LINK : le volume reste le même, seule la couleur change");
     return "INPUT " + ecrireDecibels (db) + texteUtf8 (u8" · LINK éteint : le volume monte avec INPUT");

@@ -303,6 +303,9 @@ float aleaUnitaire (std::uint32_t& etat) noexcept
 
 int octetCanal (float x) noexcept
 {
+    // The textures' bytes are made with this rounding (lround can differ just below a half), and a
+    // negative x ends at 0 either way.
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings): kept for the bytes, as said above
     return juce::jlimit (0, 255, (int) (x + 0.5f));
 }
 
@@ -445,7 +448,7 @@ juce::Image textureBrossee (juce::Rectangle<float> zone, juce::Colour A, juce::C
     {
         const auto colonne = tableBruitLisse (W, 40.0f + 25.0f * (float) k, graine + 10 + k);
         for (int j = 0; j < W; ++j)
-            stries[(size_t) (k * W + j)] = (colonne[(size_t) j] + 1.0f) * 0.275f + 0.45f;
+            stries[(size_t) k * (size_t) W + (size_t) j] = (colonne[(size_t) j] + 1.0f) * 0.275f + 0.45f;
     }
 
     float reflets[1024];
@@ -474,7 +477,7 @@ juce::Image textureBrossee (juce::Rectangle<float> zone, juce::Colour A, juce::C
 
     for (int r = 0; r < H; ++r)
     {
-        const auto* strie = stries.data() + (int) (16.0f * aleaUnitaire (etat)) * W;
+        const auto* strie = stries.data() + (size_t) (16.0f * aleaUnitaire (etat)) * (size_t) W;
         const auto y = (float) r / (float) (H - 1);
         const auto I = 0.034f * lignes[(size_t) r] + 0.02f * t22[(size_t) r] + 0.012f * t90[(size_t) r];
         float teinte[3];

@@ -28,9 +28,9 @@ struct Lisse
 
 /** The tape engine's smoothed controls, each gliding toward its target along a 20 ms
     one-pole: the record side's and the playback's once per sample, the tape model's at
-    the oversampled rate. The chunk sets the targets; the first chunk after a reset puts
-    every value straight on its target, so nothing ramps in from the initial values
-    (a gain below 0 marks "not started"). */
+    the oversampled rate. The chunk sets the targets; the first chunk after a preparation
+    puts every value straight on its target (`partir`), so nothing ramps in from the initial
+    values: the engine's `premierBloc` marks that chunk, not any value held here. */
 struct CommandesLissees
 {
     Lisse gain { -1.0 }, echelle, compensation, seuil; ///< drive gain, model input scale, make-up, threshold base

@@ -87,8 +87,8 @@ void Magnetophone::preparer (double frequenceDemandee, int tailleBlocDemandee, i
     latenceSurech = latenceFiltres + 1;
 
     travail.setSize (6, tailleBloc);
-    champs.assign ((size_t) (2 * tailleBloc * facteurSurech), 0.0);
-    avantLimiteur.assign ((size_t) (4 * tailleBloc), 0.0);
+    champs.assign (2 * (size_t) tailleBloc * (size_t) facteurSurech, 0.0);
+    avantLimiteur.assign (4 * (size_t) tailleBloc, 0.0);
     for (auto* v : { &gainEntree, &echelleModele, &compensation, &seuilAigus, &poidsVitesse[0], &poidsVitesse[1],
                      &poidsVitesse[2], &poidsBande, &poidsEntree, &poidsThru, &poidsSync, &poidsSouffle })
         v->assign ((size_t) tailleBloc, 0.0f);

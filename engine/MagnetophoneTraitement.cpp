@@ -264,7 +264,7 @@ void Magnetophone::coteEnregistrement (float* const* entrees, int c, int n, bool
         auto& canal = canaux[ch];
         const float* x = entrees[ch];
         float* sec = voieTravail (voieSec, ch);
-        double* emphases = &avantLimiteur[(size_t) (2 * ch * tailleBloc)];
+        double* emphases = &avantLimiteur[2 * (size_t) ch * (size_t) tailleBloc];
         double* aigus = emphases + tailleBloc;
         float* entreeSortie = voieTravail (voieEntree, ch);
         float* anneau = canal.anneauSec.data();
@@ -302,7 +302,7 @@ void Magnetophone::limiterAigus (int c, int n) noexcept
     // Both channels in the two lanes of a pair, so that the square roots and the divide
     // serve both at once; in mono the second lane repeats the first and is not kept.
     const int second = c > 1 ? 1 : 0;
-    const double* E[2] = { &avantLimiteur[0], &avantLimiteur[(size_t) (2 * second * tailleBloc)] };
+    const double* E[2] = { &avantLimiteur[0], &avantLimiteur[2 * (size_t) second * (size_t) tailleBloc] };
     const double* F[2] = { E[0] + tailleBloc, E[1] + tailleBloc };
     float* sortie[2] = { voieTravail (voieBande, 0), voieTravail (voieBande, second) };
     Paire e1 = Paire::de (canaux[0].enveloppe1, canaux[second].enveloppe1);

@@ -115,7 +115,7 @@ void monterEtage (const float* a, float (&etats)[2][Surechantillonneur::maxSecti
                   float* sortieD) noexcept
 {
     Cascade<P, impair> cascade (a, etats, directes, canaux);
-    for (int i = 0; i < n; ++i)
+    for (size_t i = 0; i < (size_t) n; ++i)
     {
         const Voies4 x = entrelaceEntree != nullptr ? Voies4::paireDoublee (entrelaceEntree + 2 * i)
                                                     : Voies4::paireDoublee (planEntree.g[i], planEntree.d[i]);
@@ -136,7 +136,7 @@ void descendreEtage (const float* a, float (&etats)[2][Surechantillonneur::maxSe
     Cascade<P, impair> cascade (a, etats, directes, canaux);
     Voies4 r = Voies4::de (retard[0], canaux > 1 ? retard[1] : 0.0f, 0.0f, 0.0f);
     const Voies4 demi = Voies4 (0.5f);
-    for (int i = 0; i < n; ++i)
+    for (size_t i = 0; i < (size_t) n; ++i)
     {
         const Voies4 x = entrelaceEntree != nullptr ? Voies4::lire (entrelaceEntree + 4 * i)
                                                     : Voies4::entrelacer (planEntree.g + 2 * i, planEntree.d + 2 * i);
@@ -213,7 +213,7 @@ Surechantillonneur::Surechantillonneur (int facteurDemande, int canauxDemandes, 
         coefficients (descente, e.alphaDescente, e.directesDescente, e.retardeesDescente);
         taille *= 2;
         if (n + 1 < nombre)
-            e.entrelace.assign ((size_t) (2 * taille), 0.0f);
+            e.entrelace.assign (2 * (size_t) taille, 0.0f);
     }
     for (int k = 0; k < 2; ++k)
     {

@@ -22,7 +22,7 @@ double besselI0 (double x) noexcept
 void construire (std::vector<float>& table)
 {
     constexpr double pi = 3.141592653589793;
-    table.assign ((size_t) (rangees * prises), 0.0f);
+    table.assign ((size_t) rangees * (size_t) prises, 0.0f);
     const double i0Beta = besselI0 (7.0);
     double ligne[prises];
     for (int r = 0; r < rangees; ++r)
@@ -38,7 +38,7 @@ void construire (std::vector<float>& table)
             somme += ligne[j];
         }
         for (int j = 0; j < prises; ++j)
-            table[(size_t) (r * prises + j)] = (float) (ligne[j] / somme);
+            table[(size_t) r * (size_t) prises + (size_t) j] = (float) (ligne[j] / somme);
     }
 }
 } // namespace tableInterpolation

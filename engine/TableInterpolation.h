@@ -47,7 +47,7 @@ inline Lecture lecture (int ecriture, double retard, int longueur) noexcept
     the next row, in single precision as the delays use them. */
 inline void coefficients (const float* table, int rangee, float phi, float* sortie) noexcept
 {
-    const float* r0 = table + rangee * prises;
+    const float* r0 = table + (size_t) rangee * (size_t) prises;
     const float* r1 = r0 + prises;
     for (int m = 0; m < prises; ++m)
         sortie[m] = r0[m] + (r1[m] - r0[m]) * phi;

@@ -36,7 +36,7 @@ double compensationNiveau11 (double driveEnDb, double polarisation, double poids
     const double s = std::clamp (poidsVitesse, 0.0, 1.0);
 
     auto v = [&] (int plan, int pas) {
-        const double* t = T.data() + 57 * plan + 3 * pas;
+        const double* t = T.data() + 57 * (size_t) plan + 3 * (size_t) pas;
         return t[p] + (t[p + 1] - t[p]) * fq;
     };
     auto u = [&] (int plan) { return v (plan, a) + (v (plan, a + 1) - v (plan, a)) * fd; };

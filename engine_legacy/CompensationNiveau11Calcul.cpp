@@ -40,6 +40,7 @@ struct BruitBlanc
             const std::uint64_t e = (n - 1) * 2147483646u + (d - 1);
             if (e >= (std::uint64_t) 511 << 53)
                 continue;
+            // NOLINTNEXTLINE(bugprone-integer-division): the whole quotient is the draw, uniform over 0 .. 2^53 − 1
             return (double) (e / 511) * 0x1p-53 * 2.0 - 1.0;
         }
     }

@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* donnees, size_t taille)
     // audio, in energy: a re-preparation clears it, 2 s of time divide it by e.
     static double memoire11 = 0.0;
     const int version = (choix & 1) != 0 ? 1 : 2;
-    if (version != p.moteur.load())
+    if (version != p.versionMoteur())
         memoire11 = 0.0;
     p.reglerMoteur (version);
     static double frequencePreparee = 0.0;

@@ -47,7 +47,8 @@ bool memesReglages (SorvettaProcessor& a, SorvettaProcessor& b)
             if (a.parametres.getRawParameterValue (r->paramID)->load()
                 != b.parametres.getRawParameterValue (r->paramID)->load())
                 return false;
-    return a.moteur.load() == b.moteur.load() && (int) a.parametres.state.getProperty ("moteur") == b.moteur.load();
+    return a.versionMoteur() == b.versionMoteur()
+           && (int) a.parametres.state.getProperty ("moteur") == b.versionMoteur();
 }
 
 /** Puts every parameter and the sound version of b away from a's, so that whatever a load
@@ -57,7 +58,7 @@ void eloigner (SorvettaProcessor& b, SorvettaProcessor& a)
     for (auto* parametre : a.getParameters())
         if (auto* r = dynamic_cast<juce::RangedAudioParameter*> (parametre))
             b.parametres.getParameter (r->paramID)->setValueNotifyingHost (r->getValue() < 0.5f ? 1.0f : 0.0f);
-    b.reglerMoteur (a.moteur.load() == 1 ? 2 : 1);
+    b.reglerMoteur (a.versionMoteur() == 1 ? 2 : 1);
 }
 
 juce::StringArray ids (SorvettaProcessor& p)
@@ -87,13 +88,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* donnees, size_t taille)
     const bool accepte =
         korvane::etat::lireEtat (donnees, (int) taille, SorvettaProcessor::typeEtat, idsConnus).has_value();
     const auto avant = sauver (p);
-    const int moteurAvant = p.moteur.load();
+    const int moteurAvant = p.versionMoteur();
     charger (p, donnees, (int) taille);
     const auto apres = sauver (p);
 
     if (! accepte)
     {
-        if (apres != avant || p.moteur.load() != moteurAvant)
+        if (apres != avant || p.versionMoteur() != moteurAvant)
             constat ("a refused chunk changed the state");
     }
     else

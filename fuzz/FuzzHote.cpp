@@ -132,7 +132,7 @@ double niveauOuConstat (SorvettaProcessor& q)
 double niveauTemoin (SorvettaProcessor& p)
 {
     static auto* niveaux = new std::map<std::vector<uint32_t>, double>();
-    std::vector<uint32_t> cle { (uint32_t) p.moteur.load() };
+    std::vector<uint32_t> cle { (uint32_t) p.versionMoteur() };
     for (auto* parametre : p.getParameters())
     {
         const float v = parametre->getValue();
@@ -218,7 +218,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* donnees, size_t taille)
     const double ecart = std::abs (niveauOuConstat (p) - niveauTemoin (p));
     if (! (ecart <= 0.5))
     {
-        std::fprintf (stderr, "sound %d: %.2f dB from a fresh twin\n", p.moteur.load(), ecart);
+        std::fprintf (stderr, "sound %d: %.2f dB from a fresh twin\n", p.versionMoteur(), ecart);
         constat ("after a fresh preparation the level is not that of a fresh instance");
     }
     hote->blocPrepare.store (512);

@@ -56,7 +56,7 @@ bool parcourir (const char* octets, size_t taille, Rappel&& surEntierLong) noexc
             if (chiffres++ == 0)
             {
                 significatifs = 0;
-                avantChiffres = i > 0 ? octets[i - 1] : 0;
+                avantChiffres = i > 0 ? octets[i - 1] : '\0';
                 // An exponent's digits, after 'e' or 'e' and a sign: JUCE adds them up in an int.
                 const bool signe = (avantChiffres == '+' || avantChiffres == '-') && i > 1;
                 const char lettre = signe ? octets[i - 2] : avantChiffres;

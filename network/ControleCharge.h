@@ -12,7 +12,7 @@ namespace korvane::reseau
 {
 /** Far above any message of the protocol: a "bonjour" is about 3 KiB, nested 3 deep. The
     interprocess reader refuses a frame header announcing more (cmake/JucePrivee.cmake). */
-constexpr size_t tailleMaxCharge = 64 * 1024;
+constexpr size_t tailleMaxCharge = size_t { 64 } * 1024;
 static_assert (tailleMaxCharge == 65536, "the frame header bound of cmake/JucePrivee.cmake");
 constexpr int imbricationMax = 32;
 

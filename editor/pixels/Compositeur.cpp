@@ -206,7 +206,7 @@ void Compositeur::poserFixe (juce::Graphics& g, int disque, int rang, const juce
         dessinerImageTournee (g, image, facteurPixels (placement.echellePixels, placement.echelle), c, 0.0f);
         return;
     }
-    const auto& a = aligner ((size_t) (3 * disque + 1 + rang), image, c);
+    const auto& a = aligner (3 * (size_t) disque + 1 + (size_t) rang, image, c);
     poserAuPixel (g, a.image, a.origine);
 }
 
@@ -269,7 +269,7 @@ void Compositeur::dessinerCorps (juce::Graphics& g, int i, const juce::Image& co
     composition.zone = region;
     composition.panneau = &imageFacade;
     composition.originePanneau = origineFacade();
-    const auto& aligne = aligner ((size_t) (3 * i), reflet, c);
+    const auto& aligne = aligner (3 * (size_t) i, reflet, c);
     composition.reflet = &aligne.image;
     composition.origineReflet = aligne.origine;
     composition.metal = &d.metal;

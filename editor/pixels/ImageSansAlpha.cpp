@@ -111,7 +111,7 @@ std::optional<std::vector<juce::Rectangle<int>>> zonesTransparentes (const Relev
         if (! dedans.contains (p))
             continue;
         const bool aDroite = p.x >= milieu.x, enBas = p.y >= milieu.y;
-        const auto q = (size_t) ((aDroite ? 1 : 0) + (enBas ? 2 : 0));
+        const size_t q = (aDroite ? 1u : 0u) + (enBas ? 2u : 0u);
         largeurs[q] = std::max (largeurs[q], aDroite ? x1 - p.x : p.x - x0 + 1);
         hauteurs[q] = std::max (hauteurs[q], enBas ? y1 - p.y : p.y - y0 + 1);
     }
@@ -156,7 +156,7 @@ bool apartEtPetites (const std::vector<juce::Rectangle<int>>& zones, size_t plaf
 ImageSansAlpha sansAlpha (const juce::Image& argb, int pas, const juce::ImageType& typeRgb)
 {
     const int w = argb.getWidth(), h = argb.getHeight();
-    const ImageSansAlpha telleQuelle { argb, {} };
+    ImageSansAlpha telleQuelle { argb, {} };
     if (argb.getFormat() != juce::Image::ARGB || pas < 1 || w % pas != 0 || h % pas != 0)
         return telleQuelle;
 

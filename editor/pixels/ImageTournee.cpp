@@ -308,7 +308,7 @@ void ImageTournee::composer (const Composition& comp, const juce::Image& image, 
     // Band by band, as the sheen's table reaches their rows: the panel, the turned image laid
     // over it, then (through the table) the still image; each row written out once the table
     // is past it. The band stays within the cache through the three.
-    bande.resize ((size_t) (hauteurBande * largeur));
+    bande.resize ((size_t) hauteurBande * (size_t) largeur);
     int haut = zone.getY(), tenues = 0; // the rows the band holds
     int suivante = zone.getY();         // the next row to write out
     const auto ligneBande = [this, &haut, largeur] (int y) { return bande.data() + (size_t) ((y - haut) * largeur); };

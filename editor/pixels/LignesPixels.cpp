@@ -25,7 +25,7 @@ bool copierLigneArgb (const juce::Image::BitmapData& source, int x, int y, int n
             if (jeuInstructionsActif() == JeuInstructions::v3)
             {
                 i = lignes::rgbVersArgbV3 (ligne, n, sortie);
-                ligne += 3 * i;
+                ligne += 3 * (size_t) i;
             }
 #endif
             // four packed pixels from twelve bytes at a time, the alpha byte put in each
@@ -105,7 +105,7 @@ void ecrireLigne (const juce::Image::BitmapData& cible, int x, int y, int n, con
             if (jeuInstructionsActif() == JeuInstructions::v3)
             {
                 i = lignes::argbVersRgbV3 (source, n, ligne);
-                ligne += 3 * i;
+                ligne += 3 * (size_t) i;
             }
 #endif
             // four pixels into twelve bytes at a time: an RGB pixel is its ARGB word's low three bytes

@@ -18,7 +18,7 @@ __attribute__ ((target ("arch=x86-64-v3"), always_inline)) inline void quatreEnA
                                                                                      juce::PixelARGB* sortie) noexcept
 {
     const __m128i ordre = _mm_setr_epi8 (0, 1, 2, -128, 3, 4, 5, -128, 6, 7, 8, -128, 9, 10, 11, -128);
-    const __m128i octets = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (rgb + 3 * j));
+    const __m128i octets = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (rgb + 3 * (size_t) j));
     _mm_storeu_si128 (reinterpret_cast<__m128i*> (sortie + j),
                       _mm_or_si128 (_mm_shuffle_epi8 (octets, ordre), _mm_set1_epi32 ((int) 0xff000000u)));
 }
@@ -45,7 +45,7 @@ KORVANE_VERSION_V3 int argbVersRgbV3 (const juce::PixelARGB* source, int n, std:
     for (; i + 6 <= n; i += 4)
     {
         const __m128i pixels = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + i));
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (rgb + 3 * i), _mm_shuffle_epi8 (pixels, ordre));
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (rgb + 3 * (size_t) i), _mm_shuffle_epi8 (pixels, ordre));
     }
     return i;
 }

@@ -69,6 +69,10 @@ public:
     //==============================================================================
     std::function<juce::String (float)> texteValeur;
     std::function<void (const juce::String&)> quandTexte;
+
+private:
+    friend struct AccesEssaisMolette; // the binding and the drag and wheel state, for the tests
+
     juce::String nom;
     Mode mode;
     bool surFonce;
@@ -85,7 +89,6 @@ public:
     bool enGlisse = false;
     bool aBouge = false;
 
-private:
     void quandValeur (float v);
     juce::Point<float> pointAngle (float angle, float rayon) const;
 

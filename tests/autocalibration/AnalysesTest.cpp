@@ -1,5 +1,6 @@
 // The analyses with the real engines, on generated tracks. Short captures keep the suite fast.
 #include "autocalibration/Analyses.h"
+#include "support/AccesEssaisProcesseur.h"
 #include "autocalibration/MesureTassement.h"
 #include "core/SorvettaProcessor.h"
 #include "engine/TablesBande.h"
@@ -254,11 +255,11 @@ TEST (AnalyseSelonMoteur, SuitLaVersionDuSonEtLaisseLesParametres)
     EXPECT_TRUE (v2.texte.startsWith ("Input ")) << v2.texte;
     EXPECT_TRUE (v2.texte.contains ("IPS est sur OFF")) << v2.texte;
     EXPECT_TRUE (v2.texte.contains ("LINK")) << v2.texte;
-    EXPECT_EQ (processeur.valeursBrutes.brute (korvane::parametres::Parametre::ips).load(), 0.0f);
-    EXPECT_EQ (processeur.valeursBrutes.brute (korvane::parametres::Parametre::ecoute).load(), 0.0f);
-    EXPECT_EQ (processeur.valeursBrutes.brute (korvane::parametres::Parametre::lien).load(), 0.0f);
+    EXPECT_EQ (processeur.valeursParametres().brute (korvane::parametres::Parametre::ips).load(), 0.0f);
+    EXPECT_EQ (processeur.valeursParametres().brute (korvane::parametres::Parametre::ecoute).load(), 0.0f);
+    EXPECT_EQ (processeur.valeursParametres().brute (korvane::parametres::Parametre::lien).load(), 0.0f);
 
-    processeur.moteur = 1;
+    AccesEssaisProcesseur::moteur (processeur) = 1;
     regler ("vitesse", 1.0f);
     regler ("grain", 60.0f);
     const auto v1 = analyserSelonMoteur (processeur.entreeAnalyse(), piste, 48000.0);

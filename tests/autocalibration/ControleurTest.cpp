@@ -3,6 +3,7 @@
 // stand-ins here; the real one has its own tests.
 #include "core/SorvettaProcessor.h"
 #include "support/AccesEssaisAuto.h"
+#include "support/AccesEssaisProcesseur.h"
 #include "support/SignauxEssai.h"
 #include "support/SurveillanceTempsReel.h"
 
@@ -136,7 +137,7 @@ protected:
     /** Lets a few timer ticks pass. */
     void laisserPasser (int ticks) { juce::MessageManager::getInstance()->runDispatchLoopUntil (100 * ticks + 50); }
 
-    float drive() { return processeur->valeursBrutes.brute (korvane::parametres::Parametre::drive).load(); }
+    float drive() { return processeur->valeursParametres().brute (korvane::parametres::Parametre::drive).load(); }
 
     void reglerDrive (float db) { korvane::essais::regler (*processeur, "drive", db); }
 
@@ -468,7 +469,7 @@ TEST_F (Controleur, UnResultatSAppliqueEnUnGesteParParametreBorneEtSansLesIdenti
     processeur->removeListener (&compteur);
 
     EXPECT_FLOAT_EQ (drive(), 24.0f);
-    EXPECT_NEAR (processeur->valeursBrutes.brute (korvane::parametres::Parametre::output).load(), 2.0f, 1e-5f);
+    EXPECT_NEAR (processeur->valeursParametres().brute (korvane::parametres::Parametre::output).load(), 2.0f, 1e-5f);
     EXPECT_EQ (compteur.debuts, 2);
     EXPECT_EQ (compteur.fins, 2);
     ASSERT_EQ (AccesEssaisAuto::precedents (reglage()).size(), 2u);
@@ -609,7 +610,7 @@ TEST_F (Controleur, LAnalyseDuProcesseurRegleLeDrivePourLeSonActif)
             message.fromFirstOccurrenceOf (" ", false, false).upToFirstOccurrenceOf (" dB", false, false);
         const float affiche = texteDrive.replace (francais ("−"), "-").replaceCharacter (',', '.').getFloatValue();
         EXPECT_FLOAT_EQ (drive(), affiche) << message;
-        EXPECT_EQ (processeur->valeursBrutes.brute (korvane::parametres::Parametre::ecoute).load(), 0.0f)
+        EXPECT_EQ (processeur->valeursParametres().brute (korvane::parametres::Parametre::ecoute).load(), 0.0f)
             << "measured in Repro, the mode is left alone";
         if (version == 2)
         {

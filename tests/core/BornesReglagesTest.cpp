@@ -13,7 +13,7 @@ namespace
 {
 void ecrire (SorvettaProcessor& p, Parametre parametre, float brute)
 {
-    p.valeursBrutes.brute (parametre).store (brute);
+    p.valeursParametres().brute (parametre).store (brute);
 }
 
 const float inf = std::numeric_limits<float>::infinity();

@@ -4,6 +4,7 @@
 // switch and automate. Built with ThreadSanitizer by tests/sanitizers.sh, where any data race
 // fails the run; in the ordinary build it shows that nothing deadlocks or throws.
 #include "ProcesseurEssai.h"
+#include "support/AccesEssaisProcesseur.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +114,7 @@ TEST (Concurrence, EtatVersionEtParametresDePlusieursFilsPendantLeTraitement)
 
     // Quiet again: the tree and the sound version agree, and a save loads back to itself.
     EXPECT_FALSE (p.isSuspended());
-    EXPECT_EQ ((int) p.parametres.state.getProperty ("moteur"), p.moteur.load());
+    EXPECT_EQ ((int) p.parametres.state.getProperty ("moteur"), p.versionMoteur());
     juce::MemoryBlock bloc;
     p.getStateInformation (bloc);
     SorvettaProcessor autre;

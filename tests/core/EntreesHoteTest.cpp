@@ -2,6 +2,7 @@
 // block sizes that are not sizes. Nothing undefined may follow (the sanitizer build runs this
 // under UndefinedBehaviorSanitizer), nothing may escape, and the processor keeps working.
 #include "ProcesseurEssai.h"
+#include "support/AccesEssaisProcesseur.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ TEST (EntreesHote, DesTaillesDeBlocQuiNeSontPasDesTaillesDonnentLeMinimum)
     {
         SorvettaProcessor p;
         preparer (p, 48000.0, taille);
-        EXPECT_EQ (p.tailleBloc, 32);
+        EXPECT_EQ (AccesEssaisProcesseur::tailleBloc (p), 32);
         EXPECT_FALSE (p.isSuspended());
     }
 }

@@ -2,6 +2,7 @@
 // accepted loads by the state's rules, and its save loads in a new instance to the same
 // settings, saves to the same bytes, and keeps the state's own layout and size.
 #include "ProcesseurEssai.h"
+#include "support/AccesEssaisProcesseur.h"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +132,7 @@ void verifierMemes (SorvettaProcessor& p, SorvettaProcessor& attendu)
 {
     for (const char* id : idsConnus)
         EXPECT_EQ (valeur (p, id), valeur (attendu, id)) << id;
-    EXPECT_EQ (p.moteur.load(), attendu.moteur.load());
+    EXPECT_EQ (p.versionMoteur(), attendu.versionMoteur());
 }
 } // namespace
 

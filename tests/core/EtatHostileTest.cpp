@@ -1,5 +1,6 @@
 // Saved-state chunks that once crashed, hung or poisoned the host, and what became of them.
 #include "support/EntreesHostiles.h"
+#include "support/AccesEssaisProcesseur.h"
 #include "ProcesseurEssai.h"
 #include "core/LectureEtat.h"
 
@@ -98,8 +99,8 @@ void verifierMemesReglages (SorvettaProcessor& p, SorvettaProcessor& attendu)
             EXPECT_EQ (valeur (p, r->paramID.toRawUTF8()), valeur (attendu, r->paramID.toRawUTF8())) << r->paramID;
         }
     }
-    EXPECT_EQ (p.moteur.load(), attendu.moteur.load());
-    EXPECT_EQ ((int) p.parametres.state.getProperty ("moteur"), attendu.moteur.load());
+    EXPECT_EQ (p.versionMoteur(), attendu.versionMoteur());
+    EXPECT_EQ ((int) p.parametres.state.getProperty ("moteur"), attendu.versionMoteur());
 }
 
 enum class Issue
@@ -247,7 +248,7 @@ TEST_P (ChunkHostile, SeChargeViteEtLaisseDesParametresFinis)
     if (GetParam().issue == Issue::ignore)
     {
         EXPECT_EQ (sauver (p), avant);
-        EXPECT_EQ (p.moteur.load(), 1);
+        EXPECT_EQ (p.versionMoteur(), 1);
     }
     else
     {
@@ -278,7 +279,7 @@ TEST (EtatSauvegarde, NonFiniteValuesCountAsAbsent)
     EXPECT_FLOAT_EQ (valeur (p, "drive"), 7.5f);
     EXPECT_FLOAT_EQ (valeur (p, "lien"), 1.0f);
     EXPECT_FLOAT_EQ (valeur (p, "sortie"), 2.5f);
-    EXPECT_EQ (p.moteur.load(), 2);
+    EXPECT_EQ (p.versionMoteur(), 2);
 }
 
 TEST (EtatSauvegarde, UnePolarisationNonFinieMigreLeDriveDepuisLaPolarisationGardee)
@@ -288,7 +289,7 @@ TEST (EtatSauvegarde, UnePolarisationNonFinieMigreLeDriveDepuisLaPolarisationGar
     charger (p, essaiHexa::octets (chunk ("<SORVETTA><PARAM id=\"grain\" value=\"nan\"/></SORVETTA>")));
     EXPECT_FLOAT_EQ (valeur (p, "grain"), 64.0f);
     EXPECT_NEAR (valeur (p, "drive"), 7.2f, 1e-4f);
-    EXPECT_EQ (p.moteur.load(), 1);
+    EXPECT_EQ (p.versionMoteur(), 1);
 }
 
 TEST (EtatSauvegarde, OnlyParamChildrenSetParameters)
@@ -319,7 +320,7 @@ TEST (EtatSauvegarde, LaVersionDuSonLitLEntierComplet)
         SorvettaProcessor p;
         p.reglerMoteur (c.moteur == 1 ? 2 : 1);
         charger (p, essaiHexa::octets (chunk (std::string ("<SORVETTA moteur=\"") + c.texte + "\"/>")));
-        EXPECT_EQ (p.moteur.load(), c.moteur) << '"' << c.texte << '"';
+        EXPECT_EQ (p.versionMoteur(), c.moteur) << '"' << c.texte << '"';
     }
 }
 
@@ -329,7 +330,7 @@ TEST (EtatSauvegarde, UnAttributRepeteLitLePremier)
     p.reglerMoteur (1);
     charger (p, essaiHexa::octets (chunk ("<SORVETTA moteur=\"2\" moteur=\"1\"><PARAM id=\"drive\" value=\"2\" "
                                           "value=\"nan\"/></SORVETTA>")));
-    EXPECT_EQ (p.moteur.load(), 2);
+    EXPECT_EQ (p.versionMoteur(), 2);
     EXPECT_FLOAT_EQ (valeur (p, "drive"), 2.0f);
     juce::MemoryBlock bloc;
     p.getStateInformation (bloc);
@@ -344,7 +345,7 @@ TEST (EtatSauvegarde, RienDAutreQueLEtatNeRevientALaSauvegarde)
                                             "<PARAM id=\"drive\" value=\"2.5\" base64:v=\"9.\"><Y/></PARAM>"
                                             "<PARAM id=\"inconnu\" value=\"1\"/></sorvetta>")));
     EXPECT_FLOAT_EQ (valeur (p, "drive"), 2.5f);
-    EXPECT_EQ (p.moteur.load(), 2);
+    EXPECT_EQ (p.versionMoteur(), 2);
     const auto bloc = sauver (p);
     verifierDisposition (bloc);
     SorvettaProcessor neuf;
@@ -418,7 +419,7 @@ TEST (EtatSauvegarde, UnChargementQuiEchoueLaisseLEtatCommeIlEtait)
             continue;
         ++echecs;
         EXPECT_EQ (sauver (p), avant);
-        EXPECT_EQ (p.moteur.load(), 1);
+        EXPECT_EQ (p.versionMoteur(), 1);
         EXPECT_EQ ((int) p.parametres.state.getProperty ("moteur"), 1);
         EXPECT_FALSE (p.isSuspended());
     }

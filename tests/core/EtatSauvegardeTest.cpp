@@ -1,4 +1,5 @@
 #include "ProcesseurEssai.h"
+#include "support/AccesEssaisProcesseur.h"
 #include "support/AccesEssaisMagnetophone.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +73,7 @@ TEST (EtatSauvegarde, SauverPuisChargerRendToutSansMigration)
     charger (cible, bloc);
     for (auto* id : { "grain", "drive", "ecoute", "lien", "output", "bande" })
         EXPECT_EQ (valeur (cible, id), valeur (source, id)) << id;
-    EXPECT_EQ (cible.moteur.load(), 2);
+    EXPECT_EQ (cible.versionMoteur(), 2);
     EXPECT_EQ (sauver (cible), bloc);
 }
 
@@ -106,7 +107,7 @@ TEST (EtatSauvegarde, LesBlocsMalformesSontIgnores)
         const auto avant = sauver (p);
         charger (p, *bloc);
         EXPECT_EQ (valeur (p, "drive"), 1.0f);
-        EXPECT_EQ (p.moteur.load(), 2);
+        EXPECT_EQ (p.versionMoteur(), 2);
         EXPECT_EQ (sauver (p), avant);
     }
 }
@@ -133,7 +134,7 @@ TEST (EtatSauvegarde, LesAnciensBlocsTirentLeDriveDeLaPolarisationEtGardentLAnci
         charger (p, morceau ("<SORVETTA><PARAM id=\"grain\" value=\"" + juce::String (c.biais) + "\"/></SORVETTA>"));
         EXPECT_EQ (valeur (p, "grain"), c.biais);
         EXPECT_NEAR (valeur (p, "drive"), c.drive, 1e-5);
-        EXPECT_EQ (p.moteur.load(), 1);
+        EXPECT_EQ (p.versionMoteur(), 1);
         EXPECT_EQ ((int) p.parametres.state.getProperty ("moteur"), 1);
     }
 
@@ -160,7 +161,7 @@ TEST (EtatSauvegarde, AttributDeVersionDuSon)
         SorvettaProcessor p;
         charger (p, morceau (juce::String ("<SORVETTA moteur=\"") + c.texte
                              + "\"><PARAM id=\"drive\" value=\"0\"/></SORVETTA>"));
-        EXPECT_EQ (p.moteur.load(), c.version);
+        EXPECT_EQ (p.versionMoteur(), c.version);
         EXPECT_EQ ((int) p.parametres.state.getProperty ("moteur"), c.version);
     }
 }
@@ -173,12 +174,12 @@ TEST (EtatSauvegarde, RestaurerUneAutreVersionUneFoisPrepareRedemarreLesMoteurs)
     buffer.clear();
     juce::MidiBuffer midi;
     p.processBlock (buffer, midi);
-    ASSERT_FALSE (AccesEssaisMagnetophone::etat (p.magnetophone).premierBloc);
+    ASSERT_FALSE (AccesEssaisMagnetophone::etat (AccesEssaisProcesseur::magnetophone (p)).premierBloc);
 
     charger (p, morceau ("<SORVETTA moteur=\"1\"><PARAM id=\"drive\" value=\"0\"/></SORVETTA>"));
-    EXPECT_EQ (p.moteur.load(), 1);
-    EXPECT_TRUE (AccesEssaisMagnetophone::etat (p.magnetophone).premierBloc);
-    EXPECT_EQ (p.getLatencySamples(), p.magnetophone.latence);
+    EXPECT_EQ (p.versionMoteur(), 1);
+    EXPECT_TRUE (AccesEssaisMagnetophone::etat (AccesEssaisProcesseur::magnetophone (p)).premierBloc);
+    EXPECT_EQ (p.getLatencySamples(), p.latenceMagnetophone());
 }
 
 // A NaN from a host's parameter change is saved as the value the engines read (0), so the

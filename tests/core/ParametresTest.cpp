@@ -1,4 +1,5 @@
 #include "core/SorvettaProcessor.h"
+#include "support/AccesEssaisProcesseur.h"
 #include "core/TableParametres.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +80,7 @@ TEST (Processeur, InstanceNeuve)
 {
     SorvettaProcessor processeur;
     EXPECT_EQ ((int) processeur.parametres.state.getProperty ("moteur"), 2);
-    EXPECT_EQ (processeur.moteur.load(), 2);
+    EXPECT_EQ (processeur.versionMoteur(), 2);
     EXPECT_EQ (processeur.getTotalNumInputChannels(), 2);
     EXPECT_EQ (processeur.getTotalNumOutputChannels(), 2);
     EXPECT_EQ (processeur.getBus (true, 0)->getName(), "Entree");
@@ -91,7 +92,8 @@ TEST (Processeur, InstanceNeuve)
     EXPECT_EQ (processeur.getProgramName (0), "Default");
     EXPECT_EQ (processeur.getName(), KORVANE_NOM);
     for (const auto& d : korvane::parametres::table)
-        EXPECT_EQ (&processeur.valeursBrutes.brute (d.parametre), processeur.parametres.getRawParameterValue (d.id))
+        EXPECT_EQ (&processeur.valeursParametres().brute (d.parametre),
+                   processeur.parametres.getRawParameterValue (d.id))
             << d.id;
 }
 

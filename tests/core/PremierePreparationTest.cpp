@@ -1,4 +1,5 @@
 #include "ProcesseurEssai.h"
+#include "support/AccesEssaisProcesseur.h"
 
 #include "engine/TablesBande.h"
 #include "engine_legacy/CompensationNiveau11.h"
@@ -53,8 +54,8 @@ constexpr int constructionsAttendues = tablesEnDonnees ? 0 : 1;
     const int n = constructionsAttendues;
     const bool bon = compensations == n && debuts == n && formules == n && debutsTablesCompensation11() == n
                      && remplissagesTablesCompensation11() == n && remplissagesTablesFormules() == n
-                     && seconde.getLatencySamples() == seconde.magnetophone.latence
-                     && premiere.getLatencySamples() == premiere.magnetophone.latence;
+                     && seconde.getLatencySamples() == seconde.latenceMagnetophone()
+                     && premiere.getLatencySamples() == premiere.latenceMagnetophone();
     std::fprintf (stderr, "%s; builds begun %d, completed %d, tape tables filled %d\n",
                   tablesEnDonnees ? "tables kept as data"
                   : pendant       ? "during the first build"

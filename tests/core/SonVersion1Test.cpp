@@ -1,4 +1,5 @@
 #include "ProcesseurEssai.h"
+#include "support/AccesEssaisProcesseur.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +99,7 @@ TEST (SonVersion1, LeGainDeSortieFaitLaMoitieDuCheminParBloc)
         {
             EXPECT_NEAR (fin, 1.4976f, 1e-4f);
         }
-        EXPECT_FLOAT_EQ (p->gainSortie, fin);
+        EXPECT_FLOAT_EQ (AccesEssaisProcesseur::gainSortie (*p), fin);
         debut = fin;
     }
 }
@@ -118,15 +119,15 @@ TEST (SonVersion1, LeGainDeSortieSeCaleAUnDixMillemePresEtPartDeSaCibleApresPrep
             ASSERT_NEAR (g, cible, 1e-5);
         }
 
-    p->gainSortie = cible - 0.00009f;
+    AccesEssaisProcesseur::gainSortie (*p) = cible - 0.00009f;
     auto z = blocEssai (bloc);
     traiter (*p, z);
-    EXPECT_EQ (p->gainSortie, cible);
+    EXPECT_EQ (AccesEssaisProcesseur::gainSortie (*p), cible);
 
     // A sound-version change starts the ramp again from its target.
     p->reglerMoteur (2);
     p->reglerMoteur (1);
-    EXPECT_EQ (p->gainSortie, -1.0f);
+    EXPECT_EQ (AccesEssaisProcesseur::gainSortie (*p), -1.0f);
 }
 
 TEST (SonVersion1, LaVersionUnFaitTournerLAncienMoteurParTronconsDuBlocPrepare)
@@ -150,7 +151,7 @@ TEST (SonVersion1, LaVersionUnFaitTournerLAncienMoteurParTronconsDuBlocPrepare)
 
     EXPECT_EQ (p->niveauCanal (false), direct.mesures.niveauGauche.load());
     EXPECT_EQ (p->niveauCanal (true), direct.mesures.niveauDroite.load());
-    EXPECT_EQ (p->niveauCanal (false), p->magnetophone11.mesures.niveauGauche.load());
+    EXPECT_EQ (p->niveauCanal (false), AccesEssaisProcesseur::magnetophone11 (*p).mesures.niveauGauche.load());
 }
 
 TEST (SonVersion1, InstantaneVitesseEtLatence)
@@ -174,7 +175,7 @@ TEST (SonVersion1, InstantaneVitesseEtLatence)
 
     // Both versions report the tape engine's latency; switching does not move it.
     const int latence = p->getLatencySamples();
-    EXPECT_EQ (latence, p->magnetophone.latence);
+    EXPECT_EQ (latence, p->latenceMagnetophone());
     p->reglerMoteur (2);
     EXPECT_EQ (p->getLatencySamples(), latence);
     p->reglerMoteur (1);
@@ -191,7 +192,7 @@ TEST (SonVersion1, ChangerDeVersionPrepareDeNouveauLAncienMoteur)
     }
     p->reglerMoteur (2);
     p->reglerMoteur (1);
-    EXPECT_EQ (p->magnetophone11.mesures.niveauGauche.load(), -60.0f);
+    EXPECT_EQ (AccesEssaisProcesseur::magnetophone11 (*p).mesures.niveauGauche.load(), -60.0f);
 
     auto frais = preparerEnVersion1();
     auto x = blocEssai (0), y = blocEssai (0);
@@ -207,9 +208,9 @@ TEST (SonVersion1, UnProjetSansVersionNiDriveSOuvreEnVersionUnAvecLeDriveTireDeL
     const auto m =
         chunk ("<SORVETTA><PARAM id=\"grain\" value=\"50.0\"/><PARAM id=\"sortie\" value=\"-1.5\"/></SORVETTA>");
     p->setStateInformation (m.getData(), (int) m.getSize());
-    EXPECT_EQ (p->moteur.load(), 1);
+    EXPECT_EQ (p->versionMoteur(), 1);
     EXPECT_EQ ((int) p->parametres.state.getProperty ("moteur"), 1);
-    EXPECT_FLOAT_EQ (p->valeursBrutes.brute (korvane::parametres::Parametre::drive).load(), 3.0f);
+    EXPECT_FLOAT_EQ (p->valeursParametres().brute (korvane::parametres::Parametre::drive).load(), 3.0f);
 
     preparer (*p, fs, bloc);
     Magnetophone11 direct;
@@ -233,7 +234,7 @@ TEST (SonVersion1, UnProjetSansVersionNiDriveSOuvreEnVersionUnAvecLeDriveTireDeL
     p->getStateInformation (sauve);
     auto q = std::make_unique<SorvettaProcessor>();
     q->setStateInformation (sauve.getData(), (int) sauve.getSize());
-    EXPECT_EQ (q->moteur.load(), 1);
+    EXPECT_EQ (q->versionMoteur(), 1);
 }
 
 TEST (SonVersion1, LeChangementDeSonAttendLeBlocEnCoursEtRepriseApres)
@@ -260,13 +261,13 @@ TEST (SonVersion1, LeChangementDeSonAttendLeBlocEnCoursEtRepriseApres)
 
     // Both engines were prepared afresh after the block: nothing has run them since.
     EXPECT_FALSE (p->isSuspended());
-    EXPECT_EQ (p->magnetophone.mesures.niveauGauche.load(), -60.0f);
-    EXPECT_EQ (p->magnetophone11.mesures.niveauGauche.load(), -60.0f);
+    EXPECT_EQ (AccesEssaisProcesseur::magnetophone (*p).mesures.niveauGauche.load(), -60.0f);
+    EXPECT_EQ (AccesEssaisProcesseur::magnetophone11 (*p).mesures.niveauGauche.load(), -60.0f);
     auto x = blocEssai (0);
     {
         const juce::ScopedLock verrou (p->getCallbackLock());
         ASSERT_FALSE (p->isSuspended());
         traiter (*p, x);
     }
-    EXPECT_GT (p->magnetophone11.mesures.niveauGauche.load(), -60.0f);
+    EXPECT_GT (AccesEssaisProcesseur::magnetophone11 (*p).mesures.niveauGauche.load(), -60.0f);
 }

@@ -1,4 +1,5 @@
 #include "ProcesseurEssai.h"
+#include "support/AccesEssaisProcesseur.h"
 
 #include "support/SurveillanceTempsReel.h"
 
@@ -47,7 +48,7 @@ struct Hote
         allocations += surveillance.allocations();
         verrous += surveillance.verrous();
         ++blocs;
-        blocsSon2 += p.moteur.load() == 2 ? 1 : 0;
+        blocsSon2 += p.versionMoteur() == 2 ? 1 : 0;
     }
 };
 } // namespace
@@ -198,9 +199,9 @@ TEST (TempsReel, UnBlocPlusLongQueLePlafondCommunNAlloueNiNeVerrouillePendantLEc
         preparer (p, 48000, 1 << 20);
         p.reglageAuto.lancer();
         ASSERT_EQ (p.reglageAuto.lireEtat(), korvane::autoreglage::Auto::enEcoute);
-        Hote hote (p, 2, 3 * p.tailleBloc + 17);
+        Hote hote (p, 2, 3 * AccesEssaisProcesseur::tailleBloc (p) + 17);
         for (int k = 0; k < 3; ++k)
-            hote.bloc (3 * p.tailleBloc + 17);
+            hote.bloc (3 * AccesEssaisProcesseur::tailleBloc (p) + 17);
         EXPECT_GT (p.reglageAuto.lirePosition(), 0);
         EXPECT_EQ (hote.allocations, 0);
         EXPECT_EQ (hote.verrous, 0);

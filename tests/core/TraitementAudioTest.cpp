@@ -1,4 +1,5 @@
 #include "ProcesseurEssai.h"
+#include "support/AccesEssaisProcesseur.h"
 #include "support/AccesEssaisMagnetophone.h"
 #include "support/AccesEssaisMagnetophone11.h"
 
@@ -19,12 +20,12 @@ TEST (TraitementAudio, LaLatenceEstCelleDuMoteurBandeATouteFrequenceEtSurvitAuCh
         SCOPED_TRACE (fs);
         SorvettaProcessor p;
         preparer (p, fs, 512);
-        EXPECT_GT (p.magnetophone.latence, 200);
-        EXPECT_EQ (p.getLatencySamples(), p.magnetophone.latence);
+        EXPECT_GT (p.latenceMagnetophone(), 200);
+        EXPECT_EQ (p.getLatencySamples(), p.latenceMagnetophone());
         p.reglerMoteur (1);
-        EXPECT_EQ (p.getLatencySamples(), p.magnetophone.latence);
+        EXPECT_EQ (p.getLatencySamples(), p.latenceMagnetophone());
         p.reglerMoteur (2);
-        EXPECT_EQ (p.getLatencySamples(), p.magnetophone.latence);
+        EXPECT_EQ (p.getLatencySamples(), p.latenceMagnetophone());
     }
 }
 
@@ -32,10 +33,10 @@ TEST (TraitementAudio, LesPetitsBlocsDeLHoteSontPreparesA32)
 {
     SorvettaProcessor p;
     preparer (p, 48000, 16);
-    EXPECT_EQ (p.tailleBloc, 32);
-    EXPECT_EQ (AccesEssaisMagnetophone::preparation (p.magnetophone).tailleBloc, 32);
-    EXPECT_EQ (p.frequence, 48000.0);
-    EXPECT_EQ (p.gainSortie, -1.0f);
+    EXPECT_EQ (AccesEssaisProcesseur::tailleBloc (p), 32);
+    EXPECT_EQ (AccesEssaisMagnetophone::preparation (AccesEssaisProcesseur::magnetophone (p)).tailleBloc, 32);
+    EXPECT_EQ (AccesEssaisProcesseur::frequence (p), 48000.0);
+    EXPECT_EQ (AccesEssaisProcesseur::gainSortie (p), -1.0f);
 }
 
 TEST (TraitementAudio, LesBlocsPlusLongsQuePrevusDonnentLeResultatDuMoteur)
@@ -82,7 +83,7 @@ TEST (TraitementAudio, LesCanauxAuDelaDeLEntreeReviennentEffaces)
     p.processBlock (buffer, midi);
     EXPECT_EQ (buffer.getMagnitude (2, 0, 64), 0.0f);
     EXPECT_EQ (buffer.getMagnitude (3, 0, 64), 0.0f);
-    EXPECT_FALSE (p.enLecture.load());
+    EXPECT_FALSE (p.transportEnLecture());
 
     juce::AudioBuffer<float> vide (2, 0);
     p.processBlock (vide, midi);
@@ -93,7 +94,7 @@ TEST (TraitementAudio, LaDispositionMonoTraiteUnCanal)
     SorvettaProcessor p;
     ASSERT_TRUE (p.setBusesLayout ({ { juce::AudioChannelSet::mono() }, { juce::AudioChannelSet::mono() } }));
     preparer (p, 48000, 256);
-    EXPECT_EQ (AccesEssaisMagnetophone::preparation (p.magnetophone).nombreCanaux, 1);
+    EXPECT_EQ (AccesEssaisMagnetophone::preparation (AccesEssaisProcesseur::magnetophone (p)).nombreCanaux, 1);
     juce::AudioBuffer<float> buffer (1, 256);
     for (int i = 0; i < 256; ++i)
         buffer.setSample (0, i, 0.1f * std::sin (0.05f * i));
@@ -115,27 +116,27 @@ TEST (TraitementAudio, ChangementDeVersionDuSon)
     for (auto c : { Cas { 1, 1 }, Cas { 0, 2 }, Cas { 1, 1 }, Cas { 3, 2 }, Cas { 1, 1 }, Cas { -1, 2 } })
     {
         p.reglerMoteur (c.demande);
-        EXPECT_EQ (p.moteur.load(), c.version);
+        EXPECT_EQ (p.versionMoteur(), c.version);
         EXPECT_EQ ((int) p.parametres.state.getProperty ("moteur"), c.version);
     }
-    EXPECT_EQ (AccesEssaisMagnetophone::preparation (p.magnetophone).tailleBloc, 0);
+    EXPECT_EQ (AccesEssaisMagnetophone::preparation (AccesEssaisProcesseur::magnetophone (p)).tailleBloc, 0);
 
     preparer (p, 48000, 256);
     juce::AudioBuffer<float> buffer (2, 256);
     buffer.clear();
     juce::MidiBuffer midi;
     p.processBlock (buffer, midi);
-    EXPECT_FALSE (AccesEssaisMagnetophone::etat (p.magnetophone).premierBloc);
+    EXPECT_FALSE (AccesEssaisMagnetophone::etat (AccesEssaisProcesseur::magnetophone (p)).premierBloc);
 
     // The same version again writes the property and re-prepares nothing.
     p.parametres.state.setProperty ("moteur", 9, nullptr);
     p.reglerMoteur (2);
     EXPECT_EQ ((int) p.parametres.state.getProperty ("moteur"), 2);
-    EXPECT_FALSE (AccesEssaisMagnetophone::etat (p.magnetophone).premierBloc);
+    EXPECT_FALSE (AccesEssaisMagnetophone::etat (AccesEssaisProcesseur::magnetophone (p)).premierBloc);
 
     p.reglerMoteur (1);
-    EXPECT_TRUE (AccesEssaisMagnetophone::etat (p.magnetophone).premierBloc);
-    EXPECT_EQ (p.gainSortie, -1.0f);
+    EXPECT_TRUE (AccesEssaisMagnetophone::etat (AccesEssaisProcesseur::magnetophone (p)).premierBloc);
+    EXPECT_EQ (AccesEssaisProcesseur::gainSortie (p), -1.0f);
     EXPECT_FALSE (p.isSuspended());
 }
 
@@ -215,7 +216,7 @@ TEST (TraitementAudio, UneSortieNonFinieVenueDeLHoteSeLitPareilDansLesDeuxSons)
             const float lue = p.lireReglages().output;
             if (std::isnan (normalisee))
             {
-                ASSERT_TRUE (std::isnan (p.valeursBrutes.brute (korvane::parametres::Parametre::output).load()));
+                ASSERT_TRUE (std::isnan (p.valeursParametres().brute (korvane::parametres::Parametre::output).load()));
                 EXPECT_EQ (lue, 0.0f);
             }
             regler (jumeau, "output", lue);
@@ -248,7 +249,7 @@ TEST (TraitementAudio, ValeursBrutesNonFiniesLuesCommeZeroEtSonFini)
     SorvettaProcessor p;
     preparer (p, 48000.0, 256);
     for (const auto& d : korvane::parametres::table)
-        p.valeursBrutes.brute (d.parametre).store (std::numeric_limits<float>::quiet_NaN());
+        p.valeursParametres().brute (d.parametre).store (std::numeric_limits<float>::quiet_NaN());
 
     const auto r = p.lireReglages();
     EXPECT_EQ (r.drive, 0.0f);
@@ -286,11 +287,11 @@ TEST (TraitementAudio, UnMaximumDeBlocImmenseNeDimensionneRienAuDelaDuPlafondCom
     SorvettaProcessor grand, ordinaire;
     preparer (grand, 48000, 1 << 22);
     preparer (ordinaire, 48000, 4096);
-    EXPECT_EQ (grand.tailleBloc, ordinaire.tailleBloc);
-    EXPECT_EQ (AccesEssaisMagnetophone::preparation (grand.magnetophone).tailleBloc,
-               AccesEssaisMagnetophone::preparation (ordinaire.magnetophone).tailleBloc);
-    EXPECT_EQ (AccesEssaisMagnetophone11::preparation (grand.magnetophone11).tailleBloc,
-               AccesEssaisMagnetophone11::preparation (ordinaire.magnetophone11).tailleBloc);
+    EXPECT_EQ (AccesEssaisProcesseur::tailleBloc (grand), AccesEssaisProcesseur::tailleBloc (ordinaire));
+    EXPECT_EQ (AccesEssaisMagnetophone::preparation (AccesEssaisProcesseur::magnetophone (grand)).tailleBloc,
+               AccesEssaisMagnetophone::preparation (AccesEssaisProcesseur::magnetophone (ordinaire)).tailleBloc);
+    EXPECT_EQ (AccesEssaisMagnetophone11::preparation (AccesEssaisProcesseur::magnetophone11 (grand)).tailleBloc,
+               AccesEssaisMagnetophone11::preparation (AccesEssaisProcesseur::magnetophone11 (ordinaire)).tailleBloc);
     EXPECT_EQ (grand.reglageAuto.lireCapacite(), ordinaire.reglageAuto.lireCapacite());
     EXPECT_FALSE (grand.isSuspended());
     EXPECT_EQ (grand.getLatencySamples(), ordinaire.getLatencySamples());
@@ -305,7 +306,7 @@ TEST (TraitementAudio, UnBlocPlusLongQueLeMaximumSonneCommeSonJumeauEnBlocsDeLaT
         SCOPED_TRACE (version);
         SorvettaProcessor p, jumeau;
         preparer (p, 48000, 1 << 20);
-        preparer (jumeau, 48000, p.tailleBloc);
+        preparer (jumeau, 48000, AccesEssaisProcesseur::tailleBloc (p));
         for (auto* q : { &p, &jumeau })
         {
             q->reglerMoteur (version);
@@ -313,7 +314,7 @@ TEST (TraitementAudio, UnBlocPlusLongQueLeMaximumSonneCommeSonJumeauEnBlocsDeLaT
             regler (*q, "pleurage", 30.0f);
         }
 
-        const int n = 3 * p.tailleBloc + 517;
+        const int n = 3 * AccesEssaisProcesseur::tailleBloc (p) + 517;
         juce::AudioBuffer<float> buffer (2, n);
         juce::Random alea (11);
         for (int c = 0; c < 2; ++c)
@@ -323,9 +324,9 @@ TEST (TraitementAudio, UnBlocPlusLongQueLeMaximumSonneCommeSonJumeauEnBlocsDeLaT
 
         juce::MidiBuffer midi;
         p.processBlock (buffer, midi);
-        for (int debut = 0; debut < n; debut += jumeau.tailleBloc)
+        for (int debut = 0; debut < n; debut += AccesEssaisProcesseur::tailleBloc (jumeau))
         {
-            const int m = juce::jmin (jumeau.tailleBloc, n - debut);
+            const int m = juce::jmin (AccesEssaisProcesseur::tailleBloc (jumeau), n - debut);
             float* pointeurs[2] = { attendu.getWritePointer (0, debut), attendu.getWritePointer (1, debut) };
             juce::AudioBuffer<float> morceau (pointeurs, 2, m);
             jumeau.processBlock (morceau, midi);

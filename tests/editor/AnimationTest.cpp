@@ -1,5 +1,6 @@
 // One animation step: the clock it reads, the idle rule, the reels, the tape time and the VU.
 #include "EditeurEssai.h"
+#include "support/AccesEssaisProcesseur.h"
 #include "VueEditeur.h"
 
 using korvane::essais::EditeurEssai;
@@ -22,15 +23,15 @@ struct Animation : EditeurEssai
 
     void niveaux (float gauche, float droite)
     {
-        processeur.magnetophone.mesures.niveauGauche = gauche;
-        processeur.magnetophone.mesures.niveauDroite = droite;
+        AccesEssaisProcesseur::magnetophone (processeur).mesures.niveauGauche = gauche;
+        AccesEssaisProcesseur::magnetophone (processeur).mesures.niveauDroite = droite;
     }
 };
 
 TEST_F (Animation, ApresUnBlocageDeDeuxSecondes)
 {
-    processeur.enLecture = true;
-    processeur.magnetophone.mesures.vitesse = 30.0f;
+    AccesEssaisProcesseur::enLecture (processeur) = true;
+    AccesEssaisProcesseur::magnetophone (processeur).mesures.vitesse = 30.0f;
     niveaux (-18.0f, -30.0f);
 
     pas (2000.0);
@@ -44,8 +45,8 @@ TEST_F (Animation, ApresUnBlocageDeDeuxSecondes)
 
 TEST_F (Animation, HorlogeQuiReculeNeFaitRienAvancer)
 {
-    processeur.enLecture = true;
-    processeur.magnetophone.mesures.vitesse = 15.0f;
+    AccesEssaisProcesseur::enLecture (processeur) = true;
+    AccesEssaisProcesseur::magnetophone (processeur).mesures.vitesse = 15.0f;
     niveaux (0.0f, 0.0f);
     pas (-5000.0);
     EXPECT_EQ (vue (*editeur).tempsBande, 0.0);
@@ -55,8 +56,8 @@ TEST_F (Animation, HorlogeQuiReculeNeFaitRienAvancer)
 
 TEST_F (Animation, AngleToujoursDecroissantModuloUnTour)
 {
-    processeur.enLecture = true;
-    processeur.magnetophone.mesures.vitesse = 30.0f;
+    AccesEssaisProcesseur::enLecture (processeur) = true;
+    AccesEssaisProcesseur::magnetophone (processeur).mesures.vitesse = 30.0f;
     for (int i = 0; i < 12; ++i)
         pas (200.0);
     // 2.4 turns: the angle wrapped, keeping its sign.
@@ -66,7 +67,7 @@ TEST_F (Animation, AngleToujoursDecroissantModuloUnTour)
 
 TEST_F (Animation, ReposSansLectureNiSignal)
 {
-    processeur.magnetophone.mesures.vitesse = 30.0f;
+    AccesEssaisProcesseur::magnetophone (processeur).mesures.vitesse = 30.0f;
     niveaux (-60.0f, -70.0f);
     pas (300.0);
     // Idle: the needles fall towards −40 VU (two thirds of the way: dt is held at 0.2 s),
@@ -84,8 +85,8 @@ TEST_F (Animation, ReposSansLectureNiSignal)
 
 TEST_F (Animation, VitesseNulleAiguillesSeulement)
 {
-    processeur.enLecture = true;
-    processeur.magnetophone.mesures.vitesse = 0.0f; // IPS Off or Thru
+    AccesEssaisProcesseur::enLecture (processeur) = true;
+    AccesEssaisProcesseur::magnetophone (processeur).mesures.vitesse = 0.0f; // IPS Off or Thru
     niveaux (-8.0f, -80.0f);
     pas (300.0);
     EXPECT_EQ (vue (*editeur).tempsBande, 0.0);
@@ -100,8 +101,8 @@ TEST_F (Animation, VitesseNulleAiguillesSeulement)
 TEST_F (Animation, SonAncienTourneALaVitesseDuParametre)
 {
     processeur.reglerMoteur (1);
-    processeur.enLecture = true;
-    processeur.magnetophone.mesures.vitesse = 7.5f; // not what the legacy sound reads
+    AccesEssaisProcesseur::enLecture (processeur) = true;
+    AccesEssaisProcesseur::magnetophone (processeur).mesures.vitesse = 7.5f; // not what the legacy sound reads
     auto& vitesse = parametre ("vitesse");
     vitesse.setValueNotifyingHost (1.0f); // 30 ips
     pas (1000.0);                         // held at 0.2 s
@@ -110,14 +111,14 @@ TEST_F (Animation, SonAncienTourneALaVitesseDuParametre)
 
 TEST_F (Animation, CleDuCompteur)
 {
-    processeur.enLecture = true;
-    processeur.magnetophone.mesures.vitesse = 15.0f;
+    AccesEssaisProcesseur::enLecture (processeur) = true;
+    AccesEssaisProcesseur::magnetophone (processeur).mesures.vitesse = 15.0f;
     niveaux (-20.0f, -20.0f);
     vue (*editeur).tempsBande = 3.9;
     pas (150.0);
     // 64 per whole second of tape, 2 per half ips, 1 while playing.
     EXPECT_EQ (vue (*editeur).cleCompteur, 64 * 4 + 2 * 30 + 1);
-    processeur.enLecture = false;
+    AccesEssaisProcesseur::enLecture (processeur) = false;
     pas (0.0);
     EXPECT_EQ (vue (*editeur).cleCompteur, 64 * 4 + 2 * 30);
 }

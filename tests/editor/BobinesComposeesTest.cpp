@@ -3,6 +3,7 @@
 // and a whole paint, with the drawer half open or the clip cut, into an RGB image; the same
 // bytes where composing is left out (fractional densities).
 #include "EditeurEssai.h"
+#include "support/AccesEssaisProcesseur.h"
 #include "VueEditeur.h"
 #include "MemesOctets.h"
 #include "ZonesRepeintes.h"
@@ -49,8 +50,8 @@ struct BobinesComposees : EditeurEssai, ::testing::WithParamInterface<Cas>
         editeur->setSize (c.largeur, c.hauteur);
         editeur->stopTimer();
         zones = &ZonesRepeintes::installer (parent, *editeur);
-        processeur.enLecture = true;
-        processeur.magnetophone.mesures.vitesse = 30.0f;
+        AccesEssaisProcesseur::enLecture (processeur) = true;
+        AccesEssaisProcesseur::magnetophone (processeur).mesures.vitesse = 30.0f;
         if (c.tiroir)
         {
             editeur->ouvrirTiroir (true);

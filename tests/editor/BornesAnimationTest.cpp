@@ -2,6 +2,7 @@
 // above −60 dB, and the smallest moves of a reel and of a needle that are repainted.
 #include "EditeurEssai.h"
 #include "VueEditeur.h"
+#include "support/AccesEssaisProcesseur.h"
 #include "ZonesRepeintes.h"
 
 #include "editor/ConstantesPanneau.h"
@@ -39,8 +40,8 @@ struct BornesAnimation : EditeurEssai
 
     void niveaux (float gauche, float droite)
     {
-        processeur.magnetophone.mesures.niveauGauche = gauche;
-        processeur.magnetophone.mesures.niveauDroite = droite;
+        AccesEssaisProcesseur::magnetophone (processeur).mesures.niveauGauche = gauche;
+        AccesEssaisProcesseur::magnetophone (processeur).mesures.niveauDroite = droite;
     }
 
     bool repeint (const juce::RectangleList<int>& z, juce::Rectangle<float> design) const
@@ -54,8 +55,8 @@ struct BornesAnimation : EditeurEssai
 
 TEST_F (BornesAnimation, ChaqueCanalSeulAuDessusDeMoinsSoixanteSortDuRepos)
 {
-    processeur.enLecture = false;
-    processeur.magnetophone.mesures.vitesse = 30.0f;
+    AccesEssaisProcesseur::enLecture (processeur) = false;
+    AccesEssaisProcesseur::magnetophone (processeur).mesures.vitesse = 30.0f;
     const struct
     {
         float gauche, droite;
@@ -76,7 +77,7 @@ TEST_F (BornesAnimation, ChaqueCanalSeulAuDessusDeMoinsSoixanteSortDuRepos)
 
 TEST_F (BornesAnimation, UneBobineRepeinteAuDelaDUnDixMillemeDeRadian)
 {
-    processeur.enLecture = true;
+    AccesEssaisProcesseur::enLecture (processeur) = true;
     niveaux (-18.0f, -18.0f);
     // over 100 ms the reels turn (ips / 30) · 0.1 · 2π radians
     const auto vitessePour = [] (double radians) {
@@ -86,10 +87,10 @@ TEST_F (BornesAnimation, UneBobineRepeinteAuDelaDUnDixMillemeDeRadian)
     {
         SCOPED_TRACE (radians);
         // a still step first, after which the reels are drawn where they are
-        processeur.magnetophone.mesures.vitesse = 0.0f;
+        AccesEssaisProcesseur::magnetophone (processeur).mesures.vitesse = 0.0f;
         vue (*editeur).angleBobine = 0.0;
         pas (100.0);
-        processeur.magnetophone.mesures.vitesse = vitessePour (radians);
+        AccesEssaisProcesseur::magnetophone (processeur).mesures.vitesse = vitessePour (radians);
         const auto z = pas (100.0);
         EXPECT_EQ (repeint (z, korvane::dessin::zoneRepeinteBobine (0)), attendu);
         EXPECT_EQ (repeint (z, korvane::dessin::zoneRepeinteBobine (1)), attendu);
@@ -98,8 +99,8 @@ TEST_F (BornesAnimation, UneBobineRepeinteAuDelaDUnDixMillemeDeRadian)
 
 TEST_F (BornesAnimation, UneAiguilleRepeinteAuDelaDeDeuxCentiemesDeDb)
 {
-    processeur.enLecture = true;
-    processeur.magnetophone.mesures.vitesse = 0.0f;
+    AccesEssaisProcesseur::enLecture (processeur) = true;
+    AccesEssaisProcesseur::magnetophone (processeur).mesures.vitesse = 0.0f;
     // over 30 ms a needle moves a tenth of the way to its target (level + 18)
     for (const auto& [ecart, attendu] : { std::pair { 0.15f, false }, std::pair { 0.25f, true } })
         for (int canal : { 0, 1 })

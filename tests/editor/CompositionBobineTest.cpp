@@ -72,7 +72,7 @@ juce::Image panneau (int largeur, int hauteur, bool transparent, juce::Image::Pi
 struct Cas
 {
     float k, echelle, angle;
-    int coupe; // which clip: see clipDuCas
+    int coupe; // which clip: see Scene::clip
     juce::Image::PixelFormat cible, formatPanneau;
     bool panneauTransparent;
     juce::Point<int> origine; // where the context's origin lies in the target, in its pixels / k

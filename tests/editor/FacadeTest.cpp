@@ -1,4 +1,5 @@
 #include "AvecAlpha.h"
+#include "support/AccesEssaisProcesseur.h"
 #include "EditeurEssai.h"
 #include "VueEditeur.h"
 #include "MemesOctets.h"
@@ -241,7 +242,7 @@ TEST_F (Facade, VoyantsDuSon11SelonLaVitesseBrute)
 {
     processeur.reglerMoteur (1);
     auto& vitesse = parametre ("vitesse");
-    processeur.enLecture = true;
+    AccesEssaisProcesseur::enLecture (processeur) = true;
     vitesse.setValueNotifyingHost (0.3f);
     EXPECT_EQ (voyantsAllumes (processeur.vitesseBande(), true), (std::array<float, 4> { 0, 1, 0, 1 }));
     vitesse.setValueNotifyingHost (0.7f);

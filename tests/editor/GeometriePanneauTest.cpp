@@ -5,6 +5,7 @@
 // Each case carries the part's name, so a part out of place fails a test named for it.
 #include "EditeurEssai.h"
 #include "VueEditeur.h"
+#include "support/AccesEssaisProcesseur.h"
 #include "ZonesRepeintes.h"
 
 #include "editor/ConstantesPanneau.h"
@@ -168,10 +169,10 @@ struct RepeintsPlaces : EditeurEssai
 TEST_F (RepeintsPlaces, LesZonesDuMinuteurSontCellesDuPanneau)
 {
     ASSERT_FLOAT_EQ (editeur->place().echelle, 1.0f);
-    processeur.enLecture = true;
-    processeur.magnetophone.mesures.vitesse = 30.0f;
-    processeur.magnetophone.mesures.niveauGauche = -10.0f;
-    processeur.magnetophone.mesures.niveauDroite = -10.0f;
+    AccesEssaisProcesseur::enLecture (processeur) = true;
+    AccesEssaisProcesseur::magnetophone (processeur).mesures.vitesse = 30.0f;
+    AccesEssaisProcesseur::magnetophone (processeur).mesures.niveauGauche = -10.0f;
+    AccesEssaisProcesseur::magnetophone (processeur).mesures.niveauDroite = -10.0f;
     zones->zones.clear();
     editeur->animer (vue (*editeur).horlogeMs + 1033.0); // a second of tape: every part moves
     const auto o = editeur->place().rectPanneau.getPosition();

@@ -1,4 +1,6 @@
 // What the 33 ms tick and the widget callbacks do to the window.
+#include "AccesEssaisMolette.h"
+#include "support/AccesEssaisProcesseur.h"
 #include "EditeurEssai.h"
 #include "VueEditeur.h"
 
@@ -15,6 +17,7 @@
 
 using korvane::essais::EditeurEssai;
 using korvane::textes::texteUtf8;
+using Acces = AccesEssaisMolette;
 
 namespace
 {
@@ -153,9 +156,9 @@ TEST_F (Son11, PiluleEtInterrupteurSon)
     auto& t = *vue (*editeur).tiroir;
     EXPECT_TRUE (vue (*editeur).piluleSon2->isVisible());
     EXPECT_EQ (vue (*editeur).versionSon, 1);
-    EXPECT_EQ (vue (*editeur).molVitesse->parametre, &parametre ("vitesse"));
-    EXPECT_EQ (vue (*editeur).molVitesse->etiquettes, juce::StringArray ({ "15", "30" }));
-    EXPECT_FALSE (vue (*editeur).molBande->actif);
+    EXPECT_EQ (Acces::parametre (*vue (*editeur).molVitesse), &parametre ("vitesse"));
+    EXPECT_EQ (Acces::etiquettes (*vue (*editeur).molVitesse), juce::StringArray ({ "15", "30" }));
+    EXPECT_FALSE (Acces::actif (*vue (*editeur).molBande));
     EXPECT_FALSE (vue (*editeur).poussoirs->actif);
     EXPECT_NEAR (vue (*editeur).poussoirs->getAlpha(), 0.36f, 0.005f);
     EXPECT_FALSE (t.intBruit.actif);
@@ -163,17 +166,17 @@ TEST_F (Son11, PiluleEtInterrupteurSon)
 
     vue (*editeur).piluleSon2->quandClic(); // its own hit test needs a window on the desktop
 
-    EXPECT_EQ (processeur.moteur.load(), 2);
+    EXPECT_EQ (processeur.versionMoteur(), 2);
     EXPECT_EQ ((int) processeur.parametres.state.getProperty ("moteur"), 2);
     EXPECT_EQ (hote.changements, 1);
     EXPECT_TRUE (hote.etatNonParametre);
     EXPECT_FALSE (hote.autreDrapeau);
     EXPECT_EQ (vue (*editeur).versionSon, 2);
     EXPECT_FALSE (vue (*editeur).piluleSon2->isVisible());
-    EXPECT_EQ (vue (*editeur).molVitesse->parametre, &parametre ("ips"));
-    EXPECT_EQ (vue (*editeur).molVitesse->etiquettes, juce::StringArray ({ "OFF", "7.5", "15", "30" }));
-    EXPECT_TRUE (vue (*editeur).molBande->actif);
-    EXPECT_TRUE (vue (*editeur).molCal->actif);
+    EXPECT_EQ (Acces::parametre (*vue (*editeur).molVitesse), &parametre ("ips"));
+    EXPECT_EQ (Acces::etiquettes (*vue (*editeur).molVitesse), juce::StringArray ({ "OFF", "7.5", "15", "30" }));
+    EXPECT_TRUE (Acces::actif (*vue (*editeur).molBande));
+    EXPECT_TRUE (Acces::actif (*vue (*editeur).molCal));
     EXPECT_TRUE (vue (*editeur).poussoirs->actif);
     EXPECT_NEAR (vue (*editeur).poussoirs->getAlpha(), 1.0f, 0.005f);
     EXPECT_TRUE (t.intBruit.actif);
@@ -183,12 +186,12 @@ TEST_F (Son11, PiluleEtInterrupteurSon)
 
     // A press on the SON switch goes back to the sound of 1.1 and shows the pill again.
     t.intSon.mouseDown (korvane::essais::evenementSouris (t.intSon, { 10.0f, 10.0f }));
-    EXPECT_EQ (processeur.moteur.load(), 1);
+    EXPECT_EQ (processeur.versionMoteur(), 1);
     EXPECT_EQ (hote.changements, 2);
     EXPECT_TRUE (vue (*editeur).piluleSon2->isVisible());
     EXPECT_FALSE (t.intSon.etat);
-    EXPECT_EQ (vue (*editeur).molVitesse->parametre, &parametre ("vitesse"));
-    EXPECT_FALSE (vue (*editeur).molBande->actif);
+    EXPECT_EQ (Acces::parametre (*vue (*editeur).molVitesse), &parametre ("vitesse"));
+    EXPECT_FALSE (Acces::actif (*vue (*editeur).molBande));
 }
 
 TEST_F (EditeurEssai, VersionChangeeParAilleursAppliqueeAuTicSuivant)
@@ -278,17 +281,17 @@ namespace
 TEST_F (EditeurEssai, RetardEnMillisecondes)
 {
     processeur.setRateAndBufferSizeDetails (48000.0, 512);
-    processeur.magnetophone.latence = 481; // 10.02 ms
+    AccesEssaisProcesseur::magnetophone (processeur).latence = 481; // 10.02 ms
     EXPECT_TRUE (editeur->ligneStatut().first.contains ("Retard de 10 ms,"));
-    processeur.magnetophone.latence = 492; // 10.25 ms
+    AccesEssaisProcesseur::magnetophone (processeur).latence = 492; // 10.25 ms
     EXPECT_TRUE (editeur->ligneStatut().first.contains ("Retard de 10 ms,"));
-    processeur.magnetophone.latence = 504; // 10.5 ms rounds away from zero
+    AccesEssaisProcesseur::magnetophone (processeur).latence = 504; // 10.5 ms rounds away from zero
     EXPECT_TRUE (editeur->ligneStatut().first.contains ("Retard de 11 ms,"));
 
     // The figure is the tape engine's as prepared.
     processeur.prepareToPlay (48000.0, 512);
-    const auto attendu = (int) std::round (processeur.magnetophone.latence * 1000.0 / 48000.0);
-    EXPECT_GT (processeur.magnetophone.latence, 0);
+    const auto attendu = (int) std::round (processeur.latenceMagnetophone() * 1000.0 / 48000.0);
+    EXPECT_GT (processeur.latenceMagnetophone(), 0);
     EXPECT_TRUE (editeur->ligneStatut().first.contains ("Retard de " + juce::String (attendu) + " ms,"));
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "editor/widgets/Molette.h"
+#include "AccesEssaisMolette.h"
 #include "ImagesWidgets.h"
 #include "SourisWidgets.h"
 #include "support/SignauxEssai.h"
@@ -10,6 +11,7 @@
 
 using namespace korvane::essais;
 using Molette = SorvettaEditor::Molette;
+using Acces = AccesEssaisMolette;
 
 namespace
 {
@@ -91,10 +93,10 @@ TEST_F (MoletteTest, GlisserUnCranEstUnSeulGeste)
         Gestes gestes (bande);
         glisser (tape, c.dx, c.dy);
         EXPECT_EQ (valeurDe (bande), c.attendu) << c.dx << "," << c.dy;
-        EXPECT_EQ (tape.valeur, c.attendu);
+        EXPECT_EQ (Acces::valeur (tape), c.attendu);
         EXPECT_EQ (gestes.debuts, 1);
         EXPECT_EQ (gestes.fins, 1);
-        EXPECT_FALSE (tape.enGlisse);
+        EXPECT_FALSE (Acces::enGlisse (tape));
     }
 }
 
@@ -103,10 +105,10 @@ TEST_F (MoletteTest, ZoneMorteDeTroisPixels)
     Souris souris { tape, {}, {} };
     souris.presser ({ 80.0f, 90.0f });
     souris.glisser ({ 89.0f, 90.0f });
-    EXPECT_FALSE (tape.aBouge);
+    EXPECT_FALSE (Acces::aBouge (tape));
     EXPECT_TRUE (textes.empty()) << "nothing happens inside the dead zone";
     souris.glisser ({ 90.0f, 90.0f }); // d = 3 starts the drag
-    EXPECT_TRUE (tape.aBouge);
+    EXPECT_TRUE (Acces::aBouge (tape));
     EXPECT_FALSE (textes.empty());
     souris.glisser ({ 80.0f, 90.0f }); // back at the press: still a drag, no label test at release
     souris.relacher ({ 80.0f, 90.0f });
@@ -163,10 +165,10 @@ TEST_F (MoletteTest, RouletteAccumuleJusquAUnCran)
     souris.roulette (0.0f, 0.1f);
     EXPECT_EQ (valeurDe (bande), 1.0f);
     EXPECT_TRUE (textes.empty());
-    EXPECT_FLOAT_EQ (tape.cumulDefilement, 0.1f);
+    EXPECT_FLOAT_EQ (Acces::cumulDefilement (tape), 0.1f);
     souris.roulette (0.0f, 0.1f);
     EXPECT_EQ (valeurDe (bande), 2.0f);
-    EXPECT_EQ (tape.cumulDefilement, 0.0f);
+    EXPECT_EQ (Acces::cumulDefilement (tape), 0.0f);
     EXPECT_EQ (textes.size(), 1u);
 
     // Horizontal wheels count backwards; a reversed wheel flips the sign.
@@ -238,7 +240,7 @@ TEST_F (MoletteTest, InactiveOuNonLiee)
     tape.mouseDoubleClick (souris.evenement ({ 80.0f, 90.0f }, 2));
     EXPECT_EQ (gestes.debuts, 0);
     automatiser (bande, 3.0f);
-    EXPECT_EQ (tape.valeur, 3.0f) << "an inactive knob still follows its parameter";
+    EXPECT_EQ (Acces::valeur (tape), 3.0f) << "an inactive knob still follows its parameter";
     souris.sortir();
     EXPECT_EQ (textes.back(), "");
 
@@ -250,7 +252,7 @@ TEST_F (MoletteTest, InactiveOuNonLiee)
     libre.setBounds (0, 0, 160, 150);
     Souris s2 { libre, {}, {} };
     s2.presser ({ 80.0f, 90.0f });
-    EXPECT_FALSE (libre.enGlisse);
+    EXPECT_FALSE (Acces::enGlisse (libre));
     const auto image = peindre (libre, juce::Colours::transparentBlack);
     for (int y = 0; y < 150; y += 5)
         for (int x = 0; x < 160; x += 5)
@@ -293,7 +295,7 @@ TEST_F (MoletteTest, GraduationsLonguesAuxEtiquettes)
         EXPECT_EQ (onze[i].second, i == 0 || i == 5 || i == 10) << i;
 
     EXPECT_TRUE (graduations (tape).empty());
-    grain.pasGraduation = 0.0f;
+    grain.attacher (*processeur.parametres.getParameter ("grain"), { "0", "50", "100" }, { 0.0f, 50.0f, 100.0f }, 0.0f);
     EXPECT_TRUE (graduations (grain).empty());
 }
 
@@ -322,8 +324,8 @@ TEST_F (MoletteTest, UneValeurNonFinieSeLitCommeLesMoteursLaLisent)
     regler (processeur, "bande", 3.0f);
     for (auto* p : { &drive, &bande })
         p->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
-    EXPECT_EQ (entree.valeur, 0.0f);
-    EXPECT_EQ (tape.valeur, 0.0f);
+    EXPECT_EQ (Acces::valeur (entree), 0.0f);
+    EXPECT_EQ (Acces::valeur (tape), 0.0f);
     EXPECT_EQ (tape.indexChoisi(), 0);
-    EXPECT_TRUE (std::isfinite (entree.angleDeValeur (entree.valeur)));
+    EXPECT_TRUE (std::isfinite (entree.angleDeValeur (Acces::valeur (entree))));
 }

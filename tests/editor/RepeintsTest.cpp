@@ -2,6 +2,7 @@
 // a playing one only its moving parts, and a run of partial repaints leaves the same pixels
 // as a full paint; the reel bodies' device-pixel sampler against JUCE's own resampler.
 #include "EditeurEssai.h"
+#include "support/AccesEssaisProcesseur.h"
 #include "VueEditeur.h"
 #include "MemesOctets.h"
 #include "ZonesRepeintes.h"
@@ -67,8 +68,8 @@ struct Repeints : EditeurEssai
 
     void enLecture()
     {
-        processeur.enLecture = true;
-        processeur.magnetophone.mesures.vitesse = 30.0f;
+        AccesEssaisProcesseur::enLecture (processeur) = true;
+        AccesEssaisProcesseur::magnetophone (processeur).mesures.vitesse = 30.0f;
     }
 
     juce::Component parent;
@@ -78,7 +79,7 @@ struct Repeints : EditeurEssai
 TEST_F (Repeints, EditeurImmobileNeRepeintRien)
 {
     // transport stopped, no signal, no calibration: once the needles have settled, nothing
-    processeur.enLecture = false;
+    AccesEssaisProcesseur::enLecture (processeur) = false;
     for (int i = 0; i < 200; ++i)
         ticAuto();
     for (int i = 0; i < 40; ++i)
@@ -90,7 +91,7 @@ TEST_F (Repeints, EnLectureSeulesLesPartiesMobilesDansLePanneau)
     enLecture();
     for (int i = 0; i < 5; ++i)
     {
-        processeur.magnetophone.mesures.niveauGauche = -20.0f + 3.0f * (float) i;
+        AccesEssaisProcesseur::magnetophone (processeur).mesures.niveauGauche = -20.0f + 3.0f * (float) i;
         const auto z = pas();
         ASSERT_FALSE (z.isEmpty());
         for (const auto& r : z)
@@ -111,8 +112,8 @@ TEST_P (Echelle, RepeintsPartielsEgauxAUnePeintureEntiere)
     peindre (parTics, k);
     for (int i = 0; i < 12; ++i)
     {
-        processeur.magnetophone.mesures.niveauGauche = -30.0f + 2.0f * (float) (i % 5);
-        processeur.magnetophone.mesures.niveauDroite = -24.0f + 3.0f * (float) (i % 3);
+        AccesEssaisProcesseur::magnetophone (processeur).mesures.niveauGauche = -30.0f + 2.0f * (float) (i % 5);
+        AccesEssaisProcesseur::magnetophone (processeur).mesures.niveauDroite = -24.0f + 3.0f * (float) (i % 3);
         const auto z = pas();
         peindre (parTics, k, &z);
     }
@@ -232,8 +233,8 @@ TEST_P (TailleRepeints, LeHaloDesVoyantsDansLaZoneDuCompteur)
     auto avant = image (1.0f);
     peindre (avant, 1.0f);
 
-    processeur.enLecture = true;
-    processeur.magnetophone.mesures.vitesse = 30.0f;
+    AccesEssaisProcesseur::enLecture (processeur) = true;
+    AccesEssaisProcesseur::magnetophone (processeur).mesures.vitesse = 30.0f;
     zones->zones.clear();
     editeur->animer (vue (*editeur).horlogeMs);
     const auto marquees = zones->zones;

@@ -1,5 +1,6 @@
 // The status-line sentences, character for character.
 #include "EditeurEssai.h"
+#include "support/AccesEssaisProcesseur.h"
 
 #include "editor/TextesValeurs.h"
 #include "support/SignauxEssai.h"
@@ -87,7 +88,7 @@ TEST_F (Processeur, EntreeSelonLeSonEtLink)
     regler ("lien", 0);
     EXPECT_EQ (texteEntree (processeur, -3.0f), u (u8"INPUT \u22123,0 dB · LINK éteint : le volume monte avec INPUT"));
 
-    processeur.moteur.store (1);
+    AccesEssaisProcesseur::moteur (processeur).store (1);
     EXPECT_EQ (texteEntree (processeur, 6.0f), u (u8"INPUT (le Drive de la 1.1) +6,0 dB"));
 }
 
@@ -102,7 +103,7 @@ TEST_F (Processeur, VitesseSelonLeSon)
     for (const auto& [v, attendu] : actuel)
         EXPECT_EQ (texteVitesse (processeur, v), u (attendu));
 
-    processeur.moteur.store (1);
+    AccesEssaisProcesseur::moteur (processeur).store (1);
     EXPECT_EQ (texteVitesse (processeur, 1.0f), u (u8"IPS 30 (son 1.1) · bosse vers 105 Hz, aigus plus précis"));
     EXPECT_EQ (texteVitesse (processeur, 0.0f), u (u8"IPS 15 (son 1.1) · bosse vers 55 Hz, aigus plus doux"));
 }

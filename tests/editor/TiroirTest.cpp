@@ -1,5 +1,6 @@
 #include "editor/widgets/Tiroir.h"
 #include "MemesOctets.h"
+#include "AccesEssaisMolette.h"
 #include "EditeurEssai.h"
 #include "VueEditeur.h"
 #include "ImagesWidgets.h"
@@ -16,6 +17,7 @@
 using namespace korvane::essais;
 using korvane::essais::EditeurEssai;
 using Tiroir = SorvettaEditor::Tiroir;
+using Acces = AccesEssaisMolette;
 
 namespace
 {
@@ -50,19 +52,19 @@ TEST_F (TiroirTest, EnfantsAPleineEtADemiEchelle)
 
 TEST_F (TiroirTest, EtatDesControlesANeuf)
 {
-    EXPECT_FLOAT_EQ (tiroir.molGrain.valeur, 30.0f);
-    EXPECT_FLOAT_EQ (tiroir.molPleurage.valeur, 0.0f);
+    EXPECT_FLOAT_EQ (Acces::valeur (tiroir.molGrain), 30.0f);
+    EXPECT_FLOAT_EQ (Acces::valeur (tiroir.molPleurage), 0.0f);
     EXPECT_FALSE (tiroir.intBruit.etat);
     EXPECT_TRUE (tiroir.intLien.etat);
     EXPECT_FALSE (tiroir.intSon.etat);
     EXPECT_EQ (tiroir.intSon.attachement, nullptr);
-    EXPECT_TRUE (tiroir.molGrain.surFonce);
+    EXPECT_TRUE (Acces::surFonce (tiroir.molGrain));
     EXPECT_TRUE (tiroir.intSon.horizontal);
     EXPECT_FALSE (tiroir.intBruit.horizontal);
     EXPECT_EQ (tiroir.boutonAuto->libelle, "AUTO");
 
     automatiser (*processeur.parametres.getParameter ("grain"), 75.0f);
-    EXPECT_FLOAT_EQ (tiroir.molGrain.valeur, 75.0f);
+    EXPECT_FLOAT_EQ (Acces::valeur (tiroir.molGrain), 75.0f);
 }
 
 TEST_F (TiroirTest, ImagesADeuxTailles)

@@ -2,6 +2,7 @@
 
 #include "core/SorvettaProcessor.h"
 #include "support/AccesEssaisAuto.h"
+#include "support/AccesEssaisProcesseur.h"
 
 #include <atomic>
 #include <cmath>
@@ -350,7 +351,7 @@ public:
     /** A twin given the processor's sound and every parameter's value as a host sets them. */
     static void copierReglages (const SorvettaProcessor& source, SorvettaProcessor& jumeau)
     {
-        jumeau.reglerMoteur (source.moteur.load());
+        jumeau.reglerMoteur (source.versionMoteur());
         for (int i = 0; i < source.getParameters().size(); ++i)
         {
             auto* parametre = jumeau.getParameters()[i];
