@@ -1,4 +1,4 @@
-# Builds a private copy of the installed JUCE modules with our ten fixes applied (each
+# Builds a private copy of the installed JUCE modules with our fixes applied (each
 # below with why, one row each in the README's table of JUCE fixes), then loads JUCE's own
 # CMake support pointing at that copy. The installed package is never touched.
 
