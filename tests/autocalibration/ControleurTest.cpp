@@ -7,12 +7,15 @@
 #include "support/SignauxEssai.h"
 #include "support/SurveillanceTempsReel.h"
 
+#include "CoteHote.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
 #include <thread>
 
+using cotehote::CompteurGestes;
 using korvane::autoreglage::Abandon;
 using korvane::autoreglage::Auto;
 using korvane::autoreglage::Resultat;
@@ -30,16 +33,6 @@ juce::String francais (const char* utf8)
 const juce::String messageNonPret = francais ("Auto : le plugin n'est pas encore prêt : relance la lecture.");
 const juce::String messageRienEntendu = francais ("Auto : je n'ai rien entendu : lance la lecture d'un passage "
                                                   "où ta piste joue, puis clique sur Auto.");
-
-/** Counts the host gestures the processor reports. */
-struct CompteurGestes final : juce::AudioProcessorListener
-{
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changements; }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++debuts; }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++fins; }
-    int debuts = 0, fins = 0, changements = 0;
-};
 
 class Controleur : public ::testing::Test
 {
@@ -124,14 +117,7 @@ protected:
     template <typename Condition>
     bool attendreQue (Condition condition, int limiteMs = 5000)
     {
-        const auto fin = juce::Time::getMillisecondCounter() + (juce::uint32) limiteMs;
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > fin)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        }
-        return true;
+        return cotehote::attendreQue (condition, limiteMs);
     }
 
     /** Lets a few timer ticks pass. */
