@@ -1,9 +1,7 @@
 // korvane_rendu <bundle.vst3> <output file>: loads the bundle through JUCE's VST3 hosting and
 // renders the same stereo signal at 44.1, 48 and 96 kHz with the default settings and with
-// every parameter of the plug-in at 0.15, 0.5 and 0.85, then writes each output and saved
-// state, raw, one after the other. Two builds that sound and save the same write the same
-// bytes. The host's bypass is left off: bypassed, the plug-in is a delay, which says nothing
-// of its sound.
+// every parameter at 0.15, 0.5 and 0.85, then writes each output and saved state, raw, one
+// after the other. Two builds that sound and save the same write the same bytes.
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
@@ -82,8 +80,7 @@ int main (int argc, char** argv)
             instance->prepareToPlay (frequence, bloc);
             if (valeur >= 0.0f)
                 for (auto* parametre : instance->getParameters())
-                    if (parametre != instance->getBypassParameter())
-                        parametre->setValue (valeur);
+                    parametre->setValue (valeur);
 
             juce::AudioBuffer<float> tampon (2, bloc);
             juce::MidiBuffer midi;
