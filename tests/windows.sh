@@ -17,6 +17,8 @@ racine=$PWD
 source tools/preparer.sh
 taches=${KORVANE_TACHES:-$(nproc)}
 construction=${KORVANE_DOSSIER_WINDOWS:-build-windows}
+# The test programs (tests/<folder>), the longest first: they run side by side under Wine.
+programmes="core editor network engine autocalibration engine_legacy commun"
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 
 if [ "${1:-}" != "--sous-xvfb" ]; then
@@ -30,7 +32,7 @@ if [ "${1:-}" != "--sous-xvfb" ]; then
         -DKORVANE_SOURCES_GOOGLETEST=/usr/src/googletest -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST \
         -DKORVANE_AVERTISSEMENTS_ERREURS="${KORVANE_AVERTISSEMENTS_ERREURS:-OFF}" > /dev/null
     cmake --build "$construction" --parallel "$taches" --target Ferrite_VST3 korvane_hote korvane_rendu installateur \
-        tests_autocalibration tests_core tests_editor tests_engine tests_engine_legacy tests_network
+        $(printf 'tests_%s ' $programmes)
     exec sh tools/hote/sous-xvfb.sh "$racine/tests/windows.sh" --sous-xvfb
 fi
 
@@ -82,7 +84,7 @@ lancer()
     echo "$rc" > "$rapports/$1.rc"
 }
 en_cours=0
-for programme in core editor network engine autocalibration engine_legacy; do
+for programme in $programmes; do
     lancer "$programme" &
     en_cours=$((en_cours + 1))
     if [ "$en_cours" -ge "$taches" ]; then
@@ -91,7 +93,7 @@ for programme in core editor network engine autocalibration engine_legacy; do
     fi
 done
 wait
-for programme in autocalibration core editor engine engine_legacy network; do
+for programme in $(printf '%s\n' $programmes | sort); do
     if [ "$(cat "$rapports/$programme.rc")" != 0 ]; then
         grep -E '^\[  FAILED  \]|Failure' "$rapports/$programme.log" | head -n 40
         echouer "tests_$programme under Wine"
